@@ -1,0 +1,10 @@
+#include "app/CDravoltApp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication qtApp(argc, argv);
+    CDravoltApp theApp;
+    return theApp.Run();
+}
