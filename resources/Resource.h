@@ -1,0 +1,56 @@
+#pragma once
+
+// Resource ids of Vesk: commands, strings, menus, dialogs and pictures. The framework's
+// own ids (ID_FILE_NEW, ...) come from FrameworkIds.h.
+
+#include "framework/FrameworkIds.h"
+
+enum : UINT {
+    // Menus, accelerators, toolbar, document types
+    IDR_MAINFRAME = 128,   // frame menu without editor, accelerators, toolbar, title "Vesk"
+    IDR_DRAVOLTYPE = 129,  // source document type; menu while an editor is active
+    IDR_PROJECTTYPE = 130, // project document type
+    IDR_CONTEXTMENUS = 135,
+
+    // Strings
+    IDS_JDK_ERROR = 104,
+
+    // Dialogs and pictures
+    IDD_ABOUTBOX = 100,
+    IDD_HELPPATH = 153,
+    IDB_LOGO = 155,
+    IDD_SUPPORT = 158,
+    IDD_SAVEAS_TEMPLATE = 1536,
+    IDB_FILE = 140,
+    IDB_MAINCLASS = 152,
+    IDB_ROOT = 149,
+    IDB_MAINHTML = 166,
+    IDC_HELP_PATH = 1000,
+    IDC_BROWSE = 1001,
+    IDC_UNIX_FORMAT = 1003,
+
+    // Commands
+    ID_VIEW_OUTPUT = 0x8003,
+    ID_BUILD_COMPILE = 0x8005,
+    ID_PROJECT_OPEN = 0x8010,
+    ID_PROJECT_CLOSE = 0x8011,
+    ID_BUILD_STOP = 0x8020,
+    ID_PROJECT_NEW = 0x8021,
+    ID_PROJECT_ADDFILE = 0x8022,
+    ID_PROJECT_DELETEFILE = 0x8028,
+    ID_BUILD_REBUILDALL = 0x8029,
+    ID_OUTPUT_COPY = 0x802C,
+    ID_OUTPUT_SELECTALL = 0x802D,
+    ID_PROJECT_MAINCLASS = 0x802F,
+    ID_BUILD_RUN = 0x8031,
+    ID_OPTIONS_HELPSETUP = 0x8033,
+    ID_OPTIONS_FONT = 0x8034,
+    ID_HELP_SUPPORT = 0x803A,
+    ID_PROJECT_MAINHTML = 0x803F,
+    ID_BUILD_APPLETVIEWER = 0x8040,
+    ID_OPTIONS_SYNTAX_COLOURING = 0x8050,
+    ID_OPTIONS_LINE_NUMBERS = 0x8051,
+
+    // Status bar pane of the caret's line and column
+    ID_INDICATOR_LINECOL = 0xE706,
+};

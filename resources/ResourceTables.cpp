@@ -1,0 +1,290 @@
+#include "ResourceTables.h"
+
+#include "Resource.h"
+#include "framework/StringTable.h"
+
+namespace {
+
+// clang-format off
+const StringTableEntry kStrings[] = {
+    {IDS_JDK_ERROR, "Error executing a JAVA program.\nPlease check to make sure JDK is installed "
+                    "properly and\nJAVA programs in the bin sub-directory are available in the path."},
+    {IDR_MAINFRAME, "Vesk"},
+    {IDR_DRAVOLTYPE, "\nuntitled\nuntitled\njava (*.java)\n.java\nDravolt.Document\nDravol Document"},
+    {IDR_PROJECTTYPE, "\nuntitled\nuntitled\nvesk (*.vesk)\n.vesk\nVesk.Project\nVesk Project"},
+    {AFX_IDS_IDLEMESSAGE, "For Help, press F1"},
+
+    // The framework's own texts.
+    {AFX_IDS_UNTITLED, "Untitled"},
+    {AFX_IDS_ALLFILTER, "All Files (*.*)"},
+    {AFX_IDS_OPENFILE, "Open"},
+    {AFX_IDS_SAVEFILE, "Save As"},
+    {AFX_IDP_FAILED_TO_OPEN_DOC, "Cannot open the file %1.\n%2"},
+    {AFX_IDP_FAILED_TO_SAVE_DOC, "Cannot save the file %1.\n%2\nThe file on disk was not changed."},
+    {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
+    {AFX_IDP_FILE_TOO_LARGE, "The file is too large to open."},
+    {AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
+    {AFX_IDP_FAILED_IO_ERROR_READ, "Not enough memory to read the file."},
+    {AFX_IDP_FAILED_IO_ERROR_WRITE, "Not enough memory to write the file."},
+
+    // Status bar panes.
+    {ID_INDICATOR_LINECOL, "Ln 0, Col 0"},
+    {ID_INDICATOR_CAPS, "CAP"},
+    {ID_INDICATOR_NUM, "NUM"},
+    {ID_INDICATOR_SCRL, "SCRL"},
+
+    // Prompts of the framework's commands: status text, newline, tooltip.
+    {ID_FILE_NEW, "Create a new document\nNew"},
+    {ID_FILE_OPEN, "Open an existing document\nOpen"},
+    {ID_FILE_CLOSE, "Close the active document\nClose"},
+    {ID_FILE_SAVE, "Save the active document\nSave"},
+    {ID_FILE_SAVE_AS, "Save the active document with a new name\nSave As"},
+    {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},
+    {ID_FILE_PRINT, "Print the active document\nPrint"},
+    {ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview"},
+    {ID_FILE_MRU_FILE1, "Open this document"},
+    {ID_FILE_MRU_FILE2, "Open this document"},
+    {ID_FILE_MRU_FILE3, "Open this document"},
+    {ID_FILE_MRU_FILE4, "Open this document"},
+    {ID_EDIT_CLEAR, "Erase the selection\nErase"},
+    {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard\nCopy"},
+    {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard\nCut"},
+    {ID_EDIT_FIND, "Find the specified text\nFind"},
+    {ID_EDIT_PASTE, "Insert Clipboard contents\nPaste"},
+    {ID_EDIT_REPEAT, "Find the next occurrence of the text\nFind Next"},
+    {ID_EDIT_REPLACE, "Replace specific text with different text\nReplace"},
+    {ID_EDIT_SELECT_ALL, "Select the entire document\nSelect All"},
+    {ID_EDIT_UNDO, "Undo the last action\nUndo"},
+    {ID_WINDOW_NEW, "Open another window for the active document\nNew Window"},
+    {ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window\nArrange Icons"},
+    {ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows"},
+    {ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles\nTile Windows"},
+    {ID_APP_ABOUT, "Display program information and version number\nAbout"},
+    {ID_APP_EXIT, "Quit the application; asks to save documents\nExit"},
+    {ID_HELP_INDEX, "Open the topics of the help file\nHelp Search"},
+    {ID_CONTEXT_HELP, "Display help for clicked on buttons, menus and windows\nHelp"},
+    {ID_HELP, "Display help for current task or command\nHelp"},
+    {ID_NEXT_PANE, "Switch to the next window pane\nNext Pane"},
+    {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
+    {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
+    {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
+
+    // Prompts of Vesk's commands.
+    {ID_VIEW_OUTPUT, "Show or hide the output window\nOutput"},
+    {ID_BUILD_COMPILE, "Compile this file\nCompile"},
+    {ID_BUILD_STOP, "Stop Build\nStop"},
+    {ID_PROJECT_ADDFILE, "Add a file in your project\nAdd File"},
+    {ID_PROJECT_DELETEFILE, "Delete file in your project\nDelete File"},
+    {ID_BUILD_REBUILDALL, "Build project\nBuild"},
+    {ID_OUTPUT_COPY, "Copy the selected output to the Clipboard\nCopy"},
+    {ID_OUTPUT_SELECTALL, "Select the whole output\nSelect All"},
+    {ID_PROJECT_MAINCLASS, "Select your main class file\nMain class File selection"},
+    {ID_BUILD_RUN, "Run the application\nRun Java"},
+    {ID_OPTIONS_HELPSETUP, "Choose the help file for keyword lookup\nHelp Setup"},
+    {ID_OPTIONS_FONT, "Choose the editor font\nFont"},
+    {ID_HELP_SUPPORT, "How to reach the makers of Vesk\nSupport"},
+    {ID_PROJECT_MAINHTML, "Select Main HTML for AppletViewer\nMain HTML"},
+    {ID_BUILD_APPLETVIEWER, "Run Java AppletViewer\nRun AppletViewer"},
+    {ID_OPTIONS_SYNTAX_COLOURING, "Colour keywords, strings and comments of Java sources\nSyntax Colouring"},
+    {ID_OPTIONS_LINE_NUMBERS, "Show line numbers beside the text\nLine Numbers"},
+};
+
+// --- menu 129, while an editor is active -------------------------------------------
+const MenuItemDef kFile129[] = {
+    {ID_FILE_NEW, "&New\tCtrl+N"},
+    {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+    {ID_FILE_CLOSE, "&Close"},
+    {ID_FILE_SAVE, "&Save\tCtrl+S"},
+    {ID_FILE_SAVE_AS, "Save &As..."},
+    {0, nullptr},
+    {ID_PROJECT_NEW, "Ne&w Project..."},
+    {ID_PROJECT_OPEN, "O&pen Project..."},
+    {ID_PROJECT_CLOSE, "C&lose Project..."},
+    {0, nullptr},
+    {ID_FILE_PRINT, "&Print...\tCtrl+P"},
+    {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+    {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+    {0, nullptr},
+    {ID_FILE_MRU_FILE1, "Recent File"},
+    {0, nullptr},
+    {ID_APP_EXIT, "E&xit"},
+};
+const MenuItemDef kEdit129[] = {
+    {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+    {0, nullptr},
+    {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+    {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+    {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+    {0, nullptr},
+    {ID_EDIT_FIND, "&Find...\tCtrl+F"},
+    {ID_EDIT_REPEAT, "Find &Next\tF3"},
+    {ID_EDIT_REPLACE, "&Replace...\tCtrl+H"},
+};
+const MenuItemDef kView[] = {
+    {ID_VIEW_TOOLBAR, "&Toolbar"},
+    {ID_VIEW_STATUS_BAR, "&Status Bar"},
+    {0, nullptr},
+    {ID_VIEW_OUTPUT, "&Output"},
+};
+const MenuItemDef kProject[] = {
+    {ID_PROJECT_ADDFILE, "&Add File"},
+    {ID_PROJECT_DELETEFILE, "&Delete File"},
+    {0, nullptr},
+    {ID_PROJECT_MAINCLASS, "&Main Class"},
+    {ID_PROJECT_MAINHTML, "Main HTML"},
+};
+const MenuItemDef kBuild[] = {
+    {ID_BUILD_COMPILE, "&Compile...\tF7"},
+    {ID_BUILD_STOP, "&Stop Build\tCtrl+Break"},
+    {0, nullptr},
+    {ID_BUILD_REBUILDALL, "&Rebuild All"},
+    {0, nullptr},
+    {ID_BUILD_RUN, "&Run Main Class"},
+    {ID_BUILD_APPLETVIEWER, "&Run AppletViewer"},
+};
+const MenuItemDef kOptions[] = {
+    {ID_OPTIONS_HELPSETUP, "Help Setup..."},
+    {ID_OPTIONS_FONT, "Font..."},
+    {0, nullptr},
+    {ID_OPTIONS_SYNTAX_COLOURING, "&Syntax Colouring"},
+    {ID_OPTIONS_LINE_NUMBERS, "&Line Numbers"},
+};
+const MenuItemDef kWindow129[] = {
+    {ID_WINDOW_NEW, "&New Window"},
+    {ID_WINDOW_CASCADE, "&Cascade"},
+    {ID_WINDOW_TILE_HORZ, "&Tile"},
+    {ID_WINDOW_ARRANGE, "&Arrange Icons"},
+};
+const MenuItemDef kHelp[] = {
+    {ID_HELP_INDEX, "&Search..."},
+    {0, nullptr},
+    {ID_HELP_SUPPORT, "S&upport ..."},
+    {0, nullptr},
+    {ID_APP_ABOUT, "&About Vesk ..."},
+};
+const PopupDef kMenu129[] = {
+    {"&File", kFile129},    {"&Edit", kEdit129},       {"&View", kView},
+    {"&Project", kProject}, {"&Build", kBuild},        {"&Options", kOptions},
+    {"&Window", kWindow129}, {"&Help", kHelp},
+};
+
+// --- menu 128, while no editor is active -------------------------------------------
+const MenuItemDef kFile128[] = {
+    {ID_FILE_NEW, "&New\tCtrl+N"},
+    {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+    {0, nullptr},
+    {ID_PROJECT_NEW, "Ne&w Project..."},
+    {ID_PROJECT_OPEN, "Open Pro&ject..."},
+    {ID_PROJECT_CLOSE, "C&lose Project..."},
+    {0, nullptr},
+    {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+    {0, nullptr},
+    {ID_FILE_MRU_FILE1, "Recent File"},
+    {0, nullptr},
+    {ID_APP_EXIT, "E&xit"},
+};
+const PopupDef kMenu128[] = {
+    {"&File", kFile128},  {"&View", kView},       {"&Project", kProject},
+    {"&Build", kBuild},   {"&Options", kOptions}, {"&Help", kHelp},
+};
+
+// --- menu 135, the context menus ---------------------------------------------------
+const MenuItemDef kEditorPopup[] = {
+    {ID_BUILD_COMPILE, "Com&pile\tF7"},
+    {ID_BUILD_STOP, "&Stop Build\tCtrl+Break"},
+    {0, nullptr},
+    {ID_EDIT_UNDO, "&Undo\tCtlr+Z"},
+    {0, nullptr},
+    {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+    {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+    {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+    {ID_EDIT_CLEAR, "&Delete\tDel"},
+    {0, nullptr},
+    {ID_EDIT_SELECT_ALL, "&Select All"},
+};
+const MenuItemDef kProjectViewPopup[] = {
+    {ID_PROJECT_MAINCLASS, "&Main Class"},
+    {ID_PROJECT_MAINHTML, "Main HTML"},
+    {0, nullptr},
+    {ID_PROJECT_ADDFILE, "&Add File..."},
+    {ID_PROJECT_DELETEFILE, "&Delete File"},
+};
+const MenuItemDef kOutputPopup[] = {
+    {ID_BUILD_STOP, "&Stop Build\tCtrl+Break"},
+    {0, nullptr},
+    {ID_OUTPUT_COPY, "&Copy\tCtrl+C"},
+    {ID_OUTPUT_SELECTALL, "&Select All"},
+};
+
+// --- accelerators 128 --------------------------------------------------------------
+const AccelDef kAccelerators[] = {
+    {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
+    {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
+    {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},
+    {Qt::CTRL | Qt::Key_P, ID_FILE_PRINT},
+    {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},
+    {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
+    {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},
+    {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT},
+    {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},
+    {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
+    {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},
+    {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
+    {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
+    {QKeyCombination(Qt::Key_F3), ID_EDIT_REPEAT},
+    {Qt::CTRL | Qt::Key_H, ID_EDIT_REPLACE},
+    // Ctrl+Break: X reports Break as Pause with Ctrl, some keyboards as Cancel.
+    {Qt::CTRL | Qt::Key_Pause, ID_BUILD_STOP},
+    {Qt::CTRL | Qt::Key_Cancel, ID_BUILD_STOP},
+    {QKeyCombination(Qt::Key_F7), ID_BUILD_COMPILE},
+    {QKeyCombination(Qt::Key_F1), ID_HELP},
+    {Qt::SHIFT | Qt::Key_F1, ID_CONTEXT_HELP},
+    {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
+    {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+};
+
+// --- toolbar 128 -------------------------------------------------------------------
+const ToolbarButtonDef kToolbar[] = {
+    {ID_FILE_NEW, "document-new", ":/icons/new.xpm"},
+    {ID_FILE_OPEN, "document-open", ":/icons/open.xpm"},
+    {ID_FILE_SAVE, "document-save", ":/icons/save.xpm"},
+    {0, nullptr, nullptr},
+    {ID_EDIT_CUT, "edit-cut", ":/icons/cut.xpm"},
+    {ID_EDIT_COPY, "edit-copy", ":/icons/copy.xpm"},
+    {ID_EDIT_PASTE, "edit-paste", ":/icons/paste.xpm"},
+    {0, nullptr, nullptr},
+    {ID_BUILD_COMPILE, nullptr, ":/icons/compile.xpm"},
+    {ID_BUILD_REBUILDALL, nullptr, ":/icons/rebuild.xpm"},
+    {ID_BUILD_RUN, nullptr, ":/icons/run.xpm"},
+    {ID_BUILD_APPLETVIEWER, nullptr, ":/icons/appletviewer.xpm"},
+    {0, nullptr, nullptr},
+    {ID_OPTIONS_FONT, nullptr, ":/icons/font.xpm"},
+    {0, nullptr, nullptr},
+    {ID_FILE_PRINT, "document-print", ":/icons/print.xpm"},
+    {ID_APP_ABOUT, nullptr, ":/icons/about.xpm"},
+};
+
+const UINT kIndicators[] = {
+    ID_SEPARATOR,
+    ID_INDICATOR_LINECOL,
+    ID_INDICATOR_CAPS,
+    ID_INDICATOR_NUM,
+    ID_INDICATOR_SCRL,
+};
+// clang-format on
+
+} // namespace
+
+void RegisterResourceStrings()
+{
+    AfxRegisterStringTable(kStrings, static_cast<int>(std::size(kStrings)));
+}
+
+const MenuDef g_menuMainFrame = {IDR_MAINFRAME, kMenu128};
+const MenuDef g_menuDravoltType = {IDR_DRAVOLTYPE, kMenu129};
+const PopupDef g_popupEditor = {"", kEditorPopup};
+const PopupDef g_popupProjectView = {"ProjectView", kProjectViewPopup};
+const PopupDef g_popupOutput = {"JavaOutputType", kOutputPopup};
+const std::span<const AccelDef> g_accelMainFrame = kAccelerators;
+const std::span<const ToolbarButtonDef> g_toolbarMainFrame = kToolbar;
+const std::span<const UINT> g_indicators = kIndicators;

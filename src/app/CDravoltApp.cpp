@@ -1,0 +1,175 @@
+#include "CDravoltApp.h"
+
+#include "CMainFrame.h"
+#include "editor/CChildFrame.h"
+#include "editor/CDravoltDoc.h"
+#include "editor/CDravoltView.h"
+#include "project/CProject.h"
+#include "project/CProjectView.h"
+#include "resources/Resource.h"
+#include "resources/ResourceTables.h"
+
+#include "framework/CDocTemplate.h"
+#include "framework/CPrompts.h"
+#include "framework/StringTable.h"
+
+#include <QFileInfo>
+#include <new>
+
+CDravoltApp* g_pApp = nullptr;
+
+namespace {
+const CmdEntry<CDravoltApp> kAppCommands[] = {
+    {ID_APP_ABOUT, &CDravoltApp::OnAppAbout, nullptr},
+    {ID_PROJECT_NEW, &CDravoltApp::OnNewProject, &CDravoltApp::OnUpdateNewProject},
+    {ID_PROJECT_CLOSE, &CDravoltApp::OnCloseProject, &CDravoltApp::OnUpdateCloseProject},
+    {ID_PROJECT_OPEN, &CDravoltApp::OnOpenProject, &CDravoltApp::OnUpdateOpenProject},
+    {ID_BUILD_REBUILDALL, &CDravoltApp::OnRebuildAll, &CDravoltApp::OnUpdateRebuildAll},
+    {ID_BUILD_STOP, &CDravoltApp::OnStopBuild, &CDravoltApp::OnUpdateStopBuild},
+    {ID_HELP_INDEX, &CDravoltApp::OnHelpSearch, &CDravoltApp::OnUpdateHelpSearch},
+    {ID_BUILD_RUN, &CDravoltApp::OnRunMainClass, &CDravoltApp::OnUpdateRunMainClass},
+    {ID_OPTIONS_HELPSETUP, &CDravoltApp::OnHelpSetup, nullptr},
+    {ID_OPTIONS_FONT, &CDravoltApp::OnOptionsFont, nullptr},
+    {ID_HELP_SUPPORT, &CDravoltApp::OnHelpSupport, nullptr},
+    {ID_BUILD_APPLETVIEWER, &CDravoltApp::OnRunAppletViewer,
+     &CDravoltApp::OnUpdateRunAppletViewer},
+};
+
+// Font heights of the points given, at the screen's resolution.
+int PointsToHeight(int nPoints)
+{
+    return -MulDiv(nPoints, ScreenLogPixelsY(), 72);
+}
+} // namespace
+
+CDravoltApp::CDravoltApp()
+{
+    RegisterResourceStrings();
+    AfxSetAppName(AfxLoadString(IDR_MAINFRAME));
+}
+
+CDravoltApp::~CDravoltApp()
+{
+    // The main window and with it the project's view go first.
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+    m_pProject = nullptr;
+    m_project.reset();
+    m_fontOutput.DeleteObject();
+    m_fontEditor.DeleteObject();
+    m_fontTree.DeleteObject();
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+BOOL CDravoltApp::InitInstance()
+{
+    g_pApp = this;
+    SetProfileName(AfxLoadString(IDR_MAINFRAME));
+    LoadStdProfileSettings(4);
+    LoadSettings();
+    CreateFonts();
+
+    auto* pMainFrame = new CMainFrame;
+    if (!pMainFrame->LoadFrame()) {
+        delete pMainFrame;
+        return FALSE;
+    }
+    g_pMainFrame = pMainFrame;
+    SetMainFrame(pMainFrame);
+
+    AddDocTemplate(new CMultiDocTemplate(
+        IDR_DRAVOLTYPE, [] { return new CDravoltDoc; }, [] { return new CChildFrame; },
+        [](CDocument*) { return new CDravoltView; }));
+    m_pProjectTemplate = std::make_unique<CSingleDocTemplate>(IDR_PROJECTTYPE);
+
+    try {
+        m_project = std::make_unique<CProject>();
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(QStringLiteral("Error allocating memory for Project !!!"),
+                      MB_OK | MB_ICONHAND);
+        return FALSE;
+    }
+    m_pProject = m_project.get();
+    m_pProject->SetDocTemplate(m_pProjectTemplate.get());
+    m_pProject->AddView(pMainFrame->m_pProjectView);
+
+    const QString lastProject = GetProfileString(QStringLiteral("Vesk"), QStringLiteral("Project"));
+    if (!lastProject.isEmpty() && QFileInfo::exists(lastProject))
+        m_pProject->OpenProject(lastProject, FALSE);
+
+    pMainFrame->show();
+    pMainFrame->UpdateCmdUI();
+    return TRUE;
+}
+
+int CDravoltApp::ExitInstance()
+{
+    SaveSettings();
+    return CWinApp::ExitInstance();
+}
+
+void CDravoltApp::WinHelp(unsigned long, UINT) {}
+
+void CDravoltApp::LoadSettings()
+{
+    m_szHelpPath = GetProfileString(QStringLiteral("Help"), QStringLiteral("Path"), m_szHelpPath)
+                       .left(kMaxHelpPath);
+    m_szFontFace = GetProfileString(QStringLiteral("Fonts"), QStringLiteral("Face"), m_szFontFace)
+                       .left(kMaxFontFace);
+    m_nFontHeight = GetProfileInt(QStringLiteral("Fonts"), QStringLiteral("Height"), m_nFontHeight);
+}
+
+void CDravoltApp::SaveSettings()
+{
+    WriteProfileString(QStringLiteral("Help"), QStringLiteral("Path"), m_szHelpPath);
+    WriteProfileString(QStringLiteral("Fonts"), QStringLiteral("Face"), m_szFontFace);
+    WriteProfileInt(QStringLiteral("Fonts"), QStringLiteral("Height"), m_nFontHeight);
+}
+
+void CDravoltApp::CreateFonts()
+{
+    LOGFONT output;
+    output.lfFaceName = QStringLiteral("Courier");
+    output.lfHeight = PointsToHeight(10);
+    output.lfWeight = FW_NORMAL;
+    m_fontOutput.CreateFontIndirect(output);
+
+    LOGFONT editor;
+    editor.lfFaceName = m_szFontFace;
+    editor.lfHeight = m_nFontHeight != 0 ? m_nFontHeight : PointsToHeight(10);
+    editor.lfWeight = FW_NORMAL;
+    m_fontEditor.CreateFontIndirect(editor);
+
+    LOGFONT tree;
+    tree.lfFaceName = QStringLiteral("ms sans serif");
+    tree.lfHeight = PointsToHeight(8);
+    tree.lfWeight = FW_NORMAL;
+    m_fontTree.CreateFontIndirect(tree);
+}
+
+void CDravoltApp::OnOptionsFont()
+{
+    LOGFONT current;
+    m_fontEditor.GetLogFont(&current);
+    if (!AfxGetPrompts()->ChooseFont(current, true))
+        return;
+    m_fontEditor.DeleteObject();
+    m_szFontFace = current.lfFaceName.left(kMaxFontFace);
+    m_nFontHeight = current.lfHeight;
+    // Of the choice only the face and the height are kept.
+    LOGFONT chosen;
+    chosen.lfFaceName = m_szFontFace;
+    chosen.lfHeight = m_nFontHeight;
+    chosen.lfWeight = FW_NORMAL;
+    m_fontEditor.CreateFontIndirect(chosen);
+    if (g_pMainFrame)
+        g_pMainFrame->ApplyEditorFont();
+}
+
+BOOL CDravoltApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    if (DispatchCmd<CDravoltApp>(this, kAppCommands, nID, pCmdUI))
+        return TRUE;
+    return CWinApp::OnCmdMsg(nID, pCmdUI);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The application object: starts the system, keeps the settings in the profile, owns
+// the three fonts and the one project object, and answers the application's commands.
+
+#include "framework/CFont.h"
+#include "framework/CWinApp.h"
+
+#include <QString>
+#include <memory>
+
+class CProject;
+class CSingleDocTemplate;
+
+class CDravoltApp : public CWinApp
+{
+public:
+    // The longest help path and font face the settings hold (their fields are 260 and
+    // 32 characters with the terminator); longer values are cut.
+    static constexpr int kMaxHelpPath = 259;
+    static constexpr int kMaxFontFace = 31;
+
+    CDravoltApp();
+    ~CDravoltApp() override;
+
+    CFont m_fontOutput;
+    CFont m_fontEditor;
+    CFont m_fontTree;
+    CProject* m_pProject = nullptr;
+    QString m_szHelpPath;
+    QString m_szFontFace = QStringLiteral("courier");
+    int m_nFontHeight = 0;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    CDocument* OpenDocumentFile(const QString& path) override;
+    // The framework's own help shows nothing; the system's help goes to the help file.
+    void WinHelp(unsigned long dwData, UINT nCmd) override;
+
+    void LoadSettings();
+    void SaveSettings();
+    void CreateFonts();
+
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    void OnAppAbout();
+    void OnNewProject();
+    void OnUpdateNewProject(CCmdUI* pCmdUI);
+    void OnCloseProject();
+    void OnUpdateCloseProject(CCmdUI* pCmdUI);
+    void OnOpenProject();
+    void OnUpdateOpenProject(CCmdUI* pCmdUI);
+    void OnRebuildAll();
+    void OnUpdateRebuildAll(CCmdUI* pCmdUI);
+    void OnStopBuild();
+    void OnUpdateStopBuild(CCmdUI* pCmdUI);
+    void OnHelpSearch();
+    void OnUpdateHelpSearch(CCmdUI* pCmdUI);
+    void OnRunMainClass();
+    void OnUpdateRunMainClass(CCmdUI* pCmdUI);
+    void OnHelpSetup();
+    void OnOptionsFont();
+    void OnHelpSupport();
+    void OnRunAppletViewer();
+    void OnUpdateRunAppletViewer(CCmdUI* pCmdUI);
+
+private:
+    // New Project and Open Project share their steps.
+    void ChooseAndOpenProject(const QString& title, BOOL bCreate);
+
+    std::unique_ptr<CProject> m_project;
+    std::unique_ptr<CSingleDocTemplate> m_pProjectTemplate;
+};
+
+extern CDravoltApp* g_pApp;

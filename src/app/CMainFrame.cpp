@@ -1,0 +1,222 @@
+#include "CMainFrame.h"
+
+#include "CDravoltApp.h"
+#include "CMainSplitWnd.h"
+#include "build/BuildState.h"
+#include "build/CCompilerProcess.h"
+#include "build/COutputWnd.h"
+#include "editor/CDravoltView.h"
+#include "project/CProject.h"
+#include "project/CProjectView.h"
+#include "resources/Resource.h"
+#include "resources/ResourceTables.h"
+
+#include "framework/CMDIChildWnd.h"
+#include "framework/CPrompts.h"
+#include "framework/PostedMessage.h"
+#include "framework/StringTable.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStatusBar>
+
+CMainFrame* g_pMainFrame = nullptr;
+
+namespace {
+// The main window's size before the user or the desktop changes it.
+constexpr int kInitialWidth = 800;
+constexpr int kInitialHeight = 600;
+// The line/column pane is wider than its first text, by this factor.
+constexpr double kLineColumnPaneFactor = 1.75;
+
+const CmdEntry<CMainFrame> kMainFrameCommands[] = {
+    {ID_VIEW_OUTPUT, &CMainFrame::OnViewOutput, &CMainFrame::OnUpdateViewOutput},
+};
+} // namespace
+
+CMainFrame::CMainFrame()
+{
+    m_strTitle = AfxLoadString(IDR_MAINFRAME);
+    setWindowTitle(m_strTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/logo.xpm")));
+    resize(kInitialWidth, kInitialHeight);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_mapEditors.clear();
+    if (g_pMainFrame == this)
+        g_pMainFrame = nullptr;
+}
+
+BOOL CMainFrame::LoadFrame()
+{
+    if (!OnCreate())
+        return FALSE;
+    return OnCreateClient();
+}
+
+BOOL CMainFrame::OnCreate()
+{
+    SetMenus(g_menuMainFrame, g_menuDravoltType);
+    SetAccelerators(g_accelMainFrame);
+    if (!CreateToolBar(IDR_MAINFRAME, g_toolbarMainFrame,
+                       QSize(kToolbarImageWidth, kToolbarImageHeight)))
+        return FALSE;
+    if (!CreateStatusBar(g_indicators))
+        return FALSE;
+    const int nPane = GetStatusPaneIndex(ID_INDICATOR_LINECOL);
+    if (QLabel* pPane = GetStatusPane(nPane)) {
+        const int width = QFontMetrics(pPane->font()).horizontalAdvance(pPane->text());
+        pPane->setMinimumWidth(static_cast<int>(width * kLineColumnPaneFactor));
+    }
+    return TRUE;
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    if (DispatchCmd<CMainFrame>(this, kMainFrameCommands, nID, pCmdUI))
+        return TRUE;
+    return CMDIFrameWnd::OnCmdMsg(nID, pCmdUI);
+}
+
+// --- services ----------------------------------------------------------------------
+
+void CMainFrame::ShowOutput()
+{
+    if (!m_bOutputVisible)
+        OnViewOutput();
+}
+
+void CMainFrame::AppendOutput(const QString& text)
+{
+    if (m_pOutputWnd)
+        m_pOutputWnd->AppendText(text);
+}
+
+void CMainFrame::AddEditor(CDravoltView* pView)
+{
+    m_mapEditors.insert(pView);
+}
+
+void CMainFrame::RemoveEditor(CDravoltView* pView)
+{
+    m_mapEditors.erase(pView);
+}
+
+std::vector<CDravoltView*> CMainFrame::Editors() const
+{
+    return std::vector<CDravoltView*>(m_mapEditors.begin(), m_mapEditors.end());
+}
+
+void CMainFrame::ApplyEditorFont()
+{
+    const QFont* pFont = g_pApp ? g_pApp->m_fontEditor.GetSafeHandle() : nullptr;
+    for (CDravoltView* pView : Editors())
+        pView->SetEditorFont(pFont);
+}
+
+void CMainFrame::CloseAllEditors()
+{
+    std::set<CDocument*> answeredNo;
+    for (CDravoltView* pView : Editors()) {
+        if (!m_mapEditors.count(pView))
+            continue; // gone with an earlier window of the same document
+        CDocument* pDoc = pView->GetDocument();
+        if (pDoc && pDoc->IsModified() && !answeredNo.count(pDoc)) {
+            const bool bSaved = pDoc->IsModified();
+            if (!pDoc->SaveModified())
+                continue; // Cancel keeps this editor and its changes
+            if (bSaved && pDoc->IsModified())
+                answeredNo.insert(pDoc);
+        }
+        if (auto* pFrame = dynamic_cast<CMDIChildWnd*>(pView->GetParentFrame()))
+            pFrame->DestroyWindow();
+    }
+}
+
+void CMainFrame::OnProjectOpened(const QString& name)
+{
+    m_strBaseTitle = m_strTitle;
+    m_strTitle = m_strTitle + QStringLiteral(" - ") + name;
+    SetWindowText(m_strTitle);
+    RequestUpdate();
+}
+
+void CMainFrame::OnProjectClosed()
+{
+    CloseAllEditors();
+    m_strTitle = m_strBaseTitle;
+    SetWindowText(m_strTitle);
+    if (m_pProjectView)
+        m_pProjectView->DeleteAllItems();
+    RequestUpdate();
+}
+
+void CMainFrame::SetLineColumn(int nLine, int nCol)
+{
+    if (QLabel* pPane = GetStatusPane(GetStatusPaneIndex(ID_INDICATOR_LINECOL)))
+        pPane->setText(QStringLiteral("Ln %1 Col %2").arg(nLine).arg(nCol));
+}
+
+void CMainFrame::SetStatusText(const QString& text)
+{
+    SetMessageText(text);
+    // Shown at once: a long operation may not let the window paint.
+    if (QLabel* pPane = GetStatusPane(0))
+        pPane->repaint();
+}
+
+// --- title -------------------------------------------------------------------------
+
+void CMainFrame::OnSetText(const QString& text)
+{
+    // With the tree active the composed caption ends in " - " and an empty title.
+    QString shown = text;
+    const qsizetype n = shown.size();
+    if (n >= 2 && shown.at(n - 2) == QLatin1Char('-'))
+        shown.truncate(n - 2);
+    setWindowTitle(shown);
+}
+
+// --- messages and closing ----------------------------------------------------------
+
+LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_BUILD_FINISHED:
+        return OnBuildFinished(wParam, lParam);
+    case WM_BUILD_NEXT:
+        return OnBuildNext(wParam, lParam);
+    case WM_OUTPUT_TEXT:
+        return OnOutputText(wParam, lParam);
+    default:
+        return CMDIFrameWnd::OnMessage(message, wParam, lParam);
+    }
+}
+
+void CMainFrame::OnClose()
+{
+    if (g_buildState.m_bBuilding) {
+        if (AfxMessageBox(QStringLiteral("Compile is in progress. Select Yes to exit."),
+                          MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        g_buildState.m_bCloseRequested = true;
+        if (g_buildState.m_hProcess) {
+            g_buildState.m_hProcess->Terminate();
+        } else {
+            // Between two files of a Rebuild All no compiler runs and no worker will
+            // post: the build ends here, and the close goes on.
+            g_buildState.m_bBuilding = false;
+            AfxPostMessage(this, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+    if (g_pApp)
+        g_pApp->WriteProfileString(QStringLiteral("Vesk"), QStringLiteral("Project"),
+                                   pProject ? pProject->m_strPath : QString());
+    if (pProject && pProject->m_bOpen && !pProject->CloseProject())
+        return;
+    CMDIFrameWnd::OnClose();
+}

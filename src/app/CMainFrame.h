@@ -1,0 +1,91 @@
+#pragma once
+
+// The main window: the project tree on the left, the editor area on the right, the
+// output pane below both; menus, keys, toolbar and status bar; the registry of open
+// editors and the services the other parts of the system call.
+
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CStringList.h"
+#include "framework/FrameworkIds.h"
+
+#include <QString>
+#include <set>
+
+// The main window's own messages.
+enum : UINT {
+    WM_BUILD_FINISHED = WM_USER + 100,
+    WM_BUILD_NEXT = WM_USER + 101,
+    WM_OUTPUT_TEXT = WM_USER + 102,
+};
+
+class CDravoltView;
+class CIDESplitWnd;
+class CMainSplitWnd;
+class CMDIClientWnd;
+class COutputWnd;
+class CProjectView;
+
+class CMainFrame : public CMDIFrameWnd
+{
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates the bars and the panes. FALSE when any of them cannot be made.
+    BOOL LoadFrame();
+
+    CMainSplitWnd* m_wndMainSplit = nullptr;
+    CIDESplitWnd* m_wndIDESplit = nullptr;
+    COutputWnd* m_pOutputWnd = nullptr;
+    CProjectView* m_pProjectView = nullptr;
+    CMDIClientWnd* m_pMDIClientWnd = nullptr;
+    std::set<CDravoltView*> m_mapEditors;
+    BOOL m_bOutputVisible = FALSE;
+    float m_fOutputRatio = 3.0f;
+    QString m_strBaseTitle;
+
+    // Services.
+    void ShowOutput();
+    COutputWnd* GetOutputWnd() const { return m_pOutputWnd; }
+    void AppendOutput(const QString& text);
+    void AddEditor(CDravoltView* pView);
+    void RemoveEditor(CDravoltView* pView);
+    void ApplyEditorFont();
+    void CloseAllEditors();
+    void OnProjectOpened(const QString& name);
+    void OnProjectClosed();
+    void SetLineColumn(int nLine, int nCol);
+    void SetStatusText(const QString& text);
+    // The open editor of a file name with extension, or that file of the project opened.
+    CDravoltView* FindOrOpenEditor(const QString& name);
+
+    // The editors of the registry that still have their window.
+    std::vector<CDravoltView*> Editors() const;
+
+    // The build.
+    void RebuildAll(POSITION pos);
+    LRESULT OnBuildFinished(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBuildNext(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputText(WPARAM wParam, LPARAM lParam);
+
+    // Pane layout.
+    void RecalcLayout();
+    void OnViewOutput();
+    void OnUpdateViewOutput(CCmdUI* pCmdUI);
+
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    void OnClose() override;
+
+protected:
+    void OnSetText(const QString& text) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    BOOL OnCreate();
+    BOOL OnCreateClient();
+};
+
+extern CMainFrame* g_pMainFrame;

@@ -1,0 +1,92 @@
+// The main window's panes: the outer and inner splitters, the output pane hidden and
+// shown with its height kept in proportion.
+
+#include "CDravoltApp.h"
+#include "CIDESplitWnd.h"
+#include "CMainFrame.h"
+#include "CMainSplitWnd.h"
+#include "build/COutputWnd.h"
+#include "editor/CMDIClientWnd.h"
+#include "project/CProjectView.h"
+
+#include <QResizeEvent>
+#include <cmath>
+
+BOOL CMainFrame::OnCreateClient()
+{
+    const int W = width();
+    m_wndMainSplit = new CMainSplitWnd(this);
+    m_wndMainSplit->setObjectName(QStringLiteral("mainSplit"));
+    m_wndMainSplit->setChildrenCollapsible(true);
+    m_wndMainSplit->ShowRowBar(m_bOutputVisible);
+
+    m_wndIDESplit = new CIDESplitWnd(m_wndMainSplit);
+    m_wndIDESplit->setObjectName(QStringLiteral("ideSplit"));
+    m_wndIDESplit->setChildrenCollapsible(false);
+    m_pOutputWnd = new COutputWnd(m_wndMainSplit);
+    m_wndMainSplit->addWidget(m_wndIDESplit);
+    m_wndMainSplit->addWidget(m_pOutputWnd);
+    m_wndMainSplit->setStretchFactor(0, 0);
+    m_wndMainSplit->setStretchFactor(1, 1);
+
+    m_pProjectView = new CProjectView(m_wndIDESplit);
+    m_pMDIClientWnd = new CMDIClientWnd(m_wndIDESplit);
+    m_wndIDESplit->addWidget(m_pProjectView);
+    m_wndIDESplit->addWidget(m_pMDIClientWnd);
+    m_wndIDESplit->setStretchFactor(0, 0);
+    m_wndIDESplit->setStretchFactor(1, 1);
+    // The tree's column: a third of the editor area's two thirds of the width.
+    const int treeWidth = (2 * W / 3) / 3;
+    m_wndIDESplit->setSizes({treeWidth, W - treeWidth});
+    SetMDIClient(m_pMDIClientWnd);
+
+    RegisterPaneView(m_pProjectView);
+    RegisterPaneView(m_pOutputWnd);
+    setCentralWidget(m_wndMainSplit);
+    RecalcLayout();
+    return TRUE;
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    CMDIFrameWnd::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CMainFrame::RecalcLayout()
+{
+    if (!m_wndMainSplit)
+        return;
+    if (!m_bOutputVisible) {
+        // The upper row takes all the height, the output row none.
+        m_wndMainSplit->ShowRowBar(false);
+        const int total = std::max(m_wndMainSplit->height(), height());
+        m_wndMainSplit->setSizes({total, 0});
+    }
+    if (m_pMDIClientWnd)
+        m_pMDIClientWnd->update();
+}
+
+void CMainFrame::OnViewOutput()
+{
+    const QList<int> sizes = m_wndMainSplit->sizes();
+    const int cur0 = sizes.value(0);
+    const int cur1 = sizes.value(1);
+    const int total = cur0 + cur1;
+    if (m_bOutputVisible) {
+        m_fOutputRatio = static_cast<float>(static_cast<double>(cur0 + cur1) / cur1);
+        m_wndMainSplit->setSizes({total, 0});
+    } else {
+        const int row0 = cur0 - static_cast<int>(std::trunc(cur0 / m_fOutputRatio));
+        m_wndMainSplit->setSizes({row0, total - row0});
+    }
+    m_bOutputVisible = !m_bOutputVisible;
+    m_wndMainSplit->ShowRowBar(m_bOutputVisible);
+    RequestUpdate();
+}
+
+void CMainFrame::OnUpdateViewOutput(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(m_bOutputVisible);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The record of the build in progress, one object for the whole process. The worker
+// thread that waits for the compiler reads the flags that others set before they end
+// the compiler, so those are atomic.
+
+#include "framework/CStringList.h"
+
+#include <atomic>
+#include <cstdint>
+
+class QObject;
+class CRedirectFile;
+class CCompilerProcess;
+
+struct BuildState {
+    CRedirectFile* m_pRedirectFile = nullptr;
+    CCompilerProcess* m_hProcess = nullptr;
+    std::atomic<bool> m_bBuilding{false};
+    bool m_bRedirected = false;
+    std::atomic<bool> m_bUserAbort{false};
+    std::atomic<bool> m_bCloseRequested{false};
+    QObject* m_hWndNotify = nullptr;
+    POSITION m_posNextFile;
+    // The generation of the file list that m_posNextFile belongs to.
+    std::uint64_t m_nFileListGeneration = 0;
+
+    // All fields back to zero.
+    void Reset();
+};
+
+extern BuildState g_buildState;

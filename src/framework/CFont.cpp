@@ -1,0 +1,68 @@
+#include "CFont.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+int MulDiv(int nNumber, int nNumerator, int nDenominator)
+{
+    if (nDenominator == 0)
+        return -1;
+    const long long product = static_cast<long long>(nNumber) * nNumerator;
+    return static_cast<int>(std::llround(static_cast<double>(product) / nDenominator));
+}
+
+int ScreenLogPixelsY()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return qRound(screen->logicalDotsPerInchY());
+    return 96;
+}
+
+QFont CFont::MakeQFont(const LOGFONT& lf)
+{
+    QFont font(lf.lfFaceName);
+    const QString face = lf.lfFaceName.toLower();
+    if (face.contains(QLatin1String("courier")) || face.contains(QLatin1String("mono")))
+        font.setStyleHint(QFont::TypeWriter);
+    else if (face.contains(QLatin1String("sans")))
+        font.setStyleHint(QFont::SansSerif);
+    if (lf.lfHeight < 0) {
+        font.setPixelSize(-lf.lfHeight);
+    } else if (lf.lfHeight > 0) {
+        // A cell height: choose the character size whose line height is that many pixels.
+        font.setPixelSize(lf.lfHeight);
+        const int lineHeight = QFontMetrics(font).height();
+        if (lineHeight > lf.lfHeight)
+            font.setPixelSize(qMax(1, lf.lfHeight * lf.lfHeight / lineHeight));
+    }
+    font.setWeight(lf.lfWeight >= FW_BOLD ? QFont::Bold : QFont::Normal);
+    font.setItalic(lf.lfItalic);
+    font.setUnderline(lf.lfUnderline);
+    font.setStrikeOut(lf.lfStrikeOut);
+    return font;
+}
+
+bool CFont::CreateFontIndirect(const LOGFONT& lf)
+{
+    m_logFont = lf;
+    m_logFont.lfFaceName = lf.lfFaceName.left(LOGFONT::LF_FACESIZE - 1);
+    m_font = MakeQFont(m_logFont);
+    return true;
+}
+
+void CFont::DeleteObject()
+{
+    m_font.reset();
+    m_logFont = LOGFONT();
+}
+
+bool CFont::GetLogFont(LOGFONT* pLogFont) const
+{
+    if (!m_font || !pLogFont)
+        return false;
+    *pLogFont = m_logFont;
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// Font objects as the system describes them: a logical-font record (face, height,
+// weight, ...) and the font made from it, if any. A height below zero is the character
+// height in pixels; above zero it is the cell height.
+
+#include <QFont>
+#include <QString>
+#include <optional>
+
+struct LOGFONT {
+    static constexpr int LF_FACESIZE = 32; // face name and its terminator
+
+    int lfHeight = 0;
+    int lfWidth = 0;
+    int lfWeight = 0;
+    bool lfItalic = false;
+    bool lfUnderline = false;
+    bool lfStrikeOut = false;
+    QString lfFaceName;
+};
+
+enum : int { FW_NORMAL = 400, FW_BOLD = 700 };
+
+class CFont
+{
+public:
+    // Creates the font from the record. The face name is cut to LF_FACESIZE - 1.
+    bool CreateFontIndirect(const LOGFONT& lf);
+    void DeleteObject();
+
+    // Null when no font was created.
+    const QFont* GetSafeHandle() const { return m_font ? &*m_font : nullptr; }
+    bool GetLogFont(LOGFONT* pLogFont) const;
+
+    static QFont MakeQFont(const LOGFONT& lf);
+
+private:
+    std::optional<QFont> m_font;
+    LOGFONT m_logFont;
+};
+
+// The platform's multiply-then-divide, rounded to the nearest integer.
+int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
+// The screen's vertical resolution in pixels per inch.
+int ScreenLogPixelsY();

@@ -1,0 +1,195 @@
+#include "CPrompts.h"
+
+#include "StringTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QMessageBox>
+
+namespace {
+CQtPrompts g_qtPrompts;
+CPrompts* g_pPrompts = &g_qtPrompts;
+QString g_appName;
+} // namespace
+
+CPrompts* AfxGetPrompts()
+{
+    return g_pPrompts;
+}
+
+CPrompts* AfxSetPrompts(CPrompts* pPrompts)
+{
+    CPrompts* previous = g_pPrompts;
+    g_pPrompts = pPrompts ? pPrompts : &g_qtPrompts;
+    return previous;
+}
+
+void AfxSetAppName(const QString& name)
+{
+    g_appName = name;
+}
+
+QString AfxGetAppName()
+{
+    return g_appName;
+}
+
+int AfxMessageBox(const QString& text, UINT nType)
+{
+    return AfxGetPrompts()->MessageBox(text, nType, AfxGetAppName());
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType)
+{
+    return AfxMessageBox(AfxLoadString(nIDPrompt), nType);
+}
+
+QStringList QtNameFilters(const QString& filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString name = parts[i];
+        if (name.isEmpty())
+            break;
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        // Qt reads the patterns from the last parentheses of the name.
+        QString label = name;
+        const qsizetype paren = label.lastIndexOf(QLatin1Char('('));
+        if (paren > 0)
+            label = label.left(paren).trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(label, patterns.join(QLatin1Char(' ')));
+    }
+    return filters;
+}
+
+int CQtPrompts::MessageBox(const QString& text, UINT nType, const QString& caption)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (nType & MB_ICONMASK) {
+    case MB_ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MB_YESNOCANCEL:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case MB_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
+    }
+}
+
+bool CQtPrompts::FileDialog(FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    // Qt's own dialog, so that an extra check box can be added to it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilters(QtNameFilters(request.filter));
+    if (!request.defExt.isEmpty())
+        dialog.setDefaultSuffix(request.defExt);
+    if (!request.initialDir.isEmpty())
+        dialog.setDirectory(request.initialDir);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (request.bOpenFileDialog) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                : QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!(request.flags & OFN_OVERWRITEPROMPT))
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
+    QCheckBox* pBox = nullptr;
+    if (!request.checkBoxText.isEmpty()) {
+        pBox = new QCheckBox(request.checkBoxText, &dialog);
+        pBox->setChecked(request.bCheckBox);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(pBox, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        const QString path = dialog.selectedFiles().constFirst();
+        if (request.bOpenFileDialog && (request.flags & OFN_CREATEPROMPT) &&
+            !QFileInfo::exists(path)) {
+            const QString question =
+                QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?")
+                    .arg(path);
+            if (MessageBox(question, MB_YESNO | MB_ICONQUESTION, request.title) != IDYES)
+                continue;
+        }
+        request.pathName = path;
+        if (pBox)
+            request.bCheckBox = pBox->isChecked();
+        return true;
+    }
+}
+
+bool CQtPrompts::ChooseFont(LOGFONT& lf, bool bFixedPitchOnly)
+{
+    QFontDialog::FontDialogOptions options;
+    if (bFixedPitchOnly)
+        options |= QFontDialog::MonospacedFonts;
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, CFont::MakeQFont(lf),
+                                              QApplication::activeWindow(), QString(), options);
+    if (!ok)
+        return false;
+    lf.lfFaceName = chosen.family();
+    lf.lfHeight = chosen.pixelSize() > 0
+                      ? -chosen.pixelSize()
+                      : -MulDiv(qRound(chosen.pointSizeF()), ScreenLogPixelsY(), 72);
+    lf.lfWeight = chosen.bold() ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = chosen.italic();
+    lf.lfUnderline = chosen.underline();
+    lf.lfStrikeOut = chosen.strikeOut();
+    return true;
+}
+
+int CQtPrompts::ExecDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}

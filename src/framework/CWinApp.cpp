@@ -1,0 +1,276 @@
+#include "CWinApp.h"
+
+#include "CDocTemplate.h"
+#include "CDocument.h"
+#include "CMDIFrameWnd.h"
+#include "CPrompts.h"
+#include "CRecentFileList.h"
+#include "FrameworkIds.h"
+#include "StringTable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+CWinApp* g_pTheApp = nullptr;
+} // namespace
+
+CWinApp* AfxGetApp()
+{
+    return g_pTheApp;
+}
+
+CWinApp::CWinApp()
+{
+    g_pTheApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    m_templates.clear();
+    if (g_pTheApp == this)
+        g_pTheApp = nullptr;
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+int CWinApp::ExitInstance()
+{
+    SaveStdProfileSettings();
+    return 0;
+}
+
+int CWinApp::Run()
+{
+    if (!InitInstance()) {
+        ExitInstance();
+        return 1;
+    }
+    m_bRunning = true;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int nExit = m_pMainWnd ? QApplication::exec() : 0;
+    m_bRunning = false;
+    const int nCode = ExitInstance();
+    return nExit != 0 ? nExit : nCode;
+}
+
+void CWinApp::OnMainWindowDestroyed(CMDIFrameWnd* pFrame)
+{
+    if (pFrame != m_pMainWnd)
+        return;
+    m_pMainWnd = nullptr;
+    if (m_bRunning)
+        QApplication::quit();
+}
+
+// --- profile -------------------------------------------------------------------------
+
+void CWinApp::SetProfileName(const QString& name)
+{
+    m_pszProfileName = name;
+    m_pProfile.reset();
+}
+
+QString CWinApp::GetProfilePath() const
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QLatin1String("/.config");
+    return dir + QLatin1Char('/') + m_pszProfileName + QLatin1String(".ini");
+}
+
+QSettings& CWinApp::Profile()
+{
+    if (!m_pProfile)
+        m_pProfile = std::make_unique<QSettings>(GetProfilePath(), QSettings::IniFormat);
+    return *m_pProfile;
+}
+
+QString CWinApp::GetProfileString(const QString& section, const QString& entry,
+                                  const QString& strDefault)
+{
+    QSettings& profile = Profile();
+    profile.sync();
+    const QVariant value = profile.value(section + QLatin1Char('/') + entry);
+    return value.isValid() ? value.toString() : strDefault;
+}
+
+int CWinApp::GetProfileInt(const QString& section, const QString& entry, int nDefault)
+{
+    QSettings& profile = Profile();
+    profile.sync();
+    const QVariant value = profile.value(section + QLatin1Char('/') + entry);
+    if (!value.isValid())
+        return nDefault;
+    // Like the platform: the leading number counts, anything else is 0.
+    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d+)"));
+    const QRegularExpressionMatch match = leading.match(value.toString());
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+BOOL CWinApp::WriteProfileString(const QString& section, const QString& entry,
+                                 const QString& value)
+{
+    QSettings& profile = Profile();
+    profile.setValue(section + QLatin1Char('/') + entry, value);
+    // QSettings writes the whole file beside the old one and renames it into place.
+    profile.sync();
+    return profile.status() == QSettings::NoError;
+}
+
+BOOL CWinApp::WriteProfileInt(const QString& section, const QString& entry, int nValue)
+{
+    return WriteProfileString(section, entry, QString::number(nValue));
+}
+
+// --- recent files ----------------------------------------------------------------------
+
+void CWinApp::LoadStdProfileSettings(int nMaxMRU)
+{
+    m_pRecentFileList = std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"),
+                                                          QStringLiteral("File%1"), nMaxMRU);
+    m_pRecentFileList->ReadList(*this);
+}
+
+void CWinApp::SaveStdProfileSettings()
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList(*this);
+}
+
+void CWinApp::AddToRecentFileList(const QString& path)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(path);
+}
+
+// --- documents -------------------------------------------------------------------------
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
+{
+    m_templates.emplace_back(pTemplate);
+}
+
+CDocument* CWinApp::OpenDocumentFile(const QString& path)
+{
+    if (m_templates.empty())
+        return nullptr;
+    return m_templates.front()->OpenDocumentFile(path);
+}
+
+BOOL CWinApp::SaveAllModified()
+{
+    for (const auto& pTemplate : m_templates) {
+        if (!pTemplate->SaveAllModified())
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession)
+{
+    for (const auto& pTemplate : m_templates)
+        pTemplate->CloseAllDocuments(bEndSession);
+}
+
+void CWinApp::WinHelp(unsigned long, UINT) {}
+
+QPrinter* CWinApp::GetPrinter()
+{
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_pPrinter.get();
+}
+
+void CWinApp::RequestIdleUpdate()
+{
+    if (g_pTheApp && g_pTheApp->m_pMainWnd)
+        g_pTheApp->m_pMainWnd->RequestUpdate();
+}
+
+// --- commands --------------------------------------------------------------------------
+
+BOOL CWinApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    switch (nID) {
+    case ID_FILE_NEW:
+        if (!pCmdUI)
+            OnFileNew();
+        else
+            pCmdUI->Enable(TRUE);
+        return TRUE;
+    case ID_FILE_OPEN:
+        if (!pCmdUI)
+            OnFileOpen();
+        else
+            pCmdUI->Enable(TRUE);
+        return TRUE;
+    case ID_FILE_PRINT_SETUP:
+        if (!pCmdUI)
+            OnFilePrintSetup();
+        else
+            pCmdUI->Enable(TRUE);
+        return TRUE;
+    default:
+        break;
+    }
+    if (nID >= ID_FILE_MRU_FILE1 && nID <= ID_FILE_MRU_LAST) {
+        if (!pCmdUI)
+            OnOpenRecentFile(nID);
+        else
+            OnUpdateRecentFileMenu(pCmdUI);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CWinApp::OnFileNew()
+{
+    if (!m_templates.empty())
+        m_templates.front()->OpenDocumentFile(QString());
+}
+
+void CWinApp::OnFileOpen()
+{
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.title = AfxLoadString(AFX_IDS_OPENFILE);
+    request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    if (!m_templates.empty())
+        request.filter = m_templates.front()->FileDialogFilter();
+    if (!AfxGetPrompts()->FileDialog(request))
+        return;
+    OpenDocumentFile(request.pathName);
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(GetPrinter(), m_pMainWnd);
+    AfxGetPrompts()->ExecDialog(dialog);
+}
+
+void CWinApp::OnOpenRecentFile(UINT nID)
+{
+    if (!m_pRecentFileList)
+        return;
+    const int nIndex = static_cast<int>(nID - ID_FILE_MRU_FILE1);
+    const QString path = m_pRecentFileList->GetAt(nIndex);
+    if (path.isEmpty())
+        return;
+    if (!OpenDocumentFile(path))
+        m_pRecentFileList->Remove(nIndex);
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
+{
+    const int nIndex = static_cast<int>(pCmdUI->m_nID - ID_FILE_MRU_FILE1);
+    pCmdUI->Enable(m_pRecentFileList && nIndex < m_pRecentFileList->GetCount());
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The application object of the framework: the profile (an INI file in the user's
+// configuration directory), the recent-file list, the document types, the framework's
+// New/Open/recent-file/Print Setup commands, and the run of the message loop.
+
+#include "CCmdTarget.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CDocTemplate;
+class CDocument;
+class CMDIFrameWnd;
+class CRecentFileList;
+class QPrinter;
+class QSettings;
+
+class CWinApp : public CCmdTarget
+{
+public:
+    CWinApp();
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // InitInstance, the message loop, ExitInstance.
+    int Run();
+
+    // The profile. The name has no directory and no extension: the file is
+    // <configuration directory>/<name>.ini.
+    void SetProfileName(const QString& name);
+    QString GetProfilePath() const;
+    QString GetProfileString(const QString& section, const QString& entry,
+                             const QString& strDefault = QString());
+    int GetProfileInt(const QString& section, const QString& entry, int nDefault);
+    BOOL WriteProfileString(const QString& section, const QString& entry, const QString& value);
+    BOOL WriteProfileInt(const QString& section, const QString& entry, int nValue);
+
+    // The recent-file list of nMaxMRU entries, read from the profile.
+    void LoadStdProfileSettings(int nMaxMRU);
+    void SaveStdProfileSettings();
+    virtual void AddToRecentFileList(const QString& path);
+    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+
+    // Document types; the application owns the registered ones.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    const std::vector<std::unique_ptr<CDocTemplate>>& GetDocTemplates() const
+    {
+        return m_templates;
+    }
+    virtual CDocument* OpenDocumentFile(const QString& path);
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+
+    // The framework's help request; the application decides what it shows.
+    virtual void WinHelp(unsigned long dwData, UINT nCmd);
+
+    CMDIFrameWnd* GetMainFrame() const { return m_pMainWnd; }
+    void SetMainFrame(CMDIFrameWnd* pFrame) { m_pMainWnd = pFrame; }
+    void OnMainWindowDestroyed(CMDIFrameWnd* pFrame);
+
+    QPrinter* GetPrinter();
+
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnOpenRecentFile(UINT nID);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+
+    // Asks the main window for an update pass of the commands soon.
+    static void RequestIdleUpdate();
+
+protected:
+    QString m_pszProfileName;
+    CMDIFrameWnd* m_pMainWnd = nullptr;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+
+private:
+    QSettings& Profile();
+
+    std::unique_ptr<QSettings> m_pProfile;
+    std::unique_ptr<QPrinter> m_pPrinter;
+    bool m_bRunning = false;
+};
+
+CWinApp* AfxGetApp();

@@ -1,0 +1,73 @@
+// The application's project commands: New, Open and Close Project, and the opening of
+// project files by name.
+
+#include "CProject.h"
+#include "app/CDravoltApp.h"
+#include "build/BuildState.h"
+
+#include "framework/CPrompts.h"
+#include "framework/SplitPath.h"
+
+namespace {
+bool IsProjectFile(const QString& path)
+{
+    const QString ext = SplitPath(path).ext;
+    return !ext.isEmpty() && ExtEquals(ext.mid(1), "vesk");
+}
+} // namespace
+
+void CDravoltApp::ChooseAndOpenProject(const QString& title, BOOL bCreate)
+{
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.title = title;
+    request.defExt = QStringLiteral("vesk");
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.filter = QStringLiteral("Vesk Files (*.vesk)|*.vesk|All Files (*.*)|*.*||");
+    if (!AfxGetPrompts()->FileDialog(request))
+        return;
+    if (m_pProject->m_bOpen && !m_pProject->CloseProject())
+        return;
+    m_pProject->OpenProject(request.pathName, bCreate);
+}
+
+void CDravoltApp::OnNewProject()
+{
+    ChooseAndOpenProject(QStringLiteral("New Project"), TRUE);
+}
+
+void CDravoltApp::OnUpdateNewProject(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!g_buildState.m_bBuilding);
+}
+
+void CDravoltApp::OnOpenProject()
+{
+    ChooseAndOpenProject(QStringLiteral("Open Project"), FALSE);
+}
+
+void CDravoltApp::OnUpdateOpenProject(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!g_buildState.m_bBuilding);
+}
+
+void CDravoltApp::OnCloseProject()
+{
+    if (m_pProject->m_bOpen)
+        m_pProject->CloseProject();
+}
+
+void CDravoltApp::OnUpdateCloseProject(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pProject && m_pProject->m_bOpen && !g_buildState.m_bBuilding);
+}
+
+CDocument* CDravoltApp::OpenDocumentFile(const QString& path)
+{
+    if (!IsProjectFile(path))
+        return CWinApp::OpenDocumentFile(path);
+    if (m_pProject->m_bOpen && !m_pProject->CloseProject())
+        return m_pProject;
+    m_pProject->OpenProject(path, FALSE);
+    return m_pProject;
+}

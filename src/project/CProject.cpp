@@ -1,0 +1,123 @@
+#include "CProject.h"
+
+#include "app/CMainFrame.h"
+
+#include "framework/CArchive.h"
+#include "framework/CPrompts.h"
+#include "framework/SplitPath.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr int kVersionWithMainHTML = 2;
+} // namespace
+
+CProject::CProject()
+{
+    m_bAutoDelete = FALSE;
+}
+
+void CProject::SetTitle(const QString&)
+{
+    CDocument::SetTitle(QString());
+}
+
+void CProject::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteInt32(m_nVersion);
+        ar.WriteCount(static_cast<std::uint32_t>(m_fileList.GetCount()));
+        for (POSITION pos = m_fileList.GetHeadPosition(); pos;)
+            ar.WritePath(m_fileList.GetNext(pos));
+        ar.WritePath(m_strMainClass);
+        ar.WritePath(m_strMainHTML);
+        return;
+    }
+    m_nVersion = ar.ReadInt32();
+    const std::uint32_t count = ar.ReadCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        // Each entry takes at least its length byte: a count beyond the bytes that are
+        // left ends the read as a file of unexpected format.
+        if (ar.BytesLeft() <= 0)
+            throw CArchiveException(CArchiveException::endOfFile);
+        m_fileList.AddTail(ar.ReadPath());
+    }
+    m_strMainClass = ar.ReadPath();
+    if (m_nVersion == kVersionWithMainHTML) {
+        m_strMainHTML = ar.ReadPath();
+    } else {
+        m_strMainHTML.clear();
+        m_nVersion = kVersionWithMainHTML;
+    }
+}
+
+BOOL CProject::OpenProject(const QString& path, BOOL bCreate)
+{
+    m_strPath = path;
+    m_bOpen = TRUE;
+    const SplitPathResult parts = SplitPath(path);
+    if (g_pMainFrame)
+        g_pMainFrame->OnProjectOpened(parts.fname);
+    m_strName = parts.fname;
+    m_fileList.RemoveAll();
+    m_strMainClass.clear();
+    m_strMainHTML.clear();
+    m_nVersion = kVersionWithMainHTML;
+
+    if (bCreate) {
+        if (!QFileInfo::exists(path)) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) {
+                // The project stays open under this name; it has no file to be saved to,
+                // so a later save asks for one instead of writing to an old project's.
+                m_strPathName.clear();
+                SetModifiedFlag(FALSE);
+                AfxMessageBox(QStringLiteral("Error creating the file !!!"),
+                              MB_OK | MB_ICONINFORMATION);
+                return FALSE;
+            }
+        }
+        OnNewDocument();
+        SetPathName(path, TRUE);
+        m_nVersion = kVersionWithMainHTML;
+        SetModifiedFlag(TRUE);
+    } else {
+        SetPathName(path, TRUE);
+        OnOpenDocument(path);
+    }
+    UpdateAllViews(nullptr, 0, nullptr);
+    return TRUE;
+}
+
+BOOL CProject::CloseProject()
+{
+    if (IsModified() && !SaveModified())
+        return FALSE;
+    if (g_pMainFrame)
+        g_pMainFrame->OnProjectClosed();
+    m_strPath.clear();
+    m_bOpen = FALSE;
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CProject::DoFileSave()
+{
+    // After a failed creation the project has no path of its own: ask for one.
+    if (m_strPathName.isEmpty())
+        return DoSave(QString());
+    return CDocument::DoFileSave();
+}
+
+BOOL CProject::FindFileByName(const QString& name, QString& strPath)
+{
+    for (POSITION pos = m_fileList.GetHeadPosition(); pos;) {
+        const QString& entry = m_fileList.GetNext(pos);
+        if (SplitPath(entry).NameWithExt() == name) {
+            strPath = entry;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The one project of a run: the files of one program by full path, its main class and
+// main HTML page, kept in a .vesk file.
+
+#include "framework/CDocument.h"
+#include "framework/CStringList.h"
+
+#include <QString>
+
+class CProject : public CDocument
+{
+public:
+    CProject();
+
+    int m_nVersion = 2;
+    BOOL m_bOpen = FALSE;
+    QString m_strPath;
+    QString m_strName;
+    QString m_strMainClass;
+    QString m_strMainHTML;
+    CStringList m_fileList;
+
+    // Opens the project file at path, or with bCreate starts a new, empty project to be
+    // stored there. FALSE only when a new file cannot be created.
+    BOOL OpenProject(const QString& path, BOOL bCreate);
+    // FALSE when the user cancelled the save question or the save failed.
+    BOOL CloseProject();
+    // The first entry whose file name with extension is name (case significant).
+    BOOL FindFileByName(const QString& name, QString& strPath);
+
+    void Serialize(CArchive& ar) override;
+    // The project's name shows in the main window's title and the tree, not here.
+    void SetTitle(const QString& title) override;
+    BOOL DoFileSave() override;
+};

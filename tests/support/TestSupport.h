@@ -1,0 +1,72 @@
+#pragma once
+
+// What the GUI tests share: a fresh configuration directory per test, the scripted
+// prompts, and the application started for real.
+
+#include "app/CDravoltApp.h"
+#include "app/CMainFrame.h"
+
+#include "framework/CScriptedPrompts.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A temporary home for the profile: $XDG_CONFIG_HOME points into it while it lives.
+class ScopedConfigHome
+{
+public:
+    ScopedConfigHome();
+    ~ScopedConfigHome();
+    QString Path() const { return m_dir.path(); }
+    QString ProfilePath() const { return m_dir.path() + QStringLiteral("/Vesk.ini"); }
+    // Writes a profile before the application starts.
+    void WriteProfile(const QByteArray& ini) const;
+    QByteArray ReadProfile() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldValue;
+    bool m_bHadValue;
+};
+
+// The application started as a user starts it, with scripted prompts.
+class AppFixture
+{
+public:
+    AppFixture();
+    ~AppFixture();
+
+    // InitInstance; returns its result.
+    bool Start();
+    // Closes the main window as the close box does and lets deferred deletions happen.
+    // Returns true when the window went away.
+    bool Close();
+    // ExitInstance, as the program does after its message loop.
+    void Exit();
+
+    CDravoltApp& App() { return *m_app; }
+    CMainFrame* Frame() const { return g_pMainFrame; }
+    CScriptedPrompts& Prompts() { return m_prompts; }
+    ScopedConfigHome& Config() { return m_config; }
+
+    // Runs a command as menus and keys do (after its update handler said it is enabled).
+    void Command(UINT nID);
+    // The enabled state the update handlers give the command now.
+    bool IsEnabled(UINT nID);
+    bool IsChecked(UINT nID);
+
+private:
+    ScopedConfigHome m_config;
+    CScriptedPrompts m_prompts;
+    std::unique_ptr<CDravoltApp> m_app;
+    bool m_bExited = false;
+};
+
+// Lets posted events and deferred deletions run.
+void ProcessEvents();
+
+// Writes bytes to a file, creating directories; returns the path.
+QString WriteFile(const QString& path, const QByteArray& bytes);
+QByteArray ReadFile(const QString& path);
