@@ -2,6 +2,7 @@
 
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
+#include "resources/Resource.h"
 
 #include "framework/CArchive.h"
 #include "framework/CDocument.h"
@@ -35,9 +36,15 @@ void CDravoltView::OnDestroyView()
     m_bRegistered = false;
 }
 
-BOOL CDravoltView::OnCmdMsg(UINT, CCmdUI*)
+namespace {
+const CmdEntry<CDravoltView> kViewCommands[] = {
+    {ID_BUILD_COMPILE, &CDravoltView::OnCompile, &CDravoltView::OnUpdateCompile},
+};
+} // namespace
+
+BOOL CDravoltView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    return FALSE;
+    return DispatchCmd<CDravoltView>(this, kViewCommands, nID, pCmdUI);
 }
 
 void CDravoltView::SetEditorFont(const QFont* pFont)

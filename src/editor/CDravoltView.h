@@ -20,6 +20,10 @@ public:
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
     virtual void Serialize(CArchive& ar);
+
+    // Compile (its bodies live with the build).
+    void OnCompile();
+    void OnUpdateCompile(CCmdUI* pCmdUI);
     void SetEditorFont(const QFont* pFont);
 
     BOOL m_bUnixFormat = FALSE;
