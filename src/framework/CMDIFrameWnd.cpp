@@ -70,6 +70,13 @@ CMDIFrameWnd::CMDIFrameWnd()
 
 CMDIFrameWnd::~CMDIFrameWnd()
 {
+    // The children go after this destructor; what they signal must not reach it.
+    disconnect(qApp, nullptr, this, nullptr);
+    if (m_hWndMDIClient)
+        disconnect(m_hWndMDIClient, nullptr, this, nullptr);
+    m_pIdleTimer->stop();
+    m_pUpdateTimer->stop();
+    m_bDestroying = true;
     m_pActiveView = nullptr;
     m_paneViews.clear();
     if (CWinApp* pApp = AfxGetApp())
