@@ -1,0 +1,39 @@
+// The project file reader on arbitrary bytes: it may refuse them, never crash, and never
+// allocate beyond what the bytes can hold.
+
+#include "framework/CArchive.h"
+#include "project/CProject.h"
+
+#include <QBuffer>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CProject project;
+    CArchive ar(&buffer, CArchive::load);
+    try {
+        project.Serialize(ar);
+    } catch (const CArchiveException&) {
+        return 0;
+    }
+    // What was read writes back and reads again the same.
+    QByteArray stored;
+    QBuffer out(&stored);
+    out.open(QIODevice::WriteOnly);
+    CArchive storing(&out, CArchive::store);
+    project.Serialize(storing);
+    out.close();
+    out.open(QIODevice::ReadOnly);
+    CProject again;
+    CArchive reading(&out, CArchive::load);
+    again.Serialize(reading);
+    if (again.m_fileList.GetCount() != project.m_fileList.GetCount() ||
+        again.m_strMainClass != project.m_strMainClass ||
+        again.m_strMainHTML != project.m_strMainHTML)
+        __builtin_trap();
+    return 0;
+}
