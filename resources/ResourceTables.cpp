@@ -3,6 +3,8 @@
 #include "Resource.h"
 #include "framework/StringTable.h"
 
+#include <QtGlobal>
+
 namespace {
 
 // clang-format off
@@ -275,8 +277,16 @@ const UINT kIndicators[] = {
 
 } // namespace
 
+// The pictures are compiled into the library that holds this file; a static library's
+// resources register only when asked.
+static void RegisterPictures()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 void RegisterResourceStrings()
 {
+    RegisterPictures();
     AfxRegisterStringTable(kStrings, static_cast<int>(std::size(kStrings)));
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 
 // Registers the string table with the framework.
+// Registers the string table and the pictures.
 void RegisterResourceStrings();
 
 extern const MenuDef g_menuMainFrame;   // 128: no editor active
