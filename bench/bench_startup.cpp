@@ -11,7 +11,8 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
+namespace
+{
 class PaintWatcher : public QObject
 {
 public:

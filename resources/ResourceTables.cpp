@@ -5,7 +5,8 @@
 
 #include <QtGlobal>
 
-namespace {
+namespace
+{
 
 // clang-format off
 const StringTableEntry kStrings[] = {

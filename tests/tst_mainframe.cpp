@@ -19,7 +19,8 @@
 #include <QTest>
 #include <QToolBar>
 
-namespace {
+namespace
+{
 QSettings ReadIni(const ScopedConfigHome& config)
 {
     return QSettings(config.ProfilePath(), QSettings::IniFormat);
@@ -195,8 +196,8 @@ void TestMainFrame::menusFollowTheActiveEditor()
     QCOMPARE(app.Frame()->GetCommandAction(ID_PROJECT_OPEN)->text(), QString("Open Pro&ject..."));
     app.Command(ID_FILE_NEW);
     app.Frame()->UpdateCmdUI();
-    QCOMPARE(MenuTitles(app.Frame()), (QStringList{"&File", "&Edit", "&View", "&Project",
-                                                   "&Build", "&Options", "&Window", "&Help"}));
+    QCOMPARE(MenuTitles(app.Frame()), (QStringList{"&File", "&Edit", "&View", "&Project", "&Build",
+                                                   "&Options", "&Window", "&Help"}));
     QCOMPARE(app.Frame()->GetCommandAction(ID_PROJECT_OPEN)->text(), QString("O&pen Project..."));
     // The untitled editor's title follows the document name.
     QCOMPARE(app.Frame()->windowTitle(), QString("Vesk - untitled1"));
@@ -286,6 +287,7 @@ void TestMainFrame::outputPaneKeepsItsProportion()
     QVERIFY(!app.IsChecked(ID_VIEW_OUTPUT));
     QCOMPARE(split->sizes().value(1), 0);
     QCOMPARE(split->handleWidth(), 1);
+    QCOMPARE(split->handle(1)->cursor().shape(), Qt::ArrowCursor);
     // The tree column: about two ninths of the width.
     const int treeWidth = frame->m_pProjectView->width();
     QVERIFY2(qAbs(treeWidth - 176) <= 8, qPrintable(QString::number(treeWidth)));
@@ -296,6 +298,7 @@ void TestMainFrame::outputPaneKeepsItsProportion()
     const int total = shown[0] + shown[1];
     QVERIFY2(qAbs(shown[1] - total / 3) <= 2, qPrintable(QString::number(shown[1])));
     QVERIFY(split->handleWidth() > 1);
+    QCOMPARE(split->handle(1)->cursor().shape(), Qt::SplitVCursor);
 
     // The user makes it 300 pixels high; hiding and showing gives about 300 again.
     split->setSizes({total - 300, 300});

@@ -12,7 +12,8 @@
 #include <QBuffer>
 #include <QTest>
 
-namespace {
+namespace
+{
 QByteArray Store(CProject& project)
 {
     QByteArray bytes;
@@ -78,27 +79,28 @@ void TestProjectFile::writesExactBytes_data()
     QTest::addColumn<QString>("mainClass");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("empty") << QStringList() << QString()
-                           << QByteArray::fromHex("0200000000000000");
+    QTest::newRow("empty") << QStringList() << QString() << QByteArray::fromHex("0200000000000000");
     QTest::newRow("one file and a main class")
         << QStringList{"/w/Hello.jav"} << "Hello1"
-        << QByteArray::fromHex("02000000" "0100") + Str("/w/Hello.jav") + Str("Hello1") +
-               QByteArray(1, 0);
+        << QByteArray::fromHex("02000000"
+                               "0100") +
+               Str("/w/Hello.jav") + Str("Hello1") + QByteArray(1, 0);
     const QString s254(254, QLatin1Char('a'));
-    QTest::newRow("254 characters") << QStringList{s254} << QString()
-                                    << QByteArray::fromHex("020000000100fe") + s254.toLatin1() +
-                                           QByteArray(2, 0);
+    QTest::newRow("254 characters")
+        << QStringList{s254} << QString()
+        << QByteArray::fromHex("020000000100fe") + s254.toLatin1() + QByteArray(2, 0);
     const QString s255(255, QLatin1Char('b'));
-    QTest::newRow("255 characters") << QStringList{s255} << QString()
-                                    << QByteArray::fromHex("020000000100ffff00") +
-                                           s255.toLatin1() + QByteArray(2, 0);
+    QTest::newRow("255 characters")
+        << QStringList{s255} << QString()
+        << QByteArray::fromHex("020000000100ffff00") + s255.toLatin1() + QByteArray(2, 0);
     const QString s65533(65533, QLatin1Char('c'));
-    QTest::newRow("65533 characters") << QStringList{s65533} << QString()
-                                      << QByteArray::fromHex("020000000100fffdff") +
-                                             s65533.toLatin1() + QByteArray(2, 0);
+    QTest::newRow("65533 characters")
+        << QStringList{s65533} << QString()
+        << QByteArray::fromHex("020000000100fffdff") + s65533.toLatin1() + QByteArray(2, 0);
     const QString s65534(65534, QLatin1Char('d'));
     QTest::newRow("65534 characters") << QStringList{s65534} << QString()
-                                      << QByteArray::fromHex("020000000100ffffff" "feff0000") +
+                                      << QByteArray::fromHex("020000000100ffffff"
+                                                             "feff0000") +
                                              s65534.toLatin1() + QByteArray(2, 0);
 }
 
@@ -130,7 +132,8 @@ void TestProjectFile::writesLongCounts()
             QCOMPARE(bytes.size(), 4 + 2 + count + 2);
         } else {
             QCOMPARE(bytes.mid(4, 2).toHex(), QByteArray("ffff"));
-            QCOMPARE(byteAt(6) | byteAt(7) << 8 | byteAt(8) << 16 | byteAt(9) << 24, quint32(count));
+            QCOMPARE(byteAt(6) | byteAt(7) << 8 | byteAt(8) << 16 | byteAt(9) << 24,
+                     quint32(count));
             QCOMPARE(bytes.size(), 4 + 6 + count + 2);
         }
         CProject reread;
@@ -148,27 +151,35 @@ void TestProjectFile::readsForms_data()
 
     const QByteArray body = QByteArray::fromHex("0100") + Str("/p/A.java") + Str("A.java");
     QTest::newRow("version 2") << QByteArray::fromHex("02000000") + body + Str("a.html")
-                               << QStringList{"/p/A.java"} << "A.java" << "a.html";
-    QTest::newRow("version 1") << QByteArray::fromHex("01000000") + body
-                               << QStringList{"/p/A.java"} << "A.java" << "";
+                               << QStringList{"/p/A.java"} << "A.java"
+                               << "a.html";
+    QTest::newRow("version 1") << QByteArray::fromHex("01000000") + body << QStringList{"/p/A.java"}
+                               << "A.java"
+                               << "";
     QTest::newRow("version 0 ignores the rest")
         << QByteArray::fromHex("00000000") + body + Str("a.html") << QStringList{"/p/A.java"}
-        << "A.java" << "";
+        << "A.java"
+        << "";
     QTest::newRow("version 3 ignores the rest")
         << QByteArray::fromHex("03000000") + body + Str("a.html") << QStringList{"/p/A.java"}
-        << "A.java" << "";
+        << "A.java"
+        << "";
     QTest::newRow("trailing bytes ignored")
         << QByteArray::fromHex("02000000") + body + Str("a.html") + "garbage"
-        << QStringList{"/p/A.java"} << "A.java" << "a.html";
+        << QStringList{"/p/A.java"} << "A.java"
+        << "a.html";
     QTest::newRow("three-byte length form read for a short string")
-        << QByteArray::fromHex("020000000100ff0300") + "/x/" + QByteArray(2, 0) << QStringList{"/x/"}
-        << "" << "";
+        << QByteArray::fromHex("020000000100ff0300") + "/x/" + QByteArray(2, 0)
+        << QStringList{"/x/"} << ""
+        << "";
     QTest::newRow("seven-byte length form read for a short string")
         << QByteArray::fromHex("020000000100ffffff02000000") + "ab" + QByteArray(2, 0)
-        << QStringList{"ab"} << "" << "";
+        << QStringList{"ab"} << ""
+        << "";
     QTest::newRow("32-bit count form read for a small count")
         << QByteArray::fromHex("02000000ffff01000000") + Str("z") + QByteArray(2, 0)
-        << QStringList{"z"} << "" << "";
+        << QStringList{"z"} << ""
+        << "";
 }
 
 void TestProjectFile::readsForms()
@@ -200,10 +211,12 @@ void TestProjectFile::rejectsDamagedFiles_data()
         << QByteArray::fromHex("020000000200") + Str("/p/A.java") + Str("/p/B.java")
         << QStringList{"/p/A.java", "/p/B.java"};
     QTest::newRow("ends inside an entry")
-        << QByteArray::fromHex("020000000200") + Str("/p/A.java") + QByteArray::fromHex("09") + "/p/"
+        << QByteArray::fromHex("020000000200") + Str("/p/A.java") + QByteArray::fromHex("09") +
+               "/p/"
         << QStringList{"/p/A.java"};
     QTest::newRow("count far larger than the file")
-        << QByteArray::fromHex("02000000ffffffffff7f") + Str("/p/A.java") << QStringList{"/p/A.java"};
+        << QByteArray::fromHex("02000000ffffffffff7f") + Str("/p/A.java")
+        << QStringList{"/p/A.java"};
     QTest::newRow("length far larger than the file")
         << QByteArray::fromHex("020000000100ffffffffffff7f") + "abc" << QStringList();
     QTest::newRow("16-bit character string prefix")
@@ -269,8 +282,8 @@ void TestProjectFile::openStatesAfterFailures()
                                      QByteArray::fromHex("020000000300") + Str("/p/A.java"));
     QVERIFY(project->OpenProject(broken, FALSE));
     QCOMPARE(app.Prompts().MessageTexts().size(), 2);
-    QVERIFY(app.Prompts().MessageTexts().last().contains(
-        AfxLoadString(AFX_IDP_FAILED_INVALID_FORMAT)));
+    QVERIFY(
+        app.Prompts().MessageTexts().last().contains(AfxLoadString(AFX_IDP_FAILED_INVALID_FORMAT)));
     QCOMPARE(Entries(*project), QStringList{"/p/A.java"});
     QVERIFY(project->IsModified());
     // Closing asks; Cancel keeps it open.
@@ -327,9 +340,9 @@ void TestProjectFile::closeAsksOnlyWhenModified()
     QVERIFY(app.Prompts().asked.empty());
 
     // New Project over an existing file: not read, empty and modified; Yes replaces it.
-    const QString existing = WriteFile(dir.filePath("full.vesk"),
-                                       QByteArray::fromHex("020000000100") + Str("/p/X.java") +
-                                           QByteArray(2, 0));
+    const QString existing =
+        WriteFile(dir.filePath("full.vesk"),
+                  QByteArray::fromHex("020000000100") + Str("/p/X.java") + QByteArray(2, 0));
     QVERIFY(project->OpenProject(existing, TRUE));
     QVERIFY(project->m_fileList.IsEmpty());
     QVERIFY(project->IsModified());

@@ -18,7 +18,8 @@
 
 CDravoltApp* g_pApp = nullptr;
 
-namespace {
+namespace
+{
 const CmdEntry<CDravoltApp> kAppCommands[] = {
     {ID_APP_ABOUT, &CDravoltApp::OnAppAbout, nullptr},
     {ID_PROJECT_NEW, &CDravoltApp::OnNewProject, &CDravoltApp::OnUpdateNewProject},
@@ -31,8 +32,7 @@ const CmdEntry<CDravoltApp> kAppCommands[] = {
     {ID_OPTIONS_HELPSETUP, &CDravoltApp::OnHelpSetup, nullptr},
     {ID_OPTIONS_FONT, &CDravoltApp::OnOptionsFont, nullptr},
     {ID_HELP_SUPPORT, &CDravoltApp::OnHelpSupport, nullptr},
-    {ID_BUILD_APPLETVIEWER, &CDravoltApp::OnRunAppletViewer,
-     &CDravoltApp::OnUpdateRunAppletViewer},
+    {ID_BUILD_APPLETVIEWER, &CDravoltApp::OnRunAppletViewer, &CDravoltApp::OnUpdateRunAppletViewer},
 };
 
 // Font heights of the points given, at the screen's resolution.

@@ -22,7 +22,8 @@
 
 CMainFrame* g_pMainFrame = nullptr;
 
-namespace {
+namespace
+{
 // The main window's size before the user or the desktop changes it.
 constexpr int kInitialWidth = 800;
 constexpr int kInitialHeight = 600;

@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 
-namespace {
+namespace
+{
 // The bar above a hidden output pane: no sizing cursor, and nothing to drag.
 class CRowBarHandle : public QSplitterHandle
 {

@@ -30,8 +30,8 @@ template <class T> struct CmdEntry {
     void (T::*pfnUpdate)(CCmdUI*);
 };
 
-template <class T> BOOL DispatchCmd(T* pThis, std::span<const CmdEntry<T>> table, UINT nID,
-                                    CCmdUI* pCmdUI)
+template <class T>
+BOOL DispatchCmd(T* pThis, std::span<const CmdEntry<T>> table, UINT nID, CCmdUI* pCmdUI)
 {
     for (const CmdEntry<T>& entry : table) {
         if (entry.nID != nID)

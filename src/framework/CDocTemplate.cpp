@@ -121,8 +121,7 @@ CMDIChildWnd* CMultiDocTemplate::CreateNewFrame(CDocument* pDoc)
     return pFrame;
 }
 
-void CMultiDocTemplate::InitialUpdateFrame(CMDIChildWnd* pFrame, CDocument* pDoc,
-                                           BOOL bMakeVisible)
+void CMultiDocTemplate::InitialUpdateFrame(CMDIChildWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)
 {
     if (CView* pView = pFrame->GetActiveView())
         pView->OnInitialUpdate();

@@ -16,7 +16,8 @@
 #include <algorithm>
 #include <new>
 
-namespace {
+namespace
+{
 const CmdEntry<CDocument> kDocumentCommands[] = {
     {ID_FILE_CLOSE, &CDocument::OnFileClose, nullptr},
     {ID_FILE_SAVE, &CDocument::OnFileSave, nullptr},

@@ -25,7 +25,8 @@
 
 std::function<void(QMenu*)> CMDIFrameWnd::s_popupHook;
 
-namespace {
+namespace
+{
 constexpr int kIdleUpdateMs = 300;
 constexpr int kRecentFileTextWidth = 60; // characters shown of a recent file's path
 const char* const kCmdIdProperty = "vesk.cmdId";
@@ -371,8 +372,8 @@ void CMDIFrameWnd::RefreshWindowList(QMenu* pMenu)
     int n = 0;
     for (CMDIChildWnd* pFrame : frames) {
         ++n;
-        QAction* pItem = pMenu->addAction(QStringLiteral("&%1 %2").arg(n).arg(
-            pFrame->windowTitle()));
+        QAction* pItem =
+            pMenu->addAction(QStringLiteral("&%1 %2").arg(n).arg(pFrame->windowTitle()));
         pItem->setProperty("vesk.windowItem", true);
         pItem->setCheckable(true);
         pItem->setChecked(pFrame == pActive);

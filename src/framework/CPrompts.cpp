@@ -11,7 +11,8 @@
 #include <QGridLayout>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 CQtPrompts g_qtPrompts;
 CPrompts* g_pPrompts = &g_qtPrompts;
 QString g_appName;
@@ -135,7 +136,7 @@ bool CQtPrompts::FileDialog(FileDialogRequest& request)
     if (request.bOpenFileDialog) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                : QFileDialog::AnyFile);
+                                                               : QFileDialog::AnyFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

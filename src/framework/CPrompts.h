@@ -43,10 +43,10 @@ enum : UINT {
 struct FileDialogRequest {
     bool bOpenFileDialog = true;
     QString title;
-    QString defExt;      // without the dot; appended to a name typed without one
-    QString fileName;    // proposed name
-    QString initialDir;  // empty: the dialog's own default
-    QString filter;      // "Java Files (*.java)|*.java|All Files (*.*)|*.*||"
+    QString defExt;     // without the dot; appended to a name typed without one
+    QString fileName;   // proposed name
+    QString initialDir; // empty: the dialog's own default
+    QString filter;     // "Java Files (*.java)|*.java|All Files (*.*)|*.*||"
     UINT flags = 0;
     QString checkBoxText; // an extra check box under the file list, if not empty
     bool bCheckBox = false;

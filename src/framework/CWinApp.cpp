@@ -16,7 +16,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 CWinApp* g_pTheApp = nullptr;
 } // namespace
 
@@ -116,8 +117,7 @@ int CWinApp::GetProfileInt(const QString& section, const QString& entry, int nDe
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-BOOL CWinApp::WriteProfileString(const QString& section, const QString& entry,
-                                 const QString& value)
+BOOL CWinApp::WriteProfileString(const QString& section, const QString& entry, const QString& value)
 {
     QSettings& profile = Profile();
     profile.setValue(section + QLatin1Char('/') + entry, value);

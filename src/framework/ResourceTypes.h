@@ -29,7 +29,7 @@ struct AccelDef {
 };
 
 struct ToolbarButtonDef {
-    UINT nID;                // 0: a separator
+    UINT nID;                 // 0: a separator
     const char* pszThemeIcon; // freedesktop icon name, or null
     const char* pszIconFile;  // bundled picture, used when the theme has none
 };

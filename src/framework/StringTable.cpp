@@ -2,7 +2,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 std::map<UINT, const char*>& Table()
 {
     static std::map<UINT, const char*> table;

@@ -1,6 +1,7 @@
 #include "WinHelp.h"
 
-namespace {
+namespace
+{
 WinHelpEngine& Engine()
 {
     static WinHelpEngine engine;

@@ -10,7 +10,8 @@
 #include <QTest>
 
 ScopedConfigHome::ScopedConfigHome()
-    : m_oldValue(qgetenv("XDG_CONFIG_HOME")), m_bHadValue(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    : m_oldValue(qgetenv("XDG_CONFIG_HOME")),
+      m_bHadValue(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
 }
@@ -68,7 +69,8 @@ void AppFixture::Exit()
 
 void AppFixture::Command(UINT nID)
 {
-    QVERIFY2(IsEnabled(nID), qPrintable(QStringLiteral("command 0x%1 is disabled").arg(nID, 0, 16)));
+    QVERIFY2(IsEnabled(nID),
+             qPrintable(QStringLiteral("command 0x%1 is disabled").arg(nID, 0, 16)));
     g_pMainFrame->ExecuteCommand(nID);
     ProcessEvents();
 }

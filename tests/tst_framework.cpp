@@ -1,0 +1,170 @@
+// The framework's pieces that other parts lean on: stable list positions and the list's
+// generation, the archive's bounds, the command-table rules.
+
+#include "framework/CArchive.h"
+#include "framework/CCmdTarget.h"
+#include "framework/CStringList.h"
+#include "framework/SplitPath.h"
+
+#include <QBuffer>
+#include <QTest>
+
+namespace
+{
+class Target : public CCmdTarget
+{
+public:
+    int runs = 0;
+    bool enable = false;
+    void OnRun() { ++runs; }
+    void OnUpdate(CCmdUI* pCmdUI) { pCmdUI->Enable(enable); }
+
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override
+    {
+        static const CmdEntry<Target> table[] = {
+            {1, &Target::OnRun, nullptr},
+            {2, &Target::OnRun, &Target::OnUpdate},
+        };
+        return DispatchCmd<Target>(this, table, nID, pCmdUI);
+    }
+};
+} // namespace
+
+class TestFramework : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void positionsStayValid();
+    void generationChangesWhenEntriesGo();
+    void archiveNeverReadsPastTheEnd_data();
+    void archiveNeverReadsPastTheEnd();
+    void commandTableRules();
+    void splitPath_data();
+    void splitPath();
+};
+
+void TestFramework::positionsStayValid()
+{
+    CStringList list;
+    const POSITION b = list.AddTail("B");
+    list.AddHead("A");
+    const POSITION c = list.AddTail("C");
+    list.AddHead("Z");
+    QCOMPARE(list.GetAt(b), QString("B"));
+    list.RemoveAt(list.Find("A"));
+    QCOMPARE(list.GetAt(b), QString("B"));
+    POSITION walk = b;
+    QCOMPARE(list.GetNext(walk), QString("B"));
+    QVERIFY(walk == c);
+    QCOMPARE(list.GetNext(walk), QString("C"));
+    QVERIFY(!walk);
+    QVERIFY(!list.Find("a")); // exact and case significant
+}
+
+void TestFramework::generationChangesWhenEntriesGo()
+{
+    CStringList list;
+    const auto g0 = list.GetGeneration();
+    list.AddHead("A");
+    QCOMPARE(list.GetGeneration(), g0); // adding leaves held positions valid
+    list.RemoveAll();
+    const auto g1 = list.GetGeneration();
+    QVERIFY(g1 != g0);
+    list.RemoveAt(list.AddTail("B"));
+    QVERIFY(list.GetGeneration() != g1);
+}
+
+void TestFramework::archiveNeverReadsPastTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("what"); // 0 int32, 1 count, 2 string
+    QTest::newRow("int32 from 3 bytes") << QByteArray(3, 'x') << 0;
+    QTest::newRow("32-bit count cut") << QByteArray::fromHex("ffff0100") << 1;
+    QTest::newRow("string longer than the rest") << QByteArray::fromHex("05616263") << 2;
+    QTest::newRow("huge 32-bit length") << QByteArray::fromHex("ffffffffffffff") << 2;
+    QTest::newRow("nothing at all") << QByteArray() << 2;
+}
+
+void TestFramework::archiveNeverReadsPastTheEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, what);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive ar(&buffer, CArchive::load);
+    bool thrown = false;
+    try {
+        if (what == 0)
+            ar.ReadInt32();
+        else if (what == 1)
+            ar.ReadCount();
+        else
+            ar.ReadString();
+    } catch (const CArchiveException& e) {
+        thrown = e.m_cause == CArchiveException::endOfFile;
+    }
+    QVERIFY(thrown);
+}
+
+void TestFramework::commandTableRules()
+{
+    Target target;
+    CCmdUI withoutUpdate(1);
+    QVERIFY(target.OnCmdMsg(1, &withoutUpdate));
+    QVERIFY(withoutUpdate.IsEnabled()); // a handler and no update handler: enabled
+    CCmdUI withUpdate(2);
+    QVERIFY(target.OnCmdMsg(2, &withUpdate));
+    QVERIFY(!withUpdate.IsEnabled());
+    target.enable = true;
+    QVERIFY(target.OnCmdMsg(2, &withUpdate));
+    QVERIFY(withUpdate.IsEnabled());
+    CCmdUI unknown(3);
+    QVERIFY(!target.OnCmdMsg(3, &unknown)); // the route decides: disabled
+    QVERIFY(target.OnCmdMsg(1, nullptr));
+    QCOMPARE(target.runs, 1);
+}
+
+void TestFramework::splitPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("fname");
+    QTest::addColumn<QString>("ext");
+    QTest::newRow("full") << "/work/hello/Hello.java"
+                          << "/work/hello/"
+                          << "Hello"
+                          << ".java";
+    QTest::newRow("two dots") << "/w/Hello.java.bak"
+                              << "/w/"
+                              << "Hello.java"
+                              << ".bak";
+    QTest::newRow("no extension") << "/w/Makefile"
+                                  << "/w/"
+                                  << "Makefile"
+                                  << "";
+    QTest::newRow("name only") << "index.html"
+                               << ""
+                               << "index"
+                               << ".html";
+    QTest::newRow("dot in directory") << "/w.d/README"
+                                      << "/w.d/"
+                                      << "README"
+                                      << "";
+}
+
+void TestFramework::splitPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, dir);
+    QFETCH(QString, fname);
+    QFETCH(QString, ext);
+    const SplitPathResult parts = SplitPath(path);
+    QVERIFY(parts.drive.isEmpty());
+    QCOMPARE(parts.dir, dir);
+    QCOMPARE(parts.fname, fname);
+    QCOMPARE(parts.ext, ext);
+}
+
+QTEST_MAIN(TestFramework)
+#include "tst_framework.moc"
