@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqscintilla2-qt6-dev libgl1-mesa-dev
   openjdk-17-jdk-headless halibut
   xvfb xauth xterm
-  dpkg-dev desktop-file-utils shared-mime-info xdg-utils libxml2-utils file
+  dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils file
   poppler-utils
 )
 
