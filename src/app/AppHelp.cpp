@@ -1,8 +1,11 @@
 // The application's help commands: the help file's topics, the help file setup, and the
 // information dialogs.
 
+#include "CAboutDlg.h"
 #include "CDravoltApp.h"
+#include "CHelpPathDlg.h"
 #include "CMainFrame.h"
+#include "CSupportDlg.h"
 
 #include "framework/WinHelp.h"
 
@@ -16,7 +19,21 @@ void CDravoltApp::OnUpdateHelpSearch(CCmdUI* pCmdUI)
     pCmdUI->Enable(TRUE);
 }
 
-// The dialogs come with the help setup work; until then these show nothing.
-void CDravoltApp::OnAppAbout() {}
-void CDravoltApp::OnHelpSetup() {}
-void CDravoltApp::OnHelpSupport() {}
+void CDravoltApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}
+
+// The dialog stores the path itself when it is left with OK.
+void CDravoltApp::OnHelpSetup()
+{
+    CHelpPathDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}
+
+void CDravoltApp::OnHelpSupport()
+{
+    CSupportDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}
