@@ -1,0 +1,218 @@
+#include "CJavadocSource.h"
+
+#include "HtmlText.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <map>
+
+namespace
+{
+
+constexpr qint64 kMaxIndexSize = 256LL * 1024 * 1024;
+constexpr qint64 kMaxPageSize = 64LL * 1024 * 1024;
+
+QByteArray ReadFile(const QString& path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+        return {};
+    return file.read(limit);
+}
+
+// A page of the folder named by an index: no way out of the folder, no other scheme.
+bool InsideFolder(const QString& url)
+{
+    const QString path = url.section(QLatin1Char('#'), 0, 0);
+    if (path.isEmpty() || path.contains(QLatin1String("://")) ||
+        path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char(':')))
+        return false;
+    const QString cleaned = QDir::cleanPath(path);
+    return cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../"));
+}
+
+QString PageTitle(const QString& indexPage)
+{
+    const QString html = HtmlText::Decode(ReadFile(indexPage, kMaxPageSize));
+    static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = title.match(html);
+    return m.hasMatch() ? HtmlText::InlineText(m.captured(1)) : QString();
+}
+
+} // namespace
+
+std::unique_ptr<CJavadocSource> CJavadocSource::Open(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    const QDir folder(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    using Kind = CJavadocIndex::Kind;
+    std::vector<CJavadocIndex::Entry> entries;
+    auto add = [&entries](std::vector<CJavadocIndex::Entry> more) {
+        entries.insert(entries.end(), std::make_move_iterator(more.begin()),
+                       std::make_move_iterator(more.end()));
+    };
+    auto read = [&folder](const QString& name) {
+        return ReadFile(folder.filePath(name), kMaxIndexSize);
+    };
+
+    bool found = false;
+    if (folder.exists(QStringLiteral("type-search-index.js")) ||
+        folder.exists(QStringLiteral("member-search-index.js"))) {
+        // JDK 9 and later.
+        found = true;
+        const QByteArray packages = read(QStringLiteral("package-search-index.js"));
+        const QHash<QString, QString> modules = CJavadocIndex::PackageModules(packages);
+        add(CJavadocIndex::ParseSearchIndex(read(QStringLiteral("module-search-index.js")),
+                                            Kind::Module, modules));
+        add(CJavadocIndex::ParseSearchIndex(packages, Kind::Package, modules));
+        add(CJavadocIndex::ParseSearchIndex(read(QStringLiteral("type-search-index.js")),
+                                            Kind::Type, modules));
+        add(CJavadocIndex::ParseSearchIndex(read(QStringLiteral("member-search-index.js")),
+                                            Kind::Member, modules));
+        add(CJavadocIndex::ParseSearchIndex(read(QStringLiteral("tag-search-index.js")), Kind::Tag,
+                                            modules));
+    } else {
+        // JDK 8 and earlier: one index page, or one page per letter.
+        if (folder.exists(QStringLiteral("index-all.html"))) {
+            found = true;
+            add(CJavadocIndex::ParseIndexPage(read(QStringLiteral("index-all.html")), QString()));
+        } else {
+            QDir split(folder.filePath(QStringLiteral("index-files")));
+            QStringList pages =
+                split.entryList({QStringLiteral("index-*.html")}, QDir::Files, QDir::NoSort);
+            QCollator numeric;
+            numeric.setNumericMode(true);
+            std::sort(pages.begin(), pages.end(), numeric);
+            for (const QString& page : pages) {
+                found = true;
+                add(CJavadocIndex::ParseIndexPage(ReadFile(split.filePath(page), kMaxIndexSize),
+                                                  QStringLiteral("index-files/")));
+            }
+        }
+        for (const QString& list :
+             {QStringLiteral("allclasses-frame.html"), QStringLiteral("allclasses-noframe.html")}) {
+            if (folder.exists(list)) {
+                found = true;
+                add(CJavadocIndex::ParseClassList(read(list), QString()));
+                break;
+            }
+        }
+    }
+    if (!found) {
+        if (error)
+            *error = QStringLiteral("%1 is not a javadoc folder: it has no index.")
+                         .arg(QDir::toNativeSeparators(folder.path()));
+        return nullptr;
+    }
+    QString title = PageTitle(folder.filePath(QStringLiteral("index.html")));
+    if (title.isEmpty())
+        title = folder.dirName();
+    return std::make_unique<CJavadocSource>(folder.path(), title, std::move(entries));
+}
+
+CJavadocSource::CJavadocSource(const QString& folder, const QString& title,
+                               std::vector<CJavadocIndex::Entry> entries)
+    : m_folder(folder), m_title(title)
+{
+    // Index order: by name, case ignored; a class list repeats what the index has.
+    QSet<QString> urls;
+    for (auto& entry : entries) {
+        if (!InsideFolder(entry.url)) {
+            AddProblem(QStringLiteral("An index entry names a page outside the folder."));
+            continue;
+        }
+        if (entry.kind == CJavadocIndex::Kind::Type && urls.contains(entry.url))
+            continue;
+        urls.insert(entry.url);
+        m_entries.push_back(std::move(entry));
+    }
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
+        return a.keyword.compare(b.keyword, Qt::CaseInsensitive) < 0;
+    });
+    BuildIndex();
+    BuildContents();
+}
+
+void CJavadocSource::BuildIndex()
+{
+    for (int i = 0; i < TopicCount(); ++i) {
+        const QString& keyword = m_entries[static_cast<size_t>(i)].keyword;
+        QList<int>& topics = m_topicsByKeyword[keyword.toCaseFolded()];
+        if (m_keywords.isEmpty() || m_keywords.last() != keyword)
+            m_keywords.append(keyword);
+        topics.append(i);
+    }
+    m_keywords.removeDuplicates();
+}
+
+void CJavadocSource::BuildContents()
+{
+    // Package name to its own topic and its types.
+    struct Package {
+        int topic = -1;
+        std::vector<int> types;
+    };
+    std::map<QString, Package> packages;
+    for (int i = 0; i < TopicCount(); ++i) {
+        const auto& entry = m_entries[static_cast<size_t>(i)];
+        if (entry.kind == CJavadocIndex::Kind::Package)
+            packages[entry.packageName].topic = i;
+        else if (entry.kind == CJavadocIndex::Kind::Type)
+            packages[entry.packageName].types.push_back(i);
+    }
+    for (auto& [name, package] : packages) {
+        HelpContentsNode node;
+        node.title = name.isEmpty() ? QStringLiteral("(unnamed package)") : name;
+        node.topic = package.topic;
+        std::stable_sort(package.types.begin(), package.types.end(), [this](int a, int b) {
+            return m_entries[static_cast<size_t>(a)].label.compare(
+                       m_entries[static_cast<size_t>(b)].label, Qt::CaseInsensitive) < 0;
+        });
+        for (const int type : package.types)
+            node.children.push_back({m_entries[static_cast<size_t>(type)].label, type, {}});
+        m_contents.push_back(std::move(node));
+    }
+}
+
+QList<int> CJavadocSource::TopicsForKeyword(const QString& keyword) const
+{
+    return m_topicsByKeyword.value(keyword.toCaseFolded());
+}
+
+QString CJavadocSource::TopicTitle(int topic) const
+{
+    if (topic < 0 || topic >= TopicCount())
+        return {};
+    return m_entries[static_cast<size_t>(topic)].title;
+}
+
+QString CJavadocSource::TopicText(int topic) const
+{
+    if (topic < 0 || topic >= TopicCount())
+        return {};
+    const QString& url = m_entries[static_cast<size_t>(topic)].url;
+    const QString path = url.section(QLatin1Char('#'), 0, 0);
+    const QString anchor = QUrl::fromPercentEncoding(url.section(QLatin1Char('#'), 1).toUtf8());
+    const QByteArray page = ReadFile(m_folder.filePath(path), kMaxPageSize);
+    if (page.isNull())
+        return QStringLiteral("The page %1 cannot be read.").arg(path);
+    return HtmlText::PageText(HtmlText::Decode(page), anchor);
+}
+
+QUrl CJavadocSource::TopicUrl(int topic) const
+{
+    if (topic < 0 || topic >= TopicCount())
+        return {};
+    const QString& url = m_entries[static_cast<size_t>(topic)].url;
+    QUrl page = QUrl::fromLocalFile(m_folder.filePath(url.section(QLatin1Char('#'), 0, 0)));
+    const qsizetype hash = url.indexOf(QLatin1Char('#'));
+    if (hash >= 0)
+        page.setFragment(url.mid(hash + 1), QUrl::TolerantMode);
+    return page;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// A javadoc folder as a help source: the path names the folder or a page in it (normally
+// index.html). Its keywords are the names of modules, packages, types and members; each
+// keyword leads to the pages (and anchors) that document it. The contents are the packages
+// with their types.
+
+#include "CHelpSource.h"
+#include "CJavadocIndex.h"
+
+#include <QDir>
+#include <QHash>
+
+class CJavadocSource : public CHelpSource
+{
+public:
+    static std::unique_ptr<CJavadocSource> Open(const QString& path, QString* error);
+
+    // A source over index entries already read (the folder is where their pages are).
+    CJavadocSource(const QString& folder, const QString& title,
+                   std::vector<CJavadocIndex::Entry> entries);
+
+    QString Title() const override { return m_title; }
+    QStringList Keywords() const override { return m_keywords; }
+    QList<int> TopicsForKeyword(const QString& keyword) const override;
+    int TopicCount() const override { return static_cast<int>(m_entries.size()); }
+    QString TopicTitle(int topic) const override;
+    const std::vector<HelpContentsNode>& Contents() const override { return m_contents; }
+    QString TopicText(int topic) const override;
+    QUrl TopicUrl(int topic) const override;
+
+    QString Folder() const { return m_folder.path(); }
+
+private:
+    void BuildIndex();
+    void BuildContents();
+
+    QDir m_folder;
+    QString m_title;
+    std::vector<CJavadocIndex::Entry> m_entries; // in index order
+    QStringList m_keywords;
+    QHash<QString, QList<int>> m_topicsByKeyword; // case-folded keyword to topics
+    std::vector<HelpContentsNode> m_contents;
+};

@@ -1,0 +1,336 @@
+#include "HtmlText.h"
+
+#include "HlpCodec.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace HtmlText
+{
+
+namespace
+{
+
+struct Tag {
+    qsizetype start = -1; // of '<'
+    qsizetype end = -1;   // after '>'
+    QString name;         // lower case, without '/'
+    bool closing = false;
+    QStringView text; // between '<' and '>'
+};
+
+// The next tag at or after from; comments and declarations are stepped over.
+Tag NextTag(const QString& html, qsizetype from)
+{
+    Tag tag;
+    qsizetype pos = from;
+    while (true) {
+        const qsizetype lt = html.indexOf(QLatin1Char('<'), pos);
+        if (lt < 0)
+            return tag;
+        if (QStringView(html).mid(lt, 4) == u"<!--") {
+            const qsizetype close = html.indexOf(QLatin1String("-->"), lt + 4);
+            if (close < 0)
+                return tag;
+            pos = close + 3;
+            continue;
+        }
+        const qsizetype gt = html.indexOf(QLatin1Char('>'), lt + 1);
+        if (gt < 0)
+            return tag;
+        qsizetype i = lt + 1;
+        const bool closing = i < gt && html[i] == QLatin1Char('/');
+        if (closing)
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < gt && (html[i].isLetterOrNumber()))
+            ++i;
+        if (i == nameStart) {
+            pos = gt + 1; // "<!DOCTYPE", "<?xml", a stray '<'
+            continue;
+        }
+        tag.start = lt;
+        tag.end = gt + 1;
+        tag.name = html.mid(nameStart, i - nameStart).toLower();
+        tag.closing = closing;
+        tag.text = QStringView(html).mid(lt + 1, gt - lt - 1);
+        return tag;
+    }
+}
+
+bool IsBlock(const QString& name)
+{
+    static const QStringList blocks = {
+        QStringLiteral("p"),       QStringLiteral("div"),     QStringLiteral("br"),
+        QStringLiteral("li"),      QStringLiteral("dt"),      QStringLiteral("dd"),
+        QStringLiteral("tr"),      QStringLiteral("pre"),     QStringLiteral("section"),
+        QStringLiteral("table"),   QStringLiteral("ul"),      QStringLiteral("ol"),
+        QStringLiteral("dl"),      QStringLiteral("h1"),      QStringLiteral("h2"),
+        QStringLiteral("h3"),      QStringLiteral("h4"),      QStringLiteral("h5"),
+        QStringLiteral("h6"),      QStringLiteral("hr"),      QStringLiteral("blockquote"),
+        QStringLiteral("main"),    QStringLiteral("header"),  QStringLiteral("footer"),
+        QStringLiteral("caption"), QStringLiteral("summary"), QStringLiteral("details")};
+    return blocks.contains(name);
+}
+
+bool IsSkipped(const QString& name)
+{
+    return name == QLatin1String("script") || name == QLatin1String("style") ||
+           name == QLatin1String("noscript") || name == QLatin1String("nav");
+}
+
+// The plain text of html[from, to).
+QString ToText(const QString& html, qsizetype from, qsizetype to)
+{
+    QString out;
+    int pre = 0;
+    qsizetype pos = from;
+    auto appendText = [&](QStringView raw) {
+        const QString text = DecodeEntities(raw);
+        if (pre > 0) {
+            out += text;
+            return;
+        }
+        for (const QChar c : text) {
+            if (c.isSpace()) {
+                if (!out.isEmpty() && !out.endsWith(QLatin1Char(' ')) &&
+                    !out.endsWith(QLatin1Char('\n')))
+                    out += QLatin1Char(' ');
+            } else {
+                out += c;
+            }
+        }
+    };
+    while (pos < to) {
+        const Tag tag = NextTag(html, pos);
+        if (tag.start < 0 || tag.start >= to) {
+            appendText(QStringView(html).mid(pos, to - pos));
+            break;
+        }
+        appendText(QStringView(html).mid(pos, tag.start - pos));
+        pos = tag.end;
+        if (!tag.closing && IsSkipped(tag.name)) {
+            // Skipped elements end at their own closing tag, nested or not.
+            const QString close = QLatin1String("</") + tag.name;
+            const qsizetype end = html.indexOf(close, pos, Qt::CaseInsensitive);
+            pos = end < 0 ? to : std::min<qsizetype>(to, html.indexOf(QLatin1Char('>'), end) + 1);
+            if (pos <= 0)
+                pos = to;
+            continue;
+        }
+        if (tag.name == QLatin1String("pre"))
+            pre += tag.closing ? (pre > 0 ? -1 : 0) : 1;
+        if (IsBlock(tag.name)) {
+            while (out.endsWith(QLatin1Char(' ')))
+                out.chop(1);
+            out += QLatin1Char('\n');
+        } else if (tag.name == QLatin1String("td") || tag.name == QLatin1String("th")) {
+            if (!tag.closing && !out.endsWith(QLatin1Char('\n')))
+                out += QLatin1Char(' ');
+        }
+    }
+    // Tidy: no blanks at line ends, at most one empty line in a row.
+    QStringList lines;
+    for (QString line : out.split(QLatin1Char('\n'))) {
+        qsizetype end = line.size();
+        while (end > 0 && line[end - 1].isSpace())
+            --end;
+        line.truncate(end);
+        if (pre == 0) {
+            qsizetype start = 0;
+            while (start < line.size() && line[start] == QLatin1Char(' '))
+                ++start;
+            line.remove(0, start);
+        }
+        if (line.isEmpty() && (lines.isEmpty() || lines.last().isEmpty()))
+            continue;
+        lines.append(line);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString Decode(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return HlpCodec::DecodeAnsi(bytes);
+}
+
+QString DecodeEntities(QStringView text)
+{
+    static const QHash<QString, QChar> named = {
+        {QStringLiteral("amp"), QLatin1Char('&')},   {QStringLiteral("lt"), QLatin1Char('<')},
+        {QStringLiteral("gt"), QLatin1Char('>')},    {QStringLiteral("quot"), QLatin1Char('"')},
+        {QStringLiteral("apos"), QLatin1Char('\'')}, {QStringLiteral("nbsp"), QLatin1Char(' ')},
+        {QStringLiteral("copy"), QChar(0x00A9)},     {QStringLiteral("reg"), QChar(0x00AE)},
+        {QStringLiteral("mdash"), QChar(0x2014)},    {QStringLiteral("ndash"), QChar(0x2013)},
+        {QStringLiteral("hellip"), QChar(0x2026)},   {QStringLiteral("zwnj"), QChar(0x200C)}};
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            out += text[i];
+            continue;
+        }
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
+        if (semi < 0 || semi - i > 12) {
+            out += text[i];
+            continue;
+        }
+        const QStringView entity = text.mid(i + 1, semi - i - 1);
+        if (entity.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint code = entity.size() > 1 && (entity[1] == QLatin1Char('x') ||
+                                                    entity[1] == QLatin1Char('X'))
+                                  ? entity.mid(2).toUInt(&ok, 16)
+                                  : entity.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const char32_t c = code;
+                out += QString::fromUcs4(&c, 1);
+                i = semi;
+                continue;
+            }
+        } else if (const auto it = named.constFind(entity.toString()); it != named.constEnd()) {
+            out += *it;
+            i = semi;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QString Attribute(QStringView tag, QStringView name)
+{
+    qsizetype i = 0;
+    while (i < tag.size() && !tag[i].isSpace()) // the tag's own name
+        ++i;
+    while (i < tag.size()) {
+        while (i < tag.size() && (tag[i].isSpace() || tag[i] == QLatin1Char('/')))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < tag.size() && !tag[i].isSpace() && tag[i] != QLatin1Char('='))
+            ++i;
+        const QStringView attribute = tag.mid(nameStart, i - nameStart);
+        while (i < tag.size() && tag[i].isSpace())
+            ++i;
+        QStringView value;
+        bool hasValue = false;
+        if (i < tag.size() && tag[i] == QLatin1Char('=')) {
+            ++i;
+            while (i < tag.size() && tag[i].isSpace())
+                ++i;
+            hasValue = true;
+            if (i < tag.size() && (tag[i] == QLatin1Char('"') || tag[i] == QLatin1Char('\''))) {
+                const QChar quote = tag[i++];
+                const qsizetype end = tag.indexOf(quote, i);
+                const qsizetype stop = end < 0 ? tag.size() : end;
+                value = tag.mid(i, stop - i);
+                i = stop + 1;
+            } else {
+                const qsizetype start = i;
+                while (i < tag.size() && !tag[i].isSpace())
+                    ++i;
+                value = tag.mid(start, i - start);
+            }
+        }
+        if (attribute.isEmpty())
+            break;
+        if (attribute.compare(name, Qt::CaseInsensitive) == 0)
+            return hasValue ? DecodeEntities(value) : QString(QLatin1String(""));
+    }
+    return {};
+}
+
+QString InlineText(QStringView html)
+{
+    QString text;
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const qsizetype lt = html.indexOf(QLatin1Char('<'), i);
+        const qsizetype stop = lt < 0 ? html.size() : lt;
+        text += html.mid(i, stop - i);
+        if (lt < 0)
+            break;
+        const qsizetype gt = html.indexOf(QLatin1Char('>'), lt);
+        if (gt < 0)
+            break;
+        i = gt + 1;
+    }
+    return DecodeEntities(text).simplified();
+}
+
+QString PageText(const QString& html, const QString& anchor)
+{
+    if (!anchor.isEmpty()) {
+        for (Tag tag = NextTag(html, 0); tag.start >= 0; tag = NextTag(html, tag.end)) {
+            if (tag.closing)
+                continue;
+            const bool named =
+                Attribute(tag.text, u"id") == anchor ||
+                (tag.name == QLatin1String("a") && Attribute(tag.text, u"name") == anchor);
+            if (!named)
+                continue;
+            qsizetype end = html.size();
+            if (tag.name == QLatin1String("a")) {
+                // An old-style anchor marks a place: the text runs to the next anchor.
+                for (Tag next = NextTag(html, tag.end); next.start >= 0;
+                     next = NextTag(html, next.end)) {
+                    if (!next.closing && next.name == QLatin1String("a") &&
+                        (!Attribute(next.text, u"name").isNull() ||
+                         !Attribute(next.text, u"id").isNull())) {
+                        end = next.start;
+                        break;
+                    }
+                }
+            } else {
+                // An element with the id: its text, to its matching end tag.
+                int depth = 1;
+                for (Tag next = NextTag(html, tag.end); next.start >= 0;
+                     next = NextTag(html, next.end)) {
+                    if (next.name != tag.name)
+                        continue;
+                    depth += next.closing ? -1 : 1;
+                    if (depth == 0) {
+                        end = next.end;
+                        break;
+                    }
+                }
+            }
+            return ToText(html, tag.start, end);
+        }
+    }
+    // The whole page, from its main part if it marks one.
+    qsizetype from = 0;
+    qsizetype to = html.size();
+    const qsizetype main = html.indexOf(QLatin1String("<main"), 0, Qt::CaseInsensitive);
+    const qsizetype classData = html.indexOf(QLatin1String("START OF CLASS DATA"));
+    const qsizetype body = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    if (main >= 0) {
+        from = main;
+        const qsizetype mainEnd = html.indexOf(QLatin1String("</main"), main, Qt::CaseInsensitive);
+        if (mainEnd > 0)
+            to = mainEnd;
+    } else if (classData >= 0) {
+        from = classData;
+        const qsizetype classEnd = html.indexOf(QLatin1String("END OF CLASS DATA"), classData);
+        if (classEnd > 0)
+            to = classEnd;
+    } else if (body >= 0) {
+        from = body;
+    }
+    // Start after the marker's own tag or comment.
+    const qsizetype gt = html.indexOf(QLatin1Char('>'), from);
+    if (gt >= 0 && gt < to)
+        from = gt + 1;
+    return ToText(html, from, to);
+}
+
+} // namespace HtmlText
