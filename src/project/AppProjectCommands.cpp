@@ -8,7 +8,8 @@
 #include "framework/CPrompts.h"
 #include "framework/SplitPath.h"
 
-namespace {
+namespace
+{
 bool IsProjectFile(const QString& path)
 {
     const QString ext = SplitPath(path).ext;
@@ -66,6 +67,15 @@ CDocument* CDravoltApp::OpenDocumentFile(const QString& path)
 {
     if (!IsProjectFile(path))
         return CWinApp::OpenDocumentFile(path);
+    // Rebuild All holds a position in the project's list from one compile to the next;
+    // the list is not replaced under it. The project object is still the answer, so a
+    // recent-file entry stays in its list.
+    if (g_buildState.m_bBuilding) {
+        AfxMessageBox(QStringLiteral("A build is in progress. Stop it or let it end, then "
+                                     "open the project again."),
+                      MB_OK | MB_ICONINFORMATION);
+        return m_pProject;
+    }
     if (m_pProject->m_bOpen && !m_pProject->CloseProject())
         return m_pProject;
     m_pProject->OpenProject(path, FALSE);

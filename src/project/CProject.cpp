@@ -3,13 +3,16 @@
 #include "app/CMainFrame.h"
 
 #include "framework/CArchive.h"
+#include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
+#include "framework/FrameworkIds.h"
 #include "framework/SplitPath.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 constexpr int kVersionWithMainHTML = 2;
 } // namespace
 
@@ -108,6 +111,21 @@ BOOL CProject::DoFileSave()
     if (m_strPathName.isEmpty())
         return DoSave(QString());
     return CDocument::DoFileSave();
+}
+
+BOOL CProject::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    // A closed project keeps its list and its path until the next open, changes the
+    // user chose not to keep included: saving it then would write them after all.
+    // Closing the document would take the tree from it, and a new name would part
+    // the file from m_strPath; the project commands do both.
+    const bool bRefused =
+        nID == ID_FILE_CLOSE || nID == ID_FILE_SAVE_AS || (nID == ID_FILE_SAVE && !m_bOpen);
+    if (!bRefused)
+        return CDocument::OnCmdMsg(nID, pCmdUI);
+    if (pCmdUI)
+        pCmdUI->Enable(FALSE);
+    return TRUE;
 }
 
 BOOL CProject::FindFileByName(const QString& name, QString& strPath)

@@ -33,4 +33,7 @@ public:
     // The project's name shows in the main window's title and the tree, not here.
     void SetTitle(const QString& title) override;
     BOOL DoFileSave() override;
+    // Save reaches the project only while it is open; the framework's Close and Save As
+    // never apply to it.
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 };

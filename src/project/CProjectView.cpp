@@ -1,23 +1,128 @@
 #include "CProjectView.h"
 
 #include "CProject.h"
+#include "CProjectTreeItem.h"
 #include "app/CDravoltApp.h"
+#include "app/CMainFrame.h"
+#include "build/BuildState.h"
+#include "resources/Resource.h"
+#include "resources/ResourceTables.h"
 
+#include "framework/CCmdUI.h"
+#include "framework/CPrompts.h"
 #include "framework/SplitPath.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace
+{
+const CmdEntry<CProjectView> kProjectViewCommands[] = {
+    {ID_PROJECT_ADDFILE, &CProjectView::OnAddFile, &CProjectView::OnUpdateAddFile},
+    {ID_PROJECT_DELETEFILE, &CProjectView::OnDeleteFile, &CProjectView::OnUpdateDeleteFile},
+    {ID_PROJECT_MAINCLASS, &CProjectView::OnMainClass, &CProjectView::OnUpdateMainClass},
+    {ID_PROJECT_MAINHTML, &CProjectView::OnMainHTML, &CProjectView::OnUpdateMainHTML},
+};
+
+constexpr int kImageSize = 16;
+// The indentation puts the line of the file items under the middle of the root's
+// picture.
+constexpr int kIndentation = 20;
+
+bool SameIgnoringCase(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
 
 CProjectView::CProjectView(QWidget* parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // A plain tree control: no expand buttons, no lines at the root, no label editing;
+    // the root stays expanded.
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setIndentation(kIndentation);
+    setIconSize(QSize(kImageSize, kImageSize));
     if (g_pApp && g_pApp->m_fontTree.GetSafeHandle())
         setFont(*g_pApp->m_fontTree.GetSafeHandle());
+    LoadImages();
 }
 
 CProjectView::~CProjectView() = default;
 
-BOOL CProjectView::OnCmdMsg(UINT, CCmdUI*)
+void CProjectView::LoadImages()
 {
-    return FALSE;
+    m_nImageRoot = AddImage(QStringLiteral(":/icons/folder_open.xpm"));
+    m_nImageFile = AddImage(QStringLiteral(":/icons/file_bean.xpm"));
+    m_nImageMainClass = AddImage(QStringLiteral(":/icons/mainclass.xpm"));
+    m_nImageMainHTML = AddImage(QStringLiteral(":/icons/mainhtml.xpm"));
+}
+
+int CProjectView::AddImage(const QString& file)
+{
+    // The same picture whether the item is selected or not, shown as it is drawn. A
+    // picture that cannot be loaded leaves an empty icon: the item shows none.
+    QIcon icon;
+    const QPixmap pixmap(file);
+    if (!pixmap.isNull()) {
+        icon.addPixmap(pixmap, QIcon::Normal);
+        icon.addPixmap(pixmap, QIcon::Selected);
+    }
+    m_imageList.push_back(icon);
+    return static_cast<int>(m_imageList.size()) - 1;
+}
+
+BOOL CProjectView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    return DispatchCmd<CProjectView>(this, kProjectViewCommands, nID, pCmdUI) ||
+           CView::OnCmdMsg(nID, pCmdUI);
+}
+
+CProject* CProjectView::GetOpenProject()
+{
+    CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+    return pProject && pProject->m_bOpen ? pProject : nullptr;
+}
+
+// --- items -------------------------------------------------------------------------
+
+QTreeWidgetItem* CProjectView::GetRootItem() const
+{
+    return topLevelItem(0);
+}
+
+QTreeWidgetItem* CProjectView::GetSelectedItem() const
+{
+    return currentItem();
+}
+
+BOOL CProjectView::GetItemPosition(const QTreeWidgetItem* pItem, POSITION& pos) const
+{
+    if (!pItem)
+        return FALSE;
+    return static_cast<const CProjectTreeItem*>(pItem)->GetPosition(pos);
+}
+
+int CProjectView::GetItemImage(const QTreeWidgetItem* pItem) const
+{
+    if (!pItem)
+        return -1;
+    const QIcon icon = pItem->icon(0);
+    if (icon.isNull())
+        return -1;
+    for (size_t i = 0; i < m_imageList.size(); ++i) {
+        if (m_imageList[i].cacheKey() == icon.cacheKey())
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void CProjectView::DeleteAllItems()
@@ -32,11 +137,251 @@ void CProjectView::OnUpdate(CView*, LPARAM, void*)
     if (!pProject)
         return;
     clear();
-    auto* pRoot = new QTreeWidgetItem(this, QStringList(pProject->m_strName));
+    auto* pRoot = new CProjectTreeItem(pProject->m_strName);
+    pRoot->setIcon(0, m_imageList[m_nImageRoot]);
+    addTopLevelItem(pRoot);
+    SetLineStyle(!pProject->m_fileList.IsEmpty());
     for (POSITION pos = pProject->m_fileList.GetHeadPosition(); pos;) {
-        const QString& entry = pProject->m_fileList.GetNext(pos);
-        new QTreeWidgetItem(pRoot, QStringList(SplitPath(entry).NameWithExt()));
+        const POSITION entry = pos;
+        InsertFileItem(pProject->m_fileList.GetNext(pos), entry, FALSE);
     }
     pRoot->sortChildren(0, Qt::AscendingOrder);
     pRoot->setExpanded(true);
+    viewport()->update();
+}
+
+BOOL CProjectView::InsertFileItem(const QString& path, POSITION pos, BOOL bSortAndExpand)
+{
+    const SplitPathResult parts = SplitPath(path);
+    const QString text = parts.NameWithExt();
+    const CProject* pProject = g_pApp->m_pProject;
+    int nImage = m_nImageFile;
+    if (ExtEquals(parts.ext, ".java")) {
+        if (SameIgnoringCase(text, pProject->m_strMainClass))
+            nImage = m_nImageMainClass;
+    } else if (SameIgnoringCase(text, pProject->m_strMainHTML)) {
+        nImage = m_nImageMainHTML;
+    }
+
+    auto* pItem = new CProjectTreeItem(text);
+    pItem->setIcon(0, m_imageList[nImage]);
+    pItem->SetPosition(pos);
+    QTreeWidgetItem* pRoot = GetRootItem();
+    if (pRoot)
+        pRoot->addChild(pItem);
+    else
+        addTopLevelItem(pItem);
+    if (bSortAndExpand && pRoot) {
+        pRoot->sortChildren(0, Qt::AscendingOrder);
+        pRoot->setExpanded(true);
+    }
+    return TRUE;
+}
+
+// --- the line style ----------------------------------------------------------------
+
+void CProjectView::SetLineStyle(bool bOn)
+{
+    if (m_bHasLines == bOn)
+        return;
+    m_bHasLines = bOn;
+    viewport()->update();
+}
+
+void CProjectView::drawBranches(QPainter* painter, const QRect& rect,
+                                const QModelIndex& index) const
+{
+    // Only the file items have a branch area (the root is not decorated); the style's
+    // own branch indicators are not wanted.
+    if (!m_bHasLines || !index.parent().isValid() || rect.width() <= 0)
+        return;
+    const int x = rect.right() + 1 - indentation() / 2;
+    const int y = rect.center().y();
+    const bool bHasNext = index.sibling(index.row() + 1, 0).isValid();
+    painter->save();
+    QPen pen(palette().color(QPalette::Dark));
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    painter->drawLine(x, rect.top(), x, bHasNext ? rect.bottom() : y);
+    painter->drawLine(x, y, rect.right(), y);
+    painter->restore();
+}
+
+// --- commands ----------------------------------------------------------------------
+
+bool CProjectView::IsFileItemSelected(const char* ext) const
+{
+    const QTreeWidgetItem* pItem = GetSelectedItem();
+    if (!pItem || pItem == GetRootItem())
+        return false;
+    return !ext || ExtEquals(SplitPath(pItem->text(0)).ext, ext);
+}
+
+void CProjectView::OnAddFile()
+{
+    CProject* pProject = GetOpenProject();
+    if (!pProject)
+        return;
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.title = QStringLiteral("Add File");
+    request.defExt = QStringLiteral("java");
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_CREATEPROMPT;
+    request.filter = QStringLiteral(
+        "Java Files (*.java)|*.java|HTML Files (*.html)|*.html|All Files (*.*)|*.*||");
+    if (!AfxGetPrompts()->FileDialog(request))
+        return;
+    const QString path = request.pathName;
+    if (pProject->m_fileList.Find(path)) {
+        AfxMessageBox(QStringLiteral("This file already in the project !!!"),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        // NewOnly: an existing file is never truncated, even one that appeared since.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            AfxMessageBox(QStringLiteral("Error creating the file !!!"),
+                          MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
+    const POSITION pos = pProject->m_fileList.AddHead(path);
+    InsertFileItem(path, pos, TRUE);
+    pProject->SetModifiedFlag(TRUE);
+    // The first file turns the lines on.
+    if (pProject->m_fileList.GetCount() == 1)
+        OnUpdate(nullptr, 0, nullptr);
+}
+
+void CProjectView::OnUpdateAddFile(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetOpenProject() && !g_buildState.m_bBuilding);
+}
+
+void CProjectView::OnDeleteFile()
+{
+    CProject* pProject = GetOpenProject();
+    QTreeWidgetItem* pItem = GetSelectedItem();
+    if (!pProject || !pItem)
+        return;
+    const QString text = pItem->text(0);
+    if (SameIgnoringCase(text, pProject->m_strMainClass))
+        pProject->m_strMainClass.clear();
+    if (SameIgnoringCase(text, pProject->m_strMainHTML))
+        pProject->m_strMainHTML.clear();
+    POSITION pos;
+    if (GetItemPosition(pItem, pos)) {
+        delete pItem;
+        pProject->m_fileList.RemoveAt(pos);
+        pProject->SetModifiedFlag(TRUE);
+    }
+    if (pProject->m_fileList.IsEmpty())
+        SetLineStyle(false);
+}
+
+void CProjectView::OnUpdateDeleteFile(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetOpenProject() && !g_buildState.m_bBuilding && IsFileItemSelected());
+}
+
+void CProjectView::ChooseMainFile(QString& member)
+{
+    const QTreeWidgetItem* pItem = GetSelectedItem();
+    CProject* pProject = GetOpenProject();
+    if (!pProject || !pItem)
+        return;
+    const QString text = pItem->text(0);
+    // Choosing the current main file again clears it.
+    if (SameIgnoringCase(text, member))
+        member.clear();
+    else
+        member = text;
+    pProject->SetModifiedFlag(TRUE);
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CProjectView::OnMainClass()
+{
+    if (CProject* pProject = GetOpenProject())
+        ChooseMainFile(pProject->m_strMainClass);
+}
+
+void CProjectView::OnUpdateMainClass(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetOpenProject() && !g_buildState.m_bBuilding && IsFileItemSelected(".java"));
+}
+
+void CProjectView::OnMainHTML()
+{
+    if (CProject* pProject = GetOpenProject())
+        ChooseMainFile(pProject->m_strMainHTML);
+}
+
+void CProjectView::OnUpdateMainHTML(CCmdUI* pCmdUI)
+{
+    // A build in progress does not stop the choice of the page.
+    pCmdUI->Enable(GetOpenProject() && IsFileItemSelected(".html"));
+}
+
+// --- mouse -------------------------------------------------------------------------
+
+void CProjectView::mousePressEvent(QMouseEvent* event)
+{
+    // A click of any button makes the tree the main window's active view, so that its
+    // commands and the project's Save reach it.
+    if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(GetParentFrame()))
+        pFrame->SetActiveView(this);
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        OnRButtonDown(event->position().toPoint());
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CProjectView::OnRButtonDown(const QPoint& point)
+{
+    if (QTreeWidgetItem* pItem = itemAt(point))
+        setCurrentItem(pItem);
+    setFocus(Qt::MouseFocusReason);
+    OnContextMenu(viewport()->mapToGlobal(point));
+}
+
+void CProjectView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    // The mouse's menu opened on the press already; this is the menu key's.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        OnContextMenu(event->globalPos());
+}
+
+void CProjectView::OnContextMenu(const QPoint& globalPos)
+{
+    if (!g_pMainFrame)
+        return;
+    g_pMainFrame->ActivateFrame();
+    g_pMainFrame->TrackPopupMenu(g_popupProjectView, globalPos);
+}
+
+void CProjectView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Not passed to the tree: a double click never expands or collapses the root.
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk();
+}
+
+void CProjectView::OnLButtonDblClk()
+{
+    CProject* pProject = GetOpenProject();
+    if (!pProject)
+        return;
+    // The first click has made the item under the cursor the selected one; a double
+    // click on empty space opens the selected file.
+    POSITION pos;
+    if (!GetItemPosition(GetSelectedItem(), pos))
+        return;
+    const QString path = pProject->m_fileList.GetAt(pos);
+    g_pApp->OpenDocumentFile(path);
 }

@@ -1,11 +1,17 @@
 #pragma once
 
 // The project tree: the project as a root item with one item per file, the one view of
-// the project document.
+// the project document. Files are added and removed here, the main class and the main
+// HTML page chosen, and files opened by a double click.
 
+#include "framework/CStringList.h"
 #include "framework/CView.h"
 
+#include <QIcon>
 #include <QTreeWidget>
+#include <vector>
+
+class CProject;
 
 class CProjectView : public QTreeWidget, public CView
 {
@@ -18,5 +24,54 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, void* pHint) override;
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
+    // Adds the item of one file below the root; always TRUE.
+    BOOL InsertFileItem(const QString& path, POSITION pos, BOOL bSortAndExpand);
     void DeleteAllItems();
+
+    // The root (the first top-level item) and the selected (current) item, or null.
+    QTreeWidgetItem* GetRootItem() const;
+    QTreeWidgetItem* GetSelectedItem() const;
+    // The list position an item holds; FALSE for the root.
+    BOOL GetItemPosition(const QTreeWidgetItem* pItem, POSITION& pos) const;
+    // The index in m_imageList of the picture an item shows, -1 for none.
+    int GetItemImage(const QTreeWidgetItem* pItem) const;
+    // Lines join the file items to the root while the project has files.
+    bool HasLines() const { return m_bHasLines; }
+
+    std::vector<QIcon> m_imageList;
+    int m_nImageRoot = -1;
+    int m_nImageFile = -1;
+    int m_nImageMainClass = -1;
+    int m_nImageMainHTML = -1;
+
+    void OnAddFile();
+    void OnUpdateAddFile(CCmdUI* pCmdUI);
+    void OnDeleteFile();
+    void OnUpdateDeleteFile(CCmdUI* pCmdUI);
+    void OnMainClass();
+    void OnUpdateMainClass(CCmdUI* pCmdUI);
+    void OnMainHTML();
+    void OnUpdateMainHTML(CCmdUI* pCmdUI);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
+
+private:
+    void LoadImages();
+    int AddImage(const QString& file);
+    void SetLineStyle(bool bOn);
+    void OnContextMenu(const QPoint& globalPos);
+    void OnRButtonDown(const QPoint& point);
+    void OnLButtonDblClk();
+    // The project while one is open, else null.
+    static CProject* GetOpenProject();
+    // A file item is selected (not the root) and, if ext is given, its text has it.
+    bool IsFileItemSelected(const char* ext = nullptr) const;
+    void ChooseMainFile(QString& member);
+
+    bool m_bHasLines = false;
 };

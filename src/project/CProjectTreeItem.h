@@ -1,0 +1,24 @@
+#pragma once
+
+// An item of the project tree: sorted by its text without regard to case, and holding,
+// for a file item, the position of its entry in the project's file list.
+
+#include "framework/CStringList.h"
+#include "framework/Types.h"
+
+#include <QMetaType>
+#include <QTreeWidgetItem>
+
+Q_DECLARE_METATYPE(POSITION)
+
+class CProjectTreeItem : public QTreeWidgetItem
+{
+public:
+    explicit CProjectTreeItem(const QString& text);
+
+    bool operator<(const QTreeWidgetItem& other) const override;
+
+    void SetPosition(POSITION pos);
+    // FALSE for an item that holds no position (the root).
+    BOOL GetPosition(POSITION& pos) const;
+};

@@ -1,0 +1,572 @@
+// The project commands of the File menu, the opening of files by name, and when the
+// project is written to its file.
+
+#include "TestSupport.h"
+
+#include "build/BuildState.h"
+#include "build/COutputWnd.h"
+#include "project/CProject.h"
+#include "project/CProjectView.h"
+#include "resources/Resource.h"
+
+#include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/CRecentFileList.h"
+#include "framework/FrameworkIds.h"
+#include "framework/SplitPath.h"
+
+#include <QTest>
+
+namespace
+{
+
+struct BuildInProgress {
+    explicit BuildInProgress(bool bOn) { g_buildState.m_bBuilding = bOn; }
+    ~BuildInProgress() { g_buildState.m_bBuilding = false; }
+};
+
+QByteArray Str(const QByteArray& text)
+{
+    return char(text.size()) + text;
+}
+
+// A project file's bytes for paths and names shorter than 255 bytes.
+QByteArray ProjectBytes(const QStringList& files, const QString& mainClass = QString(),
+                        const QString& mainHTML = QString())
+{
+    QByteArray bytes = QByteArray::fromHex("02000000");
+    bytes.append(char(files.size())).append('\0');
+    for (const QString& file : files)
+        bytes.append(Str(QFile::encodeName(file)));
+    return bytes + Str(QFile::encodeName(mainClass)) + Str(QFile::encodeName(mainHTML));
+}
+
+QStringList Entries(CProject* pProject)
+{
+    QStringList entries;
+    for (POSITION pos = pProject->m_fileList.GetHeadPosition(); pos;)
+        entries << pProject->m_fileList.GetNext(pos);
+    return entries;
+}
+
+// The application started, a temporary directory for the files, the tree focused.
+class CommandsFixture
+{
+public:
+    bool Start()
+    {
+        if (!m_dir.isValid() || !app.Start())
+            return false;
+        FocusTree();
+        return g_pMainFrame->GetActiveView() == Tree();
+    }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    CProject* Project() const { return g_pApp->m_pProject; }
+    CProjectView* Tree() const { return g_pMainFrame->m_pProjectView; }
+
+    void FocusTree()
+    {
+        Tree()->setFocus();
+        ProcessEvents();
+    }
+
+    void NewProject(const QString& path)
+    {
+        app.Prompts().AnswerFile(path);
+        app.Command(ID_PROJECT_NEW);
+    }
+
+    void OpenProject(const QString& path)
+    {
+        app.Prompts().AnswerFile(path);
+        app.Command(ID_PROJECT_OPEN);
+    }
+
+    void FileOpen(const QString& path)
+    {
+        app.Prompts().AnswerFile(path);
+        app.Command(ID_FILE_OPEN);
+    }
+
+    void AddFile(const QString& path)
+    {
+        app.Prompts().AnswerFile(path);
+        app.Command(ID_PROJECT_ADDFILE);
+    }
+
+    QStringList ItemTexts() const
+    {
+        QStringList texts;
+        if (QTreeWidgetItem* pRoot = Tree()->GetRootItem()) {
+            texts << pRoot->text(0);
+            for (int i = 0; i < pRoot->childCount(); ++i)
+                texts << pRoot->child(i)->text(0);
+        }
+        return texts;
+    }
+
+    int RecentIndex(const QString& path) const
+    {
+        CRecentFileList* pList = g_pApp->GetRecentFileList();
+        for (int i = 0; i < pList->GetCount(); ++i) {
+            if (pList->GetAt(i) == path)
+                return i;
+        }
+        return -1;
+    }
+
+    AppFixture app;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+class ProjectCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { g_buildState.m_bBuilding = false; }
+
+    void dialogs_data();
+    void dialogs();
+    void updateHandlers_data();
+    void updateHandlers();
+    void newProjectCreatesAnEmptyFile();
+    void newProjectOverAnExistingFile();
+    void openProjectOfTheOpenProject_data();
+    void openProjectOfTheOpenProject();
+    void openDocumentFileByExtension_data();
+    void openDocumentFileByExtension();
+    void deletedRecentEntry();
+    void cancelOfTheSaveQuestion_data();
+    void cancelOfTheSaveQuestion();
+    void closeProjectAsksOnlyAboutModifiedEditors();
+    void savingOrder();
+    void saveReachesTheProjectOnlyThroughTheTree();
+    void saveAfterAFailedCreation();
+    void projectFilesRefusedWhileBuilding_data();
+    void projectFilesRefusedWhileBuilding();
+};
+
+void ProjectCommandsTest::dialogs_data()
+{
+    QTest::addColumn<UINT>("nID");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("new") << UINT(ID_PROJECT_NEW) << "New Project";
+    QTest::newRow("open") << UINT(ID_PROJECT_OPEN) << "Open Project";
+}
+
+void ProjectCommandsTest::dialogs()
+{
+    QFETCH(UINT, nID);
+    QFETCH(QString, title);
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    f.app.Prompts().CancelFile();
+    f.app.Command(nID);
+    QCOMPARE(f.app.Prompts().asked.size(), size_t(1));
+    const CScriptedPrompts::Asked& asked = f.app.Prompts().asked.front();
+    QCOMPARE(asked.kind, CScriptedPrompts::Asked::File);
+    QCOMPARE(asked.text, title);
+    QVERIFY(asked.file.bOpenFileDialog);
+    QCOMPARE(asked.file.defExt, QStringLiteral("vesk"));
+    QCOMPARE(asked.file.fileName, QString());
+    QCOMPARE(asked.file.flags, UINT(0x6));
+    QCOMPARE(asked.file.filter, QStringLiteral("Vesk Files (*.vesk)|*.vesk|All Files (*.*)|*.*||"));
+    // Cancel: nothing happens.
+    QVERIFY(!f.Project()->m_bOpen);
+    QCOMPARE(f.Tree()->topLevelItemCount(), 0);
+}
+
+void ProjectCommandsTest::updateHandlers_data()
+{
+    QTest::addColumn<bool>("bOpen");
+    QTest::addColumn<bool>("bBuilding");
+    QTest::addColumn<bool>("bNewAndOpen");
+    QTest::addColumn<bool>("bClose");
+    QTest::newRow("no project") << false << false << true << false;
+    QTest::newRow("open") << true << false << true << true;
+    QTest::newRow("building, no project") << false << true << false << false;
+    QTest::newRow("building, open") << true << true << false << false;
+}
+
+void ProjectCommandsTest::updateHandlers()
+{
+    QFETCH(bool, bOpen);
+    QFETCH(bool, bBuilding);
+    QFETCH(bool, bNewAndOpen);
+    QFETCH(bool, bClose);
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    if (bOpen)
+        f.OpenProject(WriteFile(f.Path(QStringLiteral("p.vesk")), ProjectBytes({})));
+    const BuildInProgress build(bBuilding);
+    QCOMPARE(f.app.IsEnabled(ID_PROJECT_NEW), bNewAndOpen);
+    QCOMPARE(f.app.IsEnabled(ID_PROJECT_OPEN), bNewAndOpen);
+    QCOMPARE(f.app.IsEnabled(ID_PROJECT_CLOSE), bClose);
+}
+
+void ProjectCommandsTest::newProjectCreatesAnEmptyFile()
+{
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString path = f.Path(QStringLiteral("Fresh.vesk"));
+    f.NewProject(path);
+    QVERIFY(f.Project()->m_bOpen);
+    QVERIFY(f.Project()->IsModified());
+    QCOMPARE(f.Project()->m_strPath, path);
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QCOMPARE(f.ItemTexts(), QStringList{"Fresh"});
+    QCOMPARE(g_pMainFrame->m_strTitle, QStringLiteral("Vesk - Fresh"));
+    QCOMPARE(f.RecentIndex(path), 0);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::newProjectOverAnExistingFile()
+{
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QByteArray old = ProjectBytes({f.Path(QStringLiteral("Old.java"))}, "Old.java");
+    const QString path = WriteFile(f.Path(QStringLiteral("Existing.vesk")), old);
+    f.NewProject(path);
+    // Not read: empty, modified, the file as it was.
+    QCOMPARE(f.ItemTexts(), QStringList{"Existing"});
+    QVERIFY(f.Project()->m_fileList.IsEmpty());
+    QCOMPARE(f.Project()->m_strMainClass, QString());
+    QVERIFY(f.Project()->IsModified());
+    QCOMPARE(ReadFile(path), old);
+
+    // Yes at the close replaces it.
+    f.app.Prompts().AnswerMessage(IDYES);
+    f.app.Command(ID_PROJECT_CLOSE);
+    QVERIFY(!f.Project()->m_bOpen);
+    QCOMPARE(ReadFile(path).toHex(), QByteArray("0200000000000000"));
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::openProjectOfTheOpenProject_data()
+{
+    QTest::addColumn<bool>("bModified");
+    QTest::newRow("not modified") << false;
+    QTest::newRow("modified, answered No") << true;
+}
+
+void ProjectCommandsTest::openProjectOfTheOpenProject()
+{
+    QFETCH(bool, bModified);
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString path = WriteFile(f.Path(QStringLiteral("Same.vesk")),
+                                   ProjectBytes({f.Path(QStringLiteral("A.java"))}));
+    f.OpenProject(path);
+    QCOMPARE(f.ItemTexts(), (QStringList{"Same", "A.java"}));
+    if (bModified) {
+        f.AddFile(f.Path(QStringLiteral("B.java")));
+        QVERIFY(f.Project()->IsModified());
+        f.app.Prompts().AnswerMessage(IDNO);
+    }
+    // Changed on disk meanwhile: the reopen reads the file again.
+    WriteFile(path, ProjectBytes({f.Path(QStringLiteral("C.java"))}, "C.java"));
+    f.OpenProject(path);
+    QCOMPARE(f.app.Prompts().MessageTexts().size(), bModified ? 1 : 0);
+    QCOMPARE(f.ItemTexts(), (QStringList{"Same", "C.java"}));
+    QCOMPARE(f.Project()->m_strMainClass, QStringLiteral("C.java"));
+    QVERIFY(!f.Project()->IsModified());
+    QCOMPARE(g_pMainFrame->m_strTitle, QStringLiteral("Vesk - Same"));
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::openDocumentFileByExtension_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("bProject");
+    QTest::newRow(".vesk") << "p.vesk" << true;
+    QTest::newRow(".VESK") << "P.VESK" << true;
+    QTest::newRow(".Vesk") << "p.Vesk" << true;
+    QTest::newRow("a source") << "P.java" << false;
+    QTest::newRow("named vesk, no extension") << "vesk" << false;
+    QTest::newRow("vesk within the extension") << "p.vesks" << false;
+    QTest::newRow("vesk before another extension") << "p.vesk.bak" << false;
+    QTest::newRow("hidden file .vesk") << ".vesk" << true;
+}
+
+void ProjectCommandsTest::openDocumentFileByExtension()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, bProject);
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString path = WriteFile(f.Path(fileName), ProjectBytes({f.Path("A.java")}));
+    f.FileOpen(path);
+    QCOMPARE(bool(f.Project()->m_bOpen), bProject);
+    QCOMPARE(g_pMainFrame->MDIChildren().size(), size_t(bProject ? 0 : 1));
+    if (bProject) {
+        QCOMPARE(f.Project()->m_strPath, path);
+        QCOMPARE(f.ItemTexts(), (QStringList{SplitPath(fileName).fname, "A.java"}));
+    }
+    // Sources and projects share the recent-file list.
+    QCOMPARE(f.RecentIndex(path), 0);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::deletedRecentEntry()
+{
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString path = WriteFile(f.Path(QStringLiteral("Gone.vesk")),
+                                   ProjectBytes({f.Path(QStringLiteral("A.java"))}));
+    f.OpenProject(path);
+    f.app.Command(ID_PROJECT_CLOSE);
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(f.RecentIndex(path), 0);
+
+    f.app.Command(ID_FILE_MRU_FILE1);
+    // The framework's message naming the file, an empty project of that name.
+    QCOMPARE(f.app.Prompts().MessageTexts().size(), 1);
+    QVERIFY(f.app.Prompts().MessageTexts().first().contains(path));
+    QVERIFY(f.Project()->m_bOpen);
+    QCOMPARE(f.Project()->m_strPath, path);
+    QCOMPARE(f.ItemTexts(), QStringList{"Gone"});
+    QVERIFY(!f.Project()->IsModified());
+    // The entry stays.
+    QCOMPARE(f.RecentIndex(path), 0);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::cancelOfTheSaveQuestion_data()
+{
+    QTest::addColumn<UINT>("nID");
+    QTest::newRow("New Project") << UINT(ID_PROJECT_NEW);
+    QTest::newRow("Open Project") << UINT(ID_PROJECT_OPEN);
+    QTest::newRow("File Open") << UINT(ID_FILE_OPEN);
+}
+
+void ProjectCommandsTest::cancelOfTheSaveQuestion()
+{
+    QFETCH(UINT, nID);
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString first = WriteFile(f.Path(QStringLiteral("First.vesk")),
+                                    ProjectBytes({f.Path(QStringLiteral("A.java"))}));
+    const QString second = f.Path(QStringLiteral("Second.vesk"));
+    f.OpenProject(first);
+    f.AddFile(f.Path(QStringLiteral("B.java")));
+    const QStringList entries = Entries(f.Project());
+    const QString title = g_pMainFrame->windowTitle();
+
+    f.app.Prompts().AnswerFile(second);
+    f.app.Prompts().AnswerMessage(IDCANCEL);
+    f.app.Command(nID);
+    QCOMPARE(f.app.Prompts().MessageTexts().size(), 1);
+    QVERIFY(f.Project()->m_bOpen);
+    QCOMPARE(f.Project()->m_strPath, first);
+    QVERIFY(f.Project()->IsModified());
+    QCOMPARE(Entries(f.Project()), entries);
+    QCOMPARE(f.ItemTexts(), (QStringList{"First", "A.java", "B.java"}));
+    QCOMPARE(g_pMainFrame->windowTitle(), title);
+    QVERIFY(!QFileInfo::exists(second));
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::closeProjectAsksOnlyAboutModifiedEditors()
+{
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString source = WriteFile(f.Path(QStringLiteral("A.java")), "class A {}\n");
+    f.OpenProject(WriteFile(f.Path(QStringLiteral("P.vesk")), ProjectBytes({source})));
+    QVERIFY(g_pApp->OpenDocumentFile(source));
+    ProcessEvents();
+    CDocument* pSource = g_pMainFrame->MDIGetActive()->GetActiveDocument();
+    pSource->SetModifiedFlag(TRUE);
+
+    f.app.Prompts().AnswerMessage(IDNO);
+    f.app.Command(ID_PROJECT_CLOSE);
+    ProcessEvents();
+    // One question, about the source.
+    QCOMPARE(f.app.Prompts().MessageTexts().size(), 1);
+    QVERIFY(f.app.Prompts().MessageTexts().first().contains(QStringLiteral("A.java")));
+    QVERIFY(!f.Project()->m_bOpen);
+    QVERIFY(g_pMainFrame->MDIChildren().empty());
+    QCOMPARE(f.Tree()->topLevelItemCount(), 0);
+    QCOMPARE(g_pMainFrame->m_strTitle, QStringLiteral("Vesk"));
+    QCOMPARE(ReadFile(source), QByteArray("class A {}\n"));
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::savingOrder()
+{
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString path = f.Path(QStringLiteral("Order.vesk"));
+    f.NewProject(path);
+    const QString b = f.Path(QStringLiteral("B.java"));
+    const QString a = f.Path(QStringLiteral("A.java"));
+    f.AddFile(b);
+    f.AddFile(a);
+    f.Tree()->setCurrentItem(f.Tree()->GetRootItem()->child(0));
+    f.app.Command(ID_PROJECT_MAINCLASS);
+    QCOMPARE(f.ItemTexts(), (QStringList{"Order", "A.java", "B.java"}));
+
+    // Ctrl+S with no editor and the tree active: the project is written, A first.
+    f.app.Command(ID_FILE_SAVE);
+    QVERIFY(!f.Project()->IsModified());
+    QCOMPARE(ReadFile(path), QByteArray::fromHex("02000000") + QByteArray::fromHex("0200") +
+                                 Str(QFile::encodeName(a)) + Str(QFile::encodeName(b)) +
+                                 Str("A.java") + Str(""));
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::saveReachesTheProjectOnlyThroughTheTree()
+{
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString path = f.Path(QStringLiteral("Saved.vesk"));
+    const QString source = WriteFile(f.Path(QStringLiteral("A.java")), "class A {}\n");
+    f.NewProject(path);
+    f.AddFile(source);
+
+    // An editor's document takes Save first.
+    QVERIFY(g_pApp->OpenDocumentFile(source));
+    ProcessEvents();
+    QVERIFY(g_pMainFrame->GetActiveView() == f.Tree());
+    f.app.Command(ID_FILE_SAVE);
+    QVERIFY(f.Project()->IsModified());
+    QCOMPARE(QFileInfo(path).size(), 0);
+    g_pMainFrame->CloseAllEditors();
+    ProcessEvents();
+    QVERIFY(g_pMainFrame->MDIChildren().empty());
+
+    // The output pane active: Save has no document to go to.
+    g_pMainFrame->ShowOutput();
+    g_pMainFrame->GetOutputWnd()->setFocus();
+    ProcessEvents();
+    QVERIFY(!f.app.IsEnabled(ID_FILE_SAVE));
+
+    // The tree active: the project.
+    f.FocusTree();
+    f.app.Command(ID_FILE_SAVE);
+    QVERIFY(!f.Project()->IsModified());
+    QCOMPARE(ReadFile(path), ProjectBytes({source}));
+
+    // No project open: changes that were not kept are never written by Save.
+    f.AddFile(f.Path(QStringLiteral("Dropped.java")));
+    f.app.Prompts().AnswerMessage(IDNO);
+    f.app.Command(ID_PROJECT_CLOSE);
+    QVERIFY(!f.Project()->m_bOpen);
+    QVERIFY(!f.app.IsEnabled(ID_FILE_SAVE));
+    g_pMainFrame->ExecuteCommand(ID_FILE_SAVE);
+    QCOMPARE(ReadFile(path), ProjectBytes({source}));
+    QVERIFY(!f.app.IsEnabled(ID_FILE_SAVE_AS));
+    QVERIFY(!f.app.IsEnabled(ID_FILE_CLOSE));
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::saveAfterAFailedCreation()
+{
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString before = f.Path(QStringLiteral("Before.vesk"));
+    f.NewProject(before);
+    f.AddFile(f.Path(QStringLiteral("A.java")));
+    f.app.Prompts().AnswerMessage(IDYES);
+    f.app.Command(ID_PROJECT_CLOSE);
+    const QByteArray beforeBytes = ReadFile(before);
+    QCOMPARE(beforeBytes, ProjectBytes({f.Path(QStringLiteral("A.java"))}));
+
+    const QString failed = f.Path(QStringLiteral("no/such/dir/Failed.vesk"));
+    f.NewProject(failed);
+    QCOMPARE(f.app.Prompts().MessageTexts().last(), QStringLiteral("Error creating the file !!!"));
+    QVERIFY(f.Project()->m_bOpen);
+    QCOMPARE(f.Project()->m_strPath, failed);
+    QCOMPARE(g_pMainFrame->m_strTitle, QStringLiteral("Vesk - Failed"));
+    QCOMPARE(f.Tree()->topLevelItemCount(), 0);
+
+    // A file added now brings the tree back, root and all.
+    f.AddFile(f.Path(QStringLiteral("B.java")));
+    QCOMPARE(f.ItemTexts(), (QStringList{"Failed", "B.java"}));
+
+    // Save asks for a name; Cancel writes nothing.
+    f.app.Prompts().CancelFile();
+    f.app.Command(ID_FILE_SAVE);
+    QCOMPARE(f.app.Prompts().asked.back().kind, CScriptedPrompts::Asked::File);
+    QVERIFY(!f.app.Prompts().asked.back().file.bOpenFileDialog);
+    QCOMPARE(ReadFile(before), beforeBytes);
+    QVERIFY(f.Project()->IsModified());
+
+    // Yes at the close, and a name: written there, the old project untouched.
+    const QString chosen = f.Path(QStringLiteral("Chosen.vesk"));
+    f.app.Prompts().AnswerMessage(IDYES);
+    f.app.Prompts().AnswerFile(chosen);
+    f.app.Command(ID_PROJECT_CLOSE);
+    QVERIFY(!f.Project()->m_bOpen);
+    QCOMPARE(ReadFile(chosen), ProjectBytes({f.Path(QStringLiteral("B.java"))}));
+    QCOMPARE(ReadFile(before), beforeBytes);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::projectFilesRefusedWhileBuilding_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("File Open") << "open";
+    QTest::newRow("recent file") << "recent";
+    QTest::newRow("double click in the tree") << "tree";
+}
+
+void ProjectCommandsTest::projectFilesRefusedWhileBuilding()
+{
+    QFETCH(QString, route);
+    CommandsFixture f;
+    QVERIFY(f.Start());
+    const QString source = WriteFile(f.Path(QStringLiteral("A.java")), "class A {}\n");
+    const QString other = WriteFile(f.Path(QStringLiteral("Other.vesk")),
+                                    ProjectBytes({f.Path(QStringLiteral("X.java"))}));
+    const QString building =
+        WriteFile(f.Path(QStringLiteral("Building.vesk")), ProjectBytes({source, other}));
+    // Other.vesk reaches the recent-file list below Building.vesk.
+    f.OpenProject(other);
+    f.OpenProject(building);
+    QCOMPARE(f.RecentIndex(other), 1);
+    const std::uint64_t nGeneration = f.Project()->m_fileList.GetGeneration();
+
+    {
+        const BuildInProgress build(true);
+        if (route == QLatin1String("open")) {
+            f.FileOpen(other);
+        } else if (route == QLatin1String("recent")) {
+            f.app.Command(ID_FILE_MRU_FILE2);
+        } else {
+            QTreeWidgetItem* pRoot = f.Tree()->GetRootItem();
+            for (int i = 0; i < pRoot->childCount(); ++i) {
+                if (pRoot->child(i)->text(0) == QLatin1String("Other.vesk"))
+                    f.Tree()->setCurrentItem(pRoot->child(i));
+            }
+            const QPoint below(5, f.Tree()->viewport()->height() - 5);
+            QTest::mouseDClick(f.Tree()->viewport(), Qt::LeftButton, {}, below);
+            ProcessEvents();
+        }
+        QCOMPARE(f.app.Prompts().MessageTexts().size(), 1);
+        QCOMPARE(f.app.Prompts().asked.back().nType, UINT(MB_OK | MB_ICONINFORMATION));
+        // The list the build walks is the same list, untouched.
+        QCOMPARE(f.Project()->m_strPath, building);
+        QCOMPARE(f.Project()->m_fileList.GetGeneration(), nGeneration);
+        QCOMPARE(Entries(f.Project()), (QStringList{source, other}));
+        QCOMPARE(f.RecentIndex(other), 1);
+
+        // Sources still open during a build.
+        QVERIFY(g_pApp->OpenDocumentFile(source));
+        ProcessEvents();
+        QCOMPARE(g_pMainFrame->MDIChildren().size(), size_t(1));
+    }
+    // Once the build has ended the same path opens the project.
+    f.FileOpen(other);
+    QCOMPARE(f.Project()->m_strPath, other);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+QTEST_MAIN(ProjectCommandsTest)
+#include "tst_projectcommands.moc"

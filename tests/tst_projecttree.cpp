@@ -1,0 +1,763 @@
+// The project tree: its items, pictures, lines and order, its commands through the main
+// window's routing, the double click and the right button's menu.
+
+#include "TestSupport.h"
+
+#include "build/BuildState.h"
+#include "build/COutputWnd.h"
+#include "editor/CDravoltView.h"
+#include "project/CProject.h"
+#include "project/CProjectView.h"
+#include "resources/Resource.h"
+
+#include "framework/CMDIChildWnd.h"
+#include "framework/SplitPath.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+
+namespace
+{
+
+enum Picture { NoPicture, Root, File, MainClass, MainHTML };
+
+// Sets the build flag for the life of the object.
+struct BuildInProgress {
+    explicit BuildInProgress(bool bOn) { g_buildState.m_bBuilding = bOn; }
+    ~BuildInProgress() { g_buildState.m_bBuilding = false; }
+};
+
+// Resets the popup hook whatever the test does.
+struct PopupHook {
+    explicit PopupHook(std::function<void(QMenu*)> hook)
+    {
+        CMDIFrameWnd::s_popupHook = std::move(hook);
+    }
+    ~PopupHook() { CMDIFrameWnd::s_popupHook = nullptr; }
+};
+
+// A double click as the window system delivers it: press, release, double click,
+// release. (QTest's double click alone lacks the first press, which selects.)
+void DoubleClick(QWidget* pWidget, const QPoint& pos)
+{
+    QTest::mouseClick(pWidget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(pWidget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(pWidget, Qt::LeftButton, {}, pos);
+    ProcessEvents();
+}
+
+// A project file's bytes for paths and names shorter than 255 bytes.
+QByteArray ProjectBytes(const QStringList& files, const QString& mainClass, const QString& mainHTML)
+{
+    QByteArray bytes("\x02\x00\x00\x00", 4);
+    bytes.append(char(files.size())).append('\0');
+    auto appendString = [&bytes](const QString& text) {
+        const QByteArray raw = QFile::encodeName(text);
+        bytes.append(char(raw.size())).append(raw);
+    };
+    for (const QString& file : files)
+        appendString(file);
+    appendString(mainClass);
+    appendString(mainHTML);
+    return bytes;
+}
+
+// The application with a new project in a temporary directory, the tree focused.
+class TreeFixture
+{
+public:
+    bool Start()
+    {
+        if (!m_dir.isValid() || !app.Start())
+            return false;
+        app.Prompts().AnswerFile(Path(QStringLiteral("Demo.vesk")));
+        app.Command(ID_PROJECT_NEW);
+        FocusTree();
+        return Project()->m_bOpen && g_pMainFrame->GetActiveView() == Tree();
+    }
+
+    // Opens a project file written with the given contents.
+    void OpenProjectFile(const QStringList& files, const QString& mainClass,
+                         const QString& mainHTML)
+    {
+        const QString path =
+            WriteFile(Path(QStringLiteral("Given.vesk")), ProjectBytes(files, mainClass, mainHTML));
+        Project()->SetModifiedFlag(FALSE);
+        app.Prompts().AnswerFile(path);
+        app.Command(ID_PROJECT_OPEN);
+        FocusTree();
+    }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    CProjectView* Tree() const { return g_pMainFrame->m_pProjectView; }
+    CProject* Project() const { return g_pApp->m_pProject; }
+
+    void FocusTree()
+    {
+        Tree()->setFocus();
+        ProcessEvents();
+    }
+
+    void AddFile(const QString& path)
+    {
+        app.Prompts().AnswerFile(path);
+        app.Command(ID_PROJECT_ADDFILE);
+    }
+
+    QStringList ItemTexts() const
+    {
+        QStringList texts;
+        if (QTreeWidgetItem* pRoot = Tree()->GetRootItem()) {
+            for (int i = 0; i < pRoot->childCount(); ++i)
+                texts << pRoot->child(i)->text(0);
+        }
+        return texts;
+    }
+
+    QTreeWidgetItem* Item(const QString& text) const
+    {
+        QTreeWidgetItem* pRoot = Tree()->GetRootItem();
+        for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
+            if (pRoot->child(i)->text(0) == text)
+                return pRoot->child(i);
+        }
+        return nullptr;
+    }
+
+    // The item whose entry is the given path.
+    QTreeWidgetItem* ItemOfPath(const QString& path) const
+    {
+        QTreeWidgetItem* pRoot = Tree()->GetRootItem();
+        for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
+            POSITION pos;
+            if (Tree()->GetItemPosition(pRoot->child(i), pos) &&
+                Project()->m_fileList.GetAt(pos) == path)
+                return pRoot->child(i);
+        }
+        return nullptr;
+    }
+
+    Picture PictureOf(const QTreeWidgetItem* pItem) const
+    {
+        const int nImage = Tree()->GetItemImage(pItem);
+        if (nImage == Tree()->m_nImageRoot)
+            return Root;
+        if (nImage == Tree()->m_nImageFile)
+            return File;
+        if (nImage == Tree()->m_nImageMainClass)
+            return MainClass;
+        if (nImage == Tree()->m_nImageMainHTML)
+            return MainHTML;
+        return NoPicture;
+    }
+
+    void Select(const QString& text)
+    {
+        Tree()->setCurrentItem(text.isEmpty() ? Tree()->GetRootItem() : Item(text));
+    }
+
+    // Does the branch area to the left of an item hold any pixel other than the
+    // background?
+    bool BranchAreaHasInk(const QTreeWidgetItem* pItem) const
+    {
+        const QRect itemRect = Tree()->visualItemRect(pItem);
+        const QImage image = Tree()->viewport()->grab().toImage();
+        const QRgb background = Tree()->palette().color(QPalette::Base).rgb();
+        for (int x = 0; x < itemRect.left(); ++x) {
+            for (int y = itemRect.top(); y <= itemRect.bottom(); ++y) {
+                if (image.pixel(x, y) != background)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    AppFixture app;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Picture)
+
+class ProjectTreeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { g_buildState.m_bBuilding = false; }
+
+    void picturesLoad();
+    void sortsIgnoringCase_data();
+    void sortsIgnoringCase();
+    void picturesFollowTheMainNames_data();
+    void picturesFollowTheMainNames();
+    void linesOnExactlyWhileThereAreFiles();
+    void addFileRefusals();
+    void addFileCreatesAMissingFile();
+    void deleteFileClearsMainNamesIgnoringCase_data();
+    void deleteFileClearsMainNamesIgnoringCase();
+    void choosingTheMainFileTwiceClearsIt_data();
+    void choosingTheMainFileTwiceClearsIt();
+    void updateHandlers_data();
+    void updateHandlers();
+    void commandsFollowTheActiveView();
+    void doubleClick();
+    void doubleClickOnAProjectEntry();
+    void rightButtonPressSelectsAndShowsTheMenu();
+    void closingEmptiesTheTree();
+};
+
+void ProjectTreeTest::picturesLoad()
+{
+    TreeFixture f;
+    QVERIFY(f.Start());
+    const CProjectView* pTree = f.Tree();
+    for (int nImage : {pTree->m_nImageRoot, pTree->m_nImageFile, pTree->m_nImageMainClass,
+                       pTree->m_nImageMainHTML}) {
+        const QIcon& icon = pTree->m_imageList.at(nImage);
+        QVERIFY(!icon.isNull());
+        // The same picture when selected: no tinting by the style.
+        QCOMPARE(icon.pixmap(16, QIcon::Selected).toImage(),
+                 icon.pixmap(16, QIcon::Normal).toImage());
+    }
+    QCOMPARE(f.PictureOf(pTree->GetRootItem()), Root);
+    QCOMPARE(pTree->GetRootItem()->text(0), QStringLiteral("Demo"));
+    QCOMPARE(pTree->font(), *g_pApp->m_fontTree.GetSafeHandle());
+}
+
+void ProjectTreeTest::sortsIgnoringCase_data()
+{
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("capitals sort among small letters")
+        << QStringList{"Zeta.java", "alpha.java", "Beta.java", "gamma.html"}
+        << QStringList{"alpha.java", "Beta.java", "gamma.html", "Zeta.java"};
+    QTest::newRow("extension decides after equal names")
+        << QStringList{"b.JAVA", "B.html", "a.jav"} << QStringList{"a.jav", "B.html", "b.JAVA"};
+    QTest::newRow("directories do not count") << QStringList{"z/A.java", "a/c.java", "m/B.htm"}
+                                              << QStringList{"A.java", "B.htm", "c.java"};
+}
+
+void ProjectTreeTest::sortsIgnoringCase()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, shown);
+    TreeFixture f;
+    QVERIFY(f.Start());
+    for (const QString& name : added)
+        f.AddFile(WriteFile(f.Path(name), QByteArray()));
+    // Items added one by one, and the tree rebuilt from the list, both sorted.
+    QCOMPARE(f.ItemTexts(), shown);
+    f.Project()->UpdateAllViews(nullptr);
+    QCOMPARE(f.ItemTexts(), shown);
+    QVERIFY(f.Tree()->GetRootItem()->isExpanded());
+    // The list keeps its own order: the last added first.
+    QCOMPARE(SplitPath(f.Project()->m_fileList.GetAt(f.Project()->m_fileList.GetHeadPosition()))
+                 .NameWithExt(),
+             SplitPath(added.last()).NameWithExt());
+}
+
+void ProjectTreeTest::picturesFollowTheMainNames_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("mainClass");
+    QTest::addColumn<QString>("mainHTML");
+    QTest::addColumn<Picture>("picture");
+    QTest::newRow("main class") << "Hello.java"
+                                << "Hello.java"
+                                << "" << MainClass;
+    QTest::newRow("main class in other case") << "HELLO.java"
+                                              << "hello.Java"
+                                              << "" << MainClass;
+    QTest::newRow("extension in capitals") << "Hello.JAVA"
+                                           << "Hello.java"
+                                           << "" << MainClass;
+    QTest::newRow("not the main class") << "Util.java"
+                                        << "Hello.java"
+                                        << "" << File;
+    QTest::newRow(".jav is no class") << "Hello.jav"
+                                      << "Hello.jav"
+                                      << "" << File;
+    QTest::newRow("a source is never the page") << "Page.java"
+                                                << ""
+                                                << "Page.java" << File;
+    QTest::newRow("main page") << "index.html"
+                               << ""
+                               << "INDEX.html" << MainHTML;
+    QTest::newRow("main page .htm") << "index.htm"
+                                    << ""
+                                    << "index.htm" << MainHTML;
+    QTest::newRow("page is never the class") << "index.html"
+                                             << "index.html"
+                                             << "" << File;
+    QTest::newRow("not the main page") << "other.html"
+                                       << ""
+                                       << "index.html" << File;
+    QTest::newRow(".jav as the page") << "Hello.jav"
+                                      << ""
+                                      << "hello.jav" << MainHTML;
+    QTest::newRow("no extension") << "README"
+                                  << "README"
+                                  << "readme" << MainHTML;
+}
+
+void ProjectTreeTest::picturesFollowTheMainNames()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, mainClass);
+    QFETCH(QString, mainHTML);
+    QFETCH(Picture, picture);
+    TreeFixture f;
+    QVERIFY(f.Start());
+    f.OpenProjectFile({f.Path(QStringLiteral("Other.java"))}, mainClass, mainHTML);
+    // Added after the main names were set, and shown again by a rebuild.
+    f.AddFile(f.Path(fileName));
+    QCOMPARE(f.PictureOf(f.Item(fileName)), picture);
+    f.Project()->UpdateAllViews(nullptr);
+    QCOMPARE(f.PictureOf(f.Item(fileName)), picture);
+    QCOMPARE(f.PictureOf(f.Tree()->GetRootItem()), Root);
+}
+
+void ProjectTreeTest::linesOnExactlyWhileThereAreFiles()
+{
+    TreeFixture f;
+    QVERIFY(f.Start());
+    QVERIFY(!f.Tree()->HasLines());
+    QCOMPARE(f.Tree()->GetRootItem()->childCount(), 0);
+
+    f.AddFile(f.Path(QStringLiteral("A.java")));
+    QVERIFY(f.Tree()->HasLines());
+    f.AddFile(f.Path(QStringLiteral("B.java")));
+    QVERIFY(f.Tree()->HasLines());
+    f.Tree()->resize(200, 200);
+    f.Tree()->show();
+    QVERIFY(f.BranchAreaHasInk(f.Item(QStringLiteral("A.java"))));
+    QVERIFY(f.BranchAreaHasInk(f.Item(QStringLiteral("B.java"))));
+
+    f.Select(QStringLiteral("A.java"));
+    f.app.Command(ID_PROJECT_DELETEFILE);
+    QVERIFY(f.Tree()->HasLines());
+    f.Select(QStringLiteral("B.java"));
+    f.app.Command(ID_PROJECT_DELETEFILE);
+    QVERIFY(!f.Tree()->HasLines());
+    // The root stays, alone.
+    QCOMPARE(f.Tree()->topLevelItemCount(), 1);
+    QCOMPARE(f.Tree()->GetRootItem()->childCount(), 0);
+    QVERIFY(f.Project()->m_fileList.IsEmpty());
+    // The file on disk stays.
+    QVERIFY(QFileInfo::exists(f.Path(QStringLiteral("B.java"))));
+
+    // A project read with files has them at once.
+    f.OpenProjectFile({f.Path(QStringLiteral("A.java"))}, QString(), QString());
+    QVERIFY(f.Tree()->HasLines());
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectTreeTest::addFileRefusals()
+{
+    TreeFixture f;
+    QVERIFY(f.Start());
+    const QString path = f.Path(QStringLiteral("Hello.java"));
+    f.AddFile(path);
+    const CScriptedPrompts::Asked& dialog = f.app.Prompts().asked.back();
+    QCOMPARE(dialog.kind, CScriptedPrompts::Asked::File);
+    QCOMPARE(dialog.text, QStringLiteral("Add File"));
+    QVERIFY(dialog.file.bOpenFileDialog);
+    QCOMPARE(dialog.file.defExt, QStringLiteral("java"));
+    QCOMPARE(dialog.file.flags, UINT(0x2006));
+    QCOMPARE(dialog.file.filter,
+             QStringLiteral("Java Files (*.java)|*.java|HTML Files (*.html)|*.html|"
+                            "All Files (*.*)|*.*||"));
+    f.Project()->SetModifiedFlag(FALSE);
+
+    // The same path again.
+    f.AddFile(path);
+    QCOMPARE(f.app.Prompts().MessageTexts().last(),
+             QStringLiteral("This file already in the project !!!"));
+    QCOMPARE(f.app.Prompts().asked.back().nType, UINT(MB_OK | MB_ICONINFORMATION));
+    QCOMPARE(f.Project()->m_fileList.GetCount(), 1);
+    QVERIFY(!f.Project()->IsModified());
+
+    // A path that differs only in case is another file.
+    f.AddFile(f.Path(QStringLiteral("HELLO.java")));
+    QCOMPARE(f.Project()->m_fileList.GetCount(), 2);
+    QCOMPARE(f.ItemTexts(), (QStringList{"Hello.java", "HELLO.java"}));
+
+    // A file that cannot be created.
+    f.Project()->SetModifiedFlag(FALSE);
+    f.AddFile(f.Path(QStringLiteral("missing/dir/New.java")));
+    QCOMPARE(f.app.Prompts().MessageTexts().last(), QStringLiteral("Error creating the file !!!"));
+    QCOMPARE(f.Project()->m_fileList.GetCount(), 2);
+    QVERIFY(!f.Project()->IsModified());
+
+    // Cancel.
+    f.app.Prompts().CancelFile();
+    f.app.Command(ID_PROJECT_ADDFILE);
+    QCOMPARE(f.Project()->m_fileList.GetCount(), 2);
+    QVERIFY(!f.Project()->IsModified());
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectTreeTest::addFileCreatesAMissingFile()
+{
+    TreeFixture f;
+    QVERIFY(f.Start());
+    const QString existing = WriteFile(f.Path(QStringLiteral("Old.java")), "class Old {}\n");
+    const QString fresh = f.Path(QStringLiteral("New.java"));
+    f.AddFile(existing);
+    f.AddFile(fresh);
+    QCOMPARE(ReadFile(existing), QByteArray("class Old {}\n"));
+    QVERIFY(QFileInfo::exists(fresh));
+    QCOMPARE(QFileInfo(fresh).size(), 0);
+    QVERIFY(f.Project()->IsModified());
+    // Each item holds the position of its own entry.
+    QVERIFY(f.ItemOfPath(existing) == f.Item(QStringLiteral("Old.java")));
+    QVERIFY(f.ItemOfPath(fresh) == f.Item(QStringLiteral("New.java")));
+}
+
+void ProjectTreeTest::deleteFileClearsMainNamesIgnoringCase_data()
+{
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("mainClass");
+    QTest::addColumn<QString>("mainHTML");
+    QTest::addColumn<QString>("mainClassAfter");
+    QTest::addColumn<QString>("mainHTMLAfter");
+    QTest::addColumn<Picture>("keptPicture");
+    QTest::newRow("same name, the head deleted") << "one/Hello.java"
+                                                 << "two/Hello.java"
+                                                 << "HELLO.java"
+                                                 << ""
+                                                 << ""
+                                                 << "" << MainClass;
+    QTest::newRow("same name, the tail deleted") << "two/Hello.java"
+                                                 << "one/Hello.java"
+                                                 << "hello.JAVA"
+                                                 << ""
+                                                 << ""
+                                                 << "" << MainClass;
+    QTest::newRow("main page in other case") << "one/index.html"
+                                             << "two/INDEX.HTML"
+                                             << "Hello.java"
+                                             << "Index.html"
+                                             << "Hello.java"
+                                             << "" << MainHTML;
+    QTest::newRow("another file") << "one/Hello.java"
+                                  << "two/Util.java"
+                                  << "Hello.java"
+                                  << "index.html"
+                                  << "Hello.java"
+                                  << "index.html" << MainClass;
+}
+
+void ProjectTreeTest::deleteFileClearsMainNamesIgnoringCase()
+{
+    QFETCH(QString, kept);
+    QFETCH(QString, deleted);
+    QFETCH(QString, mainClass);
+    QFETCH(QString, mainHTML);
+    QFETCH(QString, mainClassAfter);
+    QFETCH(QString, mainHTMLAfter);
+    QFETCH(Picture, keptPicture);
+    TreeFixture f;
+    QVERIFY(f.Start());
+    const QString keptPath = f.Path(kept);
+    const QString deletedPath = f.Path(deleted);
+    f.OpenProjectFile({keptPath, deletedPath}, mainClass, mainHTML);
+    QVERIFY(!f.Project()->IsModified());
+    f.Tree()->setCurrentItem(f.ItemOfPath(deletedPath));
+    f.app.Command(ID_PROJECT_DELETEFILE);
+
+    QCOMPARE(f.Project()->m_strMainClass, mainClassAfter);
+    QCOMPARE(f.Project()->m_strMainHTML, mainHTMLAfter);
+    QCOMPARE(f.Project()->m_fileList.GetCount(), 1);
+    QCOMPARE(f.Project()->m_fileList.GetAt(f.Project()->m_fileList.GetHeadPosition()), keptPath);
+    QVERIFY(f.Project()->IsModified());
+    // No rebuild: the other item keeps its picture.
+    QCOMPARE(f.Tree()->GetRootItem()->childCount(), 1);
+    QCOMPARE(f.PictureOf(f.ItemOfPath(keptPath)), keptPicture);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectTreeTest::choosingTheMainFileTwiceClearsIt_data()
+{
+    QTest::addColumn<UINT>("nID");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<Picture>("picture");
+    QTest::newRow("main class") << UINT(ID_PROJECT_MAINCLASS) << "Hello.java" << MainClass;
+    QTest::newRow("main HTML") << UINT(ID_PROJECT_MAINHTML) << "index.html" << MainHTML;
+}
+
+void ProjectTreeTest::choosingTheMainFileTwiceClearsIt()
+{
+    QFETCH(UINT, nID);
+    QFETCH(QString, fileName);
+    QFETCH(Picture, picture);
+    TreeFixture f;
+    QVERIFY(f.Start());
+    f.OpenProjectFile({f.Path(fileName), f.Path(QStringLiteral("Other.java")),
+                       f.Path(QStringLiteral("other.html"))},
+                      QString(), QString());
+    const QString& member =
+        nID == ID_PROJECT_MAINCLASS ? f.Project()->m_strMainClass : f.Project()->m_strMainHTML;
+
+    f.Select(fileName);
+    f.app.Command(nID);
+    QCOMPARE(member, fileName);
+    QVERIFY(f.Project()->IsModified());
+    QCOMPARE(f.PictureOf(f.Item(fileName)), picture);
+    // The rebuild starts from nothing: no item is selected any more.
+    QVERIFY(!f.Tree()->GetSelectedItem());
+
+    f.Project()->SetModifiedFlag(FALSE);
+    f.Select(fileName);
+    f.app.Command(nID);
+    QCOMPARE(member, QString());
+    QVERIFY(f.Project()->IsModified());
+    QCOMPARE(f.PictureOf(f.Item(fileName)), File);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectTreeTest::updateHandlers_data()
+{
+    QTest::addColumn<bool>("bOpen");
+    QTest::addColumn<bool>("bBuilding");
+    QTest::addColumn<QString>("selected"); // "" the root, "-" nothing
+    QTest::addColumn<bool>("bAdd");
+    QTest::addColumn<bool>("bDelete");
+    QTest::addColumn<bool>("bMainClass");
+    QTest::addColumn<bool>("bMainHTML");
+    QTest::newRow("no project") << false << false << "-" << false << false << false << false;
+    QTest::newRow("nothing selected") << true << false << "-" << true << false << false << false;
+    QTest::newRow("root") << true << false << "" << true << false << false << false;
+    QTest::newRow(".java") << true << false << "Hello.java" << true << true << true << false;
+    QTest::newRow(".JAVA") << true << false << "Caps.JAVA" << true << true << true << false;
+    QTest::newRow(".jav") << true << false << "Short.jav" << true << true << false << false;
+    QTest::newRow(".javax") << true << false << "Long.javax" << true << true << false << false;
+    QTest::newRow(".html") << true << false << "index.html" << true << true << false << true;
+    QTest::newRow(".HTML") << true << false << "CAPS.HTML" << true << true << false << true;
+    QTest::newRow(".htm") << true << false << "page.htm" << true << true << false << false;
+    QTest::newRow("no extension") << true << false << "Makefile" << true << true << false << false;
+    QTest::newRow("building, .java")
+        << true << true << "Hello.java" << false << false << false << false;
+    QTest::newRow("building, .html")
+        << true << true << "index.html" << false << false << false << true;
+    QTest::newRow("building, root") << true << true << "" << false << false << false << false;
+}
+
+void ProjectTreeTest::updateHandlers()
+{
+    QFETCH(bool, bOpen);
+    QFETCH(bool, bBuilding);
+    QFETCH(QString, selected);
+    QFETCH(bool, bAdd);
+    QFETCH(bool, bDelete);
+    QFETCH(bool, bMainClass);
+    QFETCH(bool, bMainHTML);
+    TreeFixture f;
+    QVERIFY(f.Start());
+    QStringList files;
+    for (const char* name : {"Hello.java", "Caps.JAVA", "Short.jav", "Long.javax", "index.html",
+                             "CAPS.HTML", "page.htm", "Makefile"})
+        files << f.Path(QString::fromLatin1(name));
+    f.OpenProjectFile(files, QString(), QString());
+    if (!bOpen)
+        f.app.Command(ID_PROJECT_CLOSE);
+    if (selected == QLatin1String("-"))
+        f.Tree()->setCurrentItem(nullptr);
+    else
+        f.Select(selected);
+    const BuildInProgress build(bBuilding);
+    QCOMPARE(f.Tree()->GetSelectedItem() != nullptr, selected != QLatin1String("-"));
+    QCOMPARE(f.app.IsEnabled(ID_PROJECT_ADDFILE), bAdd);
+    QCOMPARE(f.app.IsEnabled(ID_PROJECT_DELETEFILE), bDelete);
+    QCOMPARE(f.app.IsEnabled(ID_PROJECT_MAINCLASS), bMainClass);
+    QCOMPARE(f.app.IsEnabled(ID_PROJECT_MAINHTML), bMainHTML);
+    // The menus show the same.
+    g_pMainFrame->UpdateCmdUI();
+    QCOMPARE(g_pMainFrame->GetCommandAction(ID_PROJECT_DELETEFILE)->isEnabled(), bDelete);
+    QCOMPARE(g_pMainFrame->GetCommandAction(ID_PROJECT_MAINHTML)->isEnabled(), bMainHTML);
+}
+
+void ProjectTreeTest::commandsFollowTheActiveView()
+{
+    TreeFixture f;
+    QVERIFY(f.Start());
+    const QString source = WriteFile(f.Path(QStringLiteral("Hello.java")), "class Hello {}\n");
+    f.OpenProjectFile({source}, QString(), QString());
+    f.Select(QStringLiteral("Hello.java"));
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_DELETEFILE));
+
+    // The output pane takes the role of the active view from the tree.
+    g_pMainFrame->ShowOutput();
+    g_pMainFrame->GetOutputWnd()->setFocus();
+    ProcessEvents();
+    QVERIFY(g_pMainFrame->GetActiveView() != f.Tree());
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_ADDFILE));
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_DELETEFILE));
+
+    // A right click into the tree gives it back (the menu is looked at, not run).
+    int nMenus = 0;
+    const PopupHook hook([&nMenus](QMenu*) { ++nMenus; });
+    const QTreeWidgetItem* pItem = f.Item(QStringLiteral("Hello.java"));
+    QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {},
+                      f.Tree()->visualItemRect(pItem).center());
+    QTest::mouseRelease(f.Tree()->viewport(), Qt::RightButton, {},
+                        f.Tree()->visualItemRect(pItem).center());
+    ProcessEvents();
+    QCOMPARE(nMenus, 1);
+    QVERIFY(g_pMainFrame->GetActiveView() == f.Tree());
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_DELETEFILE));
+
+    // An editor does not take it: the tree's commands stay with the tree.
+    QVERIFY(g_pApp->OpenDocumentFile(source));
+    ProcessEvents();
+    QVERIFY(g_pMainFrame->MDIGetActive());
+    g_pMainFrame->MDIGetActive()->GetActiveView()->GetWnd()->setFocus();
+    ProcessEvents();
+    QVERIFY(g_pMainFrame->GetActiveView() == f.Tree());
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_ADDFILE));
+}
+
+void ProjectTreeTest::doubleClick()
+{
+    TreeFixture f;
+    QVERIFY(f.Start());
+    const QString source = WriteFile(f.Path(QStringLiteral("Hello.java")), "class Hello {}\n");
+    f.OpenProjectFile({source, f.Path(QStringLiteral("Util.java"))}, QString(), QString());
+    f.Tree()->resize(300, 300);
+    f.Tree()->show();
+    ProcessEvents();
+    QTreeWidgetItem* pRoot = f.Tree()->GetRootItem();
+
+    // The root: nothing opens, and the root is not collapsed.
+    DoubleClick(f.Tree()->viewport(), f.Tree()->visualItemRect(pRoot).center());
+    ProcessEvents();
+    QVERIFY(g_pMainFrame->MDIChildren().empty());
+    QVERIFY(pRoot->isExpanded());
+
+    // A file: it opens in an editor.
+    DoubleClick(f.Tree()->viewport(),
+                f.Tree()->visualItemRect(f.Item(QStringLiteral("Hello.java"))).center());
+    ProcessEvents();
+    QCOMPARE(g_pMainFrame->MDIChildren().size(), size_t(1));
+    QCOMPARE(g_pMainFrame->MDIGetActive()->GetActiveDocument()->GetPathName(), source);
+
+    // Empty space below the items: the selected file, which is already open.
+    QCOMPARE(f.Tree()->GetSelectedItem()->text(0), QStringLiteral("Hello.java"));
+    DoubleClick(f.Tree()->viewport(), QPoint(5, f.Tree()->viewport()->height() - 5));
+    ProcessEvents();
+    QCOMPARE(g_pMainFrame->MDIChildren().size(), size_t(1));
+    QVERIFY(pRoot->isExpanded());
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectTreeTest::doubleClickOnAProjectEntry()
+{
+    TreeFixture f;
+    QVERIFY(f.Start());
+    const QString other = WriteFile(
+        f.Path(QStringLiteral("Other.vesk")),
+        ProjectBytes({f.Path(QStringLiteral("Inner.java"))}, QStringLiteral("Inner.java"), {}));
+    f.OpenProjectFile({other, f.Path(QStringLiteral("A.java"))}, QString(), QString());
+    f.Tree()->resize(300, 300);
+    f.Tree()->show();
+    ProcessEvents();
+    // Modified: the switch asks first.
+    f.Select(QStringLiteral("A.java"));
+    f.app.Command(ID_PROJECT_MAINCLASS);
+    f.app.Prompts().AnswerMessage(IDNO);
+    DoubleClick(f.Tree()->viewport(),
+                f.Tree()->visualItemRect(f.Item(QStringLiteral("Other.vesk"))).center());
+    ProcessEvents();
+    QCOMPARE(f.Project()->m_strPath, other);
+    QCOMPARE(f.Project()->m_strMainClass, QStringLiteral("Inner.java"));
+    QCOMPARE(f.Tree()->GetRootItem()->text(0), QStringLiteral("Other"));
+    QCOMPARE(f.ItemTexts(), QStringList{"Inner.java"});
+    QVERIFY(g_pMainFrame->MDIChildren().empty());
+    QCOMPARE(f.app.Prompts().MessageTexts().size(), 1);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
+{
+    TreeFixture f;
+    QVERIFY(f.Start());
+    f.OpenProjectFile({f.Path(QStringLiteral("Hello.java")), f.Path(QStringLiteral("index.html"))},
+                      QString(), QString());
+    f.Tree()->resize(300, 300);
+    f.Tree()->show();
+    ProcessEvents();
+
+    QStringList texts;
+    QList<bool> enabled;
+    int nMenus = 0;
+    bool bChooseMainClass = false;
+    const PopupHook hook([&](QMenu* pMenu) {
+        ++nMenus;
+        texts.clear();
+        enabled.clear();
+        for (QAction* pAction : pMenu->actions()) {
+            texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+            enabled << pAction->isEnabled();
+        }
+        if (bChooseMainClass)
+            pMenu->actions().constFirst()->trigger();
+    });
+
+    // On the press, before the release; the item under the cursor becomes the selected.
+    const QPoint onHello = f.Tree()->visualItemRect(f.Item(QStringLiteral("Hello.java"))).center();
+    QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {}, onHello);
+    QCOMPARE(nMenus, 1);
+    QCOMPARE(f.Tree()->GetSelectedItem()->text(0), QStringLiteral("Hello.java"));
+    QCOMPARE(texts, (QStringList{"&Main Class", "Main HTML", "-", "&Add File...", "&Delete File"}));
+    QCOMPARE(enabled, (QList<bool>{true, false, true, true, true}));
+    QTest::mouseRelease(f.Tree()->viewport(), Qt::RightButton, {}, onHello);
+    ProcessEvents();
+    QCOMPARE(nMenus, 1);
+
+    // Empty space: the selection stays, the menu shows.
+    QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {},
+                      QPoint(5, f.Tree()->viewport()->height() - 5));
+    QCOMPARE(nMenus, 2);
+    QCOMPARE(f.Tree()->GetSelectedItem()->text(0), QStringLiteral("Hello.java"));
+
+    // The root.
+    QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {},
+                      f.Tree()->visualItemRect(f.Tree()->GetRootItem()).center());
+    QCOMPARE(enabled, (QList<bool>{false, false, true, true, false}));
+
+    // The chosen command goes through the routing to the tree.
+    bChooseMainClass = true;
+    QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {}, onHello);
+    ProcessEvents();
+    QCOMPARE(f.Project()->m_strMainClass, QStringLiteral("Hello.java"));
+
+    // The menu key.
+    bChooseMainClass = false;
+    f.Select(QStringLiteral("index.html"));
+    QContextMenuEvent keyMenu(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                              f.Tree()->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(f.Tree(), &keyMenu);
+    QCOMPARE(nMenus, 5);
+    QCOMPARE(enabled, (QList<bool>{false, true, true, true, true}));
+}
+
+void ProjectTreeTest::closingEmptiesTheTree()
+{
+    TreeFixture f;
+    QVERIFY(f.Start());
+    f.OpenProjectFile({f.Path(QStringLiteral("Hello.java"))}, QString(), QString());
+    QCOMPARE(f.Tree()->topLevelItemCount(), 1);
+    f.app.Command(ID_PROJECT_CLOSE);
+    QCOMPARE(f.Tree()->topLevelItemCount(), 0);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+QTEST_MAIN(ProjectTreeTest)
+#include "tst_projecttree.moc"
