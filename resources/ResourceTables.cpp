@@ -26,6 +26,7 @@ const StringTableEntry kStrings[] = {
     {AFX_IDP_FAILED_TO_SAVE_DOC, "Cannot save the file %1.\n%2\nThe file on disk was not changed."},
     {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
     {AFX_IDP_FILE_TOO_LARGE, "The file is too large to open."},
+    {AFX_IDP_FAILED_TO_START_PRINT, "Failed to start the print job."},
     {AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
     {AFX_IDP_FAILED_IO_ERROR_READ, "Not enough memory to read the file."},
     {AFX_IDP_FAILED_IO_ERROR_WRITE, "Not enough memory to write the file."},

@@ -33,6 +33,10 @@ const CmdEntry<CDravoltApp> kAppCommands[] = {
     {ID_OPTIONS_FONT, &CDravoltApp::OnOptionsFont, nullptr},
     {ID_HELP_SUPPORT, &CDravoltApp::OnHelpSupport, nullptr},
     {ID_BUILD_APPLETVIEWER, &CDravoltApp::OnRunAppletViewer, &CDravoltApp::OnUpdateRunAppletViewer},
+    {ID_OPTIONS_SYNTAX_COLOURING, &CDravoltApp::OnOptionsSyntaxColouring,
+     &CDravoltApp::OnUpdateOptionsSyntaxColouring},
+    {ID_OPTIONS_LINE_NUMBERS, &CDravoltApp::OnOptionsLineNumbers,
+     &CDravoltApp::OnUpdateOptionsLineNumbers},
 };
 
 // Font heights of the points given, at the screen's resolution.
@@ -118,6 +122,7 @@ void CDravoltApp::LoadSettings()
     m_szFontFace = GetProfileString(QStringLiteral("Fonts"), QStringLiteral("Face"), m_szFontFace)
                        .left(kMaxFontFace);
     m_nFontHeight = GetProfileInt(QStringLiteral("Fonts"), QStringLiteral("Height"), m_nFontHeight);
+    LoadEditorOptions();
 }
 
 void CDravoltApp::SaveSettings()

@@ -30,6 +30,9 @@ public:
     QString m_szHelpPath;
     QString m_szFontFace = QStringLiteral("courier");
     int m_nFontHeight = 0;
+    // Options of the editors, kept in the profile's section "Editor".
+    BOOL m_bSyntaxColouring = TRUE;
+    BOOL m_bLineNumbers = TRUE;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -38,6 +41,7 @@ public:
     void WinHelp(unsigned long dwData, UINT nCmd) override;
 
     void LoadSettings();
+    void LoadEditorOptions();
     void SaveSettings();
     void CreateFonts();
 
@@ -63,6 +67,10 @@ public:
     void OnHelpSupport();
     void OnRunAppletViewer();
     void OnUpdateRunAppletViewer(CCmdUI* pCmdUI);
+    void OnOptionsSyntaxColouring();
+    void OnUpdateOptionsSyntaxColouring(CCmdUI* pCmdUI);
+    void OnOptionsLineNumbers();
+    void OnUpdateOptionsLineNumbers(CCmdUI* pCmdUI);
 
 private:
     // New Project and Open Project share their steps.

@@ -11,5 +11,9 @@ public:
     CDravoltDoc();
 
     void Serialize(CArchive& ar) override;
+    void SetTitle(const QString& title) override;
     BOOL OnNewDocument() override;
+    // The editors' buffers keep their save point with the document's flag, so that
+    // the next change after a save marks the document again.
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
 };

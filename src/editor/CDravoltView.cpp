@@ -1,27 +1,94 @@
 #include "CDravoltView.h"
 
+#include "CFindReplaceDlg.h"
+#include "EditorText.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 #include "resources/Resource.h"
+#include "resources/ResourceTables.h"
 
-#include "framework/CArchive.h"
 #include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
 
-#include <QIODevice>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexerjava.h>
+
+qint64 CDravoltView::nMaxSize = CDravoltView::kDefaultMaxSize;
+
+namespace
+{
+// The blank space between the margins and the text, in pixels.
+constexpr int kTextMargin = 10;
+// The line-number margin shows at least this many digits, plus a little room.
+constexpr int kMinLineNumberDigits = 3;
+constexpr int kLineNumberPadding = 8;
+constexpr int kLineNumberMargin = 0;
+constexpr int kSymbolMargin = 1;
+
+const CmdEntry<CDravoltView> kViewCommands[] = {
+    {ID_BUILD_COMPILE, &CDravoltView::OnCompile, &CDravoltView::OnUpdateCompile},
+    {ID_EDIT_UNDO, &CDravoltView::OnEditUndo, &CDravoltView::OnUpdateEditUndo},
+    {ID_EDIT_CUT, &CDravoltView::OnEditCut, &CDravoltView::OnUpdateNeedSel},
+    {ID_EDIT_COPY, &CDravoltView::OnEditCopy, &CDravoltView::OnUpdateNeedSel},
+    {ID_EDIT_PASTE, &CDravoltView::OnEditPaste, &CDravoltView::OnUpdateEditPaste},
+    {ID_EDIT_CLEAR, &CDravoltView::OnEditClear, &CDravoltView::OnUpdateNeedSel},
+    {ID_EDIT_SELECT_ALL, &CDravoltView::OnEditSelectAll, &CDravoltView::OnUpdateNeedText},
+    {ID_EDIT_FIND, &CDravoltView::OnEditFind, &CDravoltView::OnUpdateNeedText},
+    {ID_EDIT_REPEAT, &CDravoltView::OnEditRepeat, &CDravoltView::OnUpdateNeedFind},
+    {ID_EDIT_REPLACE, &CDravoltView::OnEditReplace, &CDravoltView::OnUpdateNeedText},
+    {ID_FILE_SAVE_AS, &CDravoltView::OnFileSaveAs, nullptr},
+    {ID_FILE_PRINT, &CDravoltView::OnFilePrint, nullptr},
+    {ID_FILE_PRINT_DIRECT, &CDravoltView::OnFilePrintDirect, nullptr},
+    {ID_FILE_PRINT_PREVIEW, &CDravoltView::OnFilePrintPreview, nullptr},
+    {ID_INDICATOR_LINECOL, nullptr, &CDravoltView::OnUpdateLineColumn},
+    {ID_HELP, &CDravoltView::OnHelpInfo, nullptr},
+};
+
+int DigitCount(long n)
+{
+    int nDigits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++nDigits;
+    }
+    return nDigits;
+}
+} // namespace
 
 CDravoltView::CDravoltView()
 {
+    // The editor holds CR LF line ends: Enter and pasted text get them too.
+    setEolMode(EolWindows);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
     setUtf8(true);
-    if (g_pApp)
-        SetEditorFont(g_pApp->m_fontEditor.GetSafeHandle());
+    SendScintilla(SCI_SETMARGINLEFT, 0UL, static_cast<long>(kTextMargin));
+    SendScintilla(SCI_SETMARGINRIGHT, 0UL, 0L);
+    setMarginWidth(kSymbolMargin, 0);
+    setMarginLineNumbers(kLineNumberMargin, true);
+    LeaveWindowShortcutsToFrame();
+
+    if (g_pApp && g_pApp->m_fontEditor.GetSafeHandle())
+        m_font = *g_pApp->m_fontEditor.GetSafeHandle();
+    else
+        m_font = QApplication::font();
+    ApplyEditorOptions();
+
     if (g_pMainFrame) {
         g_pMainFrame->AddEditor(this);
         m_bRegistered = true;
     }
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool bModified) {
-        if (bModified && GetDocument())
-            GetDocument()->SetModifiedFlag(TRUE);
+        if (CDocument* pDoc = GetDocument())
+            pDoc->SetModifiedFlag(bModified);
     });
+    connect(this, &QsciScintilla::linesChanged, this, &CDravoltView::UpdateLineNumberWidth);
 }
 
 CDravoltView::~CDravoltView()
@@ -29,43 +96,280 @@ CDravoltView::~CDravoltView()
     OnDestroyView();
 }
 
+void CDravoltView::OnInitialUpdate()
+{
+    // A second window on a document shows the same text: the first editor's buffer.
+    CDocument* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    for (CView* pView : pDoc->GetViews()) {
+        auto* pFirst = dynamic_cast<CDravoltView*>(pView);
+        if (!pFirst || pFirst == this)
+            continue;
+        const bool bModified = pDoc->IsModified();
+        setDocument(pFirst->document());
+        m_bUnixFormat = pFirst->m_bUnixFormat;
+        pDoc->SetModifiedFlag(bModified);
+        UpdateLineNumberWidth();
+        break;
+    }
+}
+
 void CDravoltView::OnDestroyView()
 {
+    if (CFindReplaceDlg* pDlg = CFindReplaceDlg::Instance(); pDlg && pDlg->Target() == this)
+        pDlg->SetTarget(nullptr);
     if (m_bRegistered && g_pMainFrame)
         g_pMainFrame->RemoveEditor(this);
     m_bRegistered = false;
 }
 
-namespace {
-const CmdEntry<CDravoltView> kViewCommands[] = {
-    {ID_BUILD_COMPILE, &CDravoltView::OnCompile, &CDravoltView::OnUpdateCompile},
-};
-} // namespace
-
 BOOL CDravoltView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
+    // F1 looks the word up only while the editor has the focus; elsewhere it is the
+    // framework's Help.
+    if (nID == ID_HELP) {
+        const QWidget* pFocus = QApplication::focusWidget();
+        if (pFocus != this && !isAncestorOf(pFocus))
+            return FALSE;
+    }
     return DispatchCmd<CDravoltView>(this, kViewCommands, nID, pCmdUI);
 }
 
+// --- appearance --------------------------------------------------------------------
+
 void CDravoltView::SetEditorFont(const QFont* pFont)
 {
-    if (pFont)
-        setFont(*pFont);
+    m_font = pFont ? *pFont : QApplication::font();
+    ApplyFont();
 }
 
-void CDravoltView::Serialize(CArchive& ar)
+void CDravoltView::ApplyFont()
 {
-    if (ar.IsLoading()) {
-        const QByteArray bytes = ar.Read(ar.BytesLeft());
-        SendScintilla(SCI_CLEARALL);
-        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
-        SendScintilla(SCI_EMPTYUNDOBUFFER);
-        SendScintilla(SCI_SETSAVEPOINT);
+    // Scintilla takes sizes in points; the editor font is given in pixels.
+    QFont font = m_font;
+    if (font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * 72.0 / logicalDpiY());
+    if (QsciLexer* pLexer = lexer()) {
+        pLexer->setDefaultFont(font);
+        pLexer->setFont(font);
+    } else {
+        setFont(font);
+    }
+    setMarginsFont(font);
+    m_nLineNumberDigits = 0;
+    UpdateLineNumberWidth();
+}
+
+void CDravoltView::ApplyEditorOptions()
+{
+    const bool bColouring = !g_pApp || g_pApp->m_bSyntaxColouring;
+    if (bColouring && !lexer()) {
+        auto* pLexer = new QsciLexerJava(this);
+        setLexer(pLexer);
+        // Folding is not offered; its levels would only cost time.
+        SendScintilla(SCI_SETPROPERTY, "fold", "0");
+    } else if (!bColouring && lexer()) {
+        QsciLexer* pLexer = lexer();
+        setLexer(nullptr);
+        delete pLexer;
+    }
+    ApplyFont();
+}
+
+void CDravoltView::UpdateLineNumberWidth()
+{
+    const bool bLineNumbers = !g_pApp || g_pApp->m_bLineNumbers;
+    if (!bLineNumbers) {
+        m_nLineNumberDigits = -1;
+        setMarginWidth(kLineNumberMargin, 0);
         return;
     }
-    const long len = SendScintilla(SCI_GETLENGTH);
-    QByteArray bytes(len + 1, Qt::Uninitialized);
-    SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(len + 1), bytes.data());
-    bytes.truncate(len);
-    ar.Write(bytes);
+    const int nDigits = std::max(kMinLineNumberDigits, DigitCount(lines()));
+    if (nDigits == m_nLineNumberDigits)
+        return;
+    m_nLineNumberDigits = nDigits;
+    const QByteArray sample(nDigits, '9');
+    const long nWidth =
+        SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), sample.constData());
+    setMarginWidth(kLineNumberMargin, static_cast<int>(nWidth) + kLineNumberPadding);
+}
+
+void CDravoltView::recolor(int start, int end)
+{
+    // Styling a large file from start to end takes seconds; Scintilla styles the rest
+    // as it comes into view.
+    const long nFirst = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long nShown = SendScintilla(SCI_LINESONSCREEN);
+    long nVisibleEnd =
+        SendScintilla(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nFirst + nShown + 1));
+    if (nVisibleEnd < 0)
+        nVisibleEnd = SendScintilla(SCI_GETLENGTH);
+    const long nEnd = end < 0 ? nVisibleEnd : std::min<long>(end, nVisibleEnd);
+    if (nEnd > start)
+        SendScintilla(SCI_COLOURISE, static_cast<uintptr_t>(start), nEnd);
+}
+
+void CDravoltView::LeaveWindowShortcutsToFrame()
+{
+    // QScintilla claims the keys bound to its own commands before the window's
+    // shortcuts see them. The window's keys (Ctrl+Z, Ctrl+C, ...) go to the window's
+    // commands, which come back here with the framework's enabling rules.
+    for (const AccelDef& accel : g_accelMainFrame) {
+        const int key = accel.key.toCombined();
+        for (QsciCommand* pCmd : standardCommands()->commands()) {
+            if (pCmd->key() == key)
+                pCmd->setKey(0);
+            if (pCmd->alternateKey() == key)
+                pCmd->setAlternateKey(0);
+        }
+    }
+}
+
+// --- text --------------------------------------------------------------------------
+
+const char* CDravoltView::LockBuffer() const
+{
+    return static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+}
+
+qsizetype CDravoltView::GetBufferLength() const
+{
+    return SendScintilla(SCI_GETLENGTH);
+}
+
+QByteArray CDravoltView::GetBytes() const
+{
+    return QByteArray(LockBuffer(), GetBufferLength());
+}
+
+QString CDravoltView::DecodeText(const char* pText, qsizetype nLen) const
+{
+    return isUtf8() ? QString::fromUtf8(pText, nLen) : QString::fromLatin1(pText, nLen);
+}
+
+QByteArray CDravoltView::EncodeText(const QString& text) const
+{
+    return isUtf8() ? text.toUtf8() : text.toLatin1();
+}
+
+void CDravoltView::FindWordAtCaret(qsizetype& nStart, qsizetype& nEnd) const
+{
+    const qsizetype nCaret = SendScintilla(SCI_GETCURRENTPOS);
+    ::FindWordAtCaret(LockBuffer(), GetBufferLength(), nCaret, nStart, nEnd);
+}
+
+// --- events ------------------------------------------------------------------------
+
+void CDravoltView::UpdateLineColumn()
+{
+    if (!g_pMainFrame)
+        return;
+    const long nAnchor = SendScintilla(SCI_GETANCHOR);
+    const long nCaret = SendScintilla(SCI_GETCURRENTPOS);
+    const long nEnd = std::max(nAnchor, nCaret);
+    const long nLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nEnd));
+    const long nCaretLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nCaret));
+    const long nLineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nCaretLine));
+    g_pMainFrame->SetLineColumn(static_cast<int>(nLine + 1),
+                                static_cast<int>(nEnd - nLineStart + 1));
+}
+
+void CDravoltView::keyPressEvent(QKeyEvent* event)
+{
+    QsciScintilla::keyPressEvent(event);
+    UpdateLineColumn();
+}
+
+void CDravoltView::mousePressEvent(QMouseEvent* event)
+{
+    QsciScintilla::mousePressEvent(event);
+    UpdateLineColumn();
+}
+
+void CDravoltView::focusInEvent(QFocusEvent* event)
+{
+    QsciScintilla::focusInEvent(event);
+    UpdateLineColumn();
+}
+
+void CDravoltView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The editor's own word rule, at the caret where the first click put it; the
+    // control's word selection does not happen.
+    event->accept();
+    qsizetype nStart = 0;
+    qsizetype nEnd = 0;
+    FindWordAtCaret(nStart, nEnd);
+    nEnd = std::min(nEnd, GetBufferLength());
+    SendScintilla(SCI_SETSEL, static_cast<uintptr_t>(nStart), static_cast<long>(nEnd));
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+void CDravoltView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    // The menu's commands go to the active editor: make it this one first.
+    if (CFrameWnd* pFrame = GetParentFrame())
+        pFrame->ActivateFrame();
+    if (g_pMainFrame)
+        g_pMainFrame->TrackPopupMenu(g_popupEditor, event->globalPos());
+}
+
+// --- edit commands -----------------------------------------------------------------
+
+void CDravoltView::OnEditUndo()
+{
+    undo();
+}
+
+void CDravoltView::OnUpdateEditUndo(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(isUndoAvailable());
+}
+
+void CDravoltView::OnEditCut()
+{
+    cut();
+}
+
+void CDravoltView::OnEditCopy()
+{
+    copy();
+}
+
+void CDravoltView::OnEditClear()
+{
+    removeSelectedText();
+}
+
+void CDravoltView::OnUpdateNeedSel(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(hasSelectedText());
+}
+
+void CDravoltView::OnEditPaste()
+{
+    paste();
+}
+
+void CDravoltView::OnUpdateEditPaste(CCmdUI* pCmdUI)
+{
+    const QMimeData* pData = QApplication::clipboard()->mimeData();
+    pCmdUI->Enable(!isReadOnly() && pData && pData->hasText());
+}
+
+void CDravoltView::OnEditSelectAll()
+{
+    selectAll();
+}
+
+void CDravoltView::OnUpdateNeedText(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetBufferLength() != 0);
+}
+
+void CDravoltView::OnUpdateLineColumn(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
 }

@@ -1,33 +1,120 @@
 #pragma once
 
-// The editor of a Java source: a Scintilla buffer that holds the file's bytes.
+// The editor of a Java source: a Scintilla buffer that holds the file's bytes exactly.
+// A file that is valid UTF-8 is shown as UTF-8, any other as Latin-1; positions are
+// byte indices. Line ends are CR LF in the editor: a Unix file is converted on loading
+// and written back with LF alone (m_bUnixFormat).
 
 #include "framework/CView.h"
 
+#include <QFont>
+#include <QPointer>
 #include <Qsci/qsciscintilla.h>
 
 class CArchive;
+class CFindReplaceDlg;
+class QPrinter;
+class QsciPrinter;
 
 class CDravoltView : public QsciScintilla, public CView
 {
     Q_OBJECT
 public:
+    // The largest file the editor opens, in bytes; a file of exactly this size opens,
+    // a larger one is refused. (With every byte an LF the converted text is twice as
+    // long, which Scintilla still holds.)
+    static qint64 nMaxSize;
+    static constexpr qint64 kDefaultMaxSize = qint64(256) * 1024 * 1024;
+
     CDravoltView();
     ~CDravoltView() override;
 
     QWidget* GetWnd() override { return this; }
+    void OnInitialUpdate() override;
     void OnDestroyView() override;
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
+    // Loads or stores the file's bytes, converting line ends (called by the document).
     virtual void Serialize(CArchive& ar);
-
-    // Compile (its bodies live with the build).
-    void OnCompile();
-    void OnUpdateCompile(CCmdUI* pCmdUI);
-    void SetEditorFont(const QFont* pFont);
-
     BOOL m_bUnixFormat = FALSE;
 
+    // The application's editor font (null: the default font), and the Options menu's
+    // colouring and line numbers.
+    void SetEditorFont(const QFont* pFont);
+    void ApplyEditorOptions();
+
+    // The text as the buffer holds it.
+    const char* LockBuffer() const;
+    qsizetype GetBufferLength() const;
+    QByteArray GetBytes() const;
+    // Bytes of the text to a string and back, as the editor shows them.
+    QString DecodeText(const char* pText, qsizetype nLen) const;
+    QByteArray EncodeText(const QString& text) const;
+
+    // The word around the caret by the editor's own delimiter rules.
+    void FindWordAtCaret(qsizetype& nStart, qsizetype& nEnd) const;
+
+    // Shows the caret's line and column in the main window's status bar.
+    void UpdateLineColumn();
+
+    // Find and replace. The search starts after the selection (down) or before it (up)
+    // and goes round the end of the text once. Return FALSE when nothing was found.
+    BOOL FindText(const QString& strFind, BOOL bNext, BOOL bCase, BOOL bWord);
+    BOOL ReplaceSelectionAndFindNext(const QString& strFind, const QString& strReplace, BOOL bNext,
+                                     BOOL bCase, BOOL bWord);
+    // Replaces every match in the whole text as one undo step; returns their count.
+    int ReplaceAll(const QString& strFind, const QString& strReplace, BOOL bCase, BOOL bWord);
+    CFindReplaceDlg* FindReplaceDialog() const;
+
+    // Prints the whole text on pPrinter; FALSE when the printer could not start.
+    BOOL PrintText(QsciPrinter& printer);
+
+    // Commands.
+    void OnCompile();
+    void OnUpdateCompile(CCmdUI* pCmdUI);
+    void OnEditUndo();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditClear();
+    void OnUpdateNeedSel(CCmdUI* pCmdUI);
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnEditSelectAll();
+    void OnUpdateNeedText(CCmdUI* pCmdUI);
+    void OnEditFind();
+    void OnEditReplace();
+    void OnEditRepeat();
+    void OnUpdateNeedFind(CCmdUI* pCmdUI);
+    void OnFileSaveAs();
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    void OnUpdateLineColumn(CCmdUI* pCmdUI);
+    // The keyword lookup in the help file (F1 while the editor has the focus).
+    void OnHelpInfo();
+
+public slots:
+    void recolor(int start = 0, int end = -1) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    void ApplyFont();
+    void UpdateLineNumberWidth();
+    void LeaveWindowShortcutsToFrame();
+    void OnFindReplace(bool bFindOnly);
+    void SetUnixFormatOfAllViews(BOOL bUnixFormat);
+    void PrintWithDialog(bool bAsk);
+    void CopyFromAppPrinter(QPrinter& printer) const;
+    void CopyToAppPrinter(const QPrinter& printer) const;
+
+    QFont m_font;
+    int m_nLineNumberDigits = 0;
     bool m_bRegistered = false;
 };

@@ -1,0 +1,43 @@
+// The editor's keyword lookup: the selection, or the word at the caret, looked up in
+// the index of the help file.
+
+#include "CDravoltApp.h"
+#include "CMainFrame.h"
+#include "editor/CDravoltView.h"
+#include "editor/EditorText.h"
+
+#include "framework/WinHelp.h"
+
+#include <QByteArray>
+
+namespace
+{
+// The longest keyword taken from the text, CRs included.
+constexpr qsizetype kMaxKeyword = 1050;
+} // namespace
+
+void CDravoltView::OnHelpInfo()
+{
+    const char* pText = LockBuffer();
+    const qsizetype nLen = GetBufferLength();
+    qsizetype nStart = SendScintilla(SCI_GETSELECTIONSTART);
+    qsizetype nEnd = SendScintilla(SCI_GETSELECTIONEND);
+    if (nEnd - nStart <= 0)
+        FindWordAtCaret(nStart, nEnd);
+    if (nEnd - nStart > kMaxKeyword)
+        nEnd = nStart + kMaxKeyword;
+    nEnd = std::min(nEnd, nLen);
+    if (isUtf8()) {
+        // A character cut at the limit is left out whole.
+        while (nEnd > nStart && nEnd < nLen &&
+               (static_cast<unsigned char>(pText[nEnd]) & 0xC0) == 0x80)
+            --nEnd;
+    }
+    QByteArray keyword(std::max<qsizetype>(nEnd - nStart, 0), Qt::Uninitialized);
+    keyword.truncate(CopyWithoutCR(keyword.data(), pText + nStart, keyword.size()));
+
+    BeginWaitCursor();
+    ::WinHelp(g_pMainFrame, g_pApp ? g_pApp->m_szHelpPath : QString(), HELP_KEY,
+              DecodeText(keyword.constData(), keyword.size()));
+    EndWaitCursor();
+}

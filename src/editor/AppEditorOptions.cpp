@@ -1,0 +1,58 @@
+// The Options menu's editor settings: Java syntax colouring and line numbers, each
+// applied to every open editor and kept in the profile.
+
+#include "CDravoltView.h"
+#include "app/CDravoltApp.h"
+#include "app/CMainFrame.h"
+
+namespace
+{
+const char kSection[] = "Editor";
+const char kSyntaxColouring[] = "SyntaxColouring";
+const char kLineNumbers[] = "LineNumbers";
+
+void ApplyToAllEditors()
+{
+    if (!g_pMainFrame)
+        return;
+    for (CDravoltView* pView : g_pMainFrame->Editors())
+        pView->ApplyEditorOptions();
+}
+} // namespace
+
+void CDravoltApp::LoadEditorOptions()
+{
+    const QString section = QString::fromLatin1(kSection);
+    m_bSyntaxColouring =
+        GetProfileInt(section, QString::fromLatin1(kSyntaxColouring), TRUE) != 0 ? TRUE : FALSE;
+    m_bLineNumbers =
+        GetProfileInt(section, QString::fromLatin1(kLineNumbers), TRUE) != 0 ? TRUE : FALSE;
+}
+
+void CDravoltApp::OnOptionsSyntaxColouring()
+{
+    m_bSyntaxColouring = !m_bSyntaxColouring;
+    WriteProfileInt(QString::fromLatin1(kSection), QString::fromLatin1(kSyntaxColouring),
+                    m_bSyntaxColouring);
+    ApplyToAllEditors();
+}
+
+void CDravoltApp::OnUpdateOptionsSyntaxColouring(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(m_bSyntaxColouring);
+}
+
+void CDravoltApp::OnOptionsLineNumbers()
+{
+    m_bLineNumbers = !m_bLineNumbers;
+    WriteProfileInt(QString::fromLatin1(kSection), QString::fromLatin1(kLineNumbers),
+                    m_bLineNumbers);
+    ApplyToAllEditors();
+}
+
+void CDravoltApp::OnUpdateOptionsLineNumbers(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(m_bLineNumbers);
+}

@@ -1,0 +1,217 @@
+// Loading and saving a source file's bytes, with the conversion of Unix line ends, and
+// Save As with its "Unix Format" box.
+
+#include "CDravoltView.h"
+#include "CMyFileDialog.h"
+#include "CTextScanner.h"
+#include "EditorText.h"
+#include "app/CMainFrame.h"
+
+#include "framework/CArchive.h"
+#include "framework/CDocument.h"
+#include "framework/CPrompts.h"
+#include "framework/SplitPath.h"
+#include "framework/StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace
+{
+// Files are read and written in pieces of this size: the whole text is never copied.
+constexpr qint64 kChunkSize = qint64(1) << 20;
+
+const char kSaveAsFilter[] = "Java Files (*.java)|*.java|All Files (*.*)|*.*||";
+
+class CWaitCursor
+{
+public:
+    CWaitCursor() { CCmdTarget::BeginWaitCursor(); }
+    ~CWaitCursor() { CCmdTarget::EndWaitCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+using ChunkSink = std::function<void(const char*, qint64)>;
+
+// Reads the nLen bytes from nStart of the file, piece by piece.
+void ReadChunks(QIODevice* pFile, qint64 nStart, qint64 nLen, std::vector<char>& buffer,
+                const ChunkSink& sink)
+{
+    if (!pFile->seek(nStart))
+        throw CArchiveException(CArchiveException::generic);
+    qint64 nLeft = nLen;
+    while (nLeft > 0) {
+        const qint64 nRead = pFile->read(buffer.data(), std::min<qint64>(nLeft, kChunkSize));
+        if (nRead <= 0)
+            throw CArchiveException(CArchiveException::endOfFile);
+        sink(buffer.data(), nRead);
+        nLeft -= nRead;
+    }
+}
+} // namespace
+
+void CDravoltView::Serialize(CArchive& ar)
+{
+    if (ar.IsLoading()) {
+        QIODevice* pFile = ar.GetFile();
+        const qint64 nLen = ar.BytesLeft();
+        if (nLen > nMaxSize) {
+            AfxMessageBox(AFX_IDP_FILE_TOO_LARGE, MB_OK | MB_ICONEXCLAMATION);
+            throw CUserException();
+        }
+
+        // Two passes over the file: the first decides how the text is shown, the
+        // second puts it into the buffer, converted on the way if it is a Unix file.
+        // So the file's bytes are never held twice.
+        std::vector<char> buffer(static_cast<size_t>(std::min(nLen, kChunkSize)) + 1);
+        QByteArray whole;
+        const bool bSeekable = !pFile->isSequential();
+        const qint64 nStart = bSeekable ? pFile->pos() : 0;
+        const auto forEachChunk = [&](const ChunkSink& sink) {
+            if (bSeekable)
+                ReadChunks(pFile, nStart, nLen, buffer, sink);
+            else
+                sink(whole.constData(), whole.size());
+        };
+        if (!bSeekable)
+            whole = ar.Read(nLen);
+
+        CTextScanner scanner;
+        forEachChunk([&](const char* p, qint64 n) { scanner.Feed(p, n); });
+        scanner.Finish();
+        const bool bConvert = scanner.NeedsCRLF();
+
+        std::optional<CWaitCursor> waitCursor;
+        if (bConvert) {
+            waitCursor.emplace();
+            if (g_pMainFrame)
+                g_pMainFrame->SetStatusText(
+                    QStringLiteral("Wait, Converting to DOS format text file..."));
+        }
+
+        // The load is no edit: nothing of it goes into the undo history.
+        struct UndoPause {
+            CDravoltView* pView;
+            ~UndoPause()
+            {
+                pView->SendScintilla(SCI_EMPTYUNDOBUFFER);
+                pView->SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+            }
+        } undoPause{this};
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+        SendScintilla(SCI_CLEARALL);
+        setUtf8(scanner.IsUtf8());
+        const qint64 nTextLen = nLen + (bConvert ? scanner.LFCount() : 0);
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(nTextLen + 1));
+        std::vector<char> converted(bConvert ? 2 * buffer.size() : 0);
+        qint64 nRead = 0;
+        bool bChanged = false;
+        forEachChunk([&](const char* p, qint64 n) {
+            nRead += n;
+            if (!bConvert) {
+                SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(n), p);
+                return;
+            }
+            // A CR that was not there in the first pass would be lost on saving.
+            bChanged = bChanged || std::memchr(p, '\r', static_cast<size_t>(n)) != nullptr;
+            const qsizetype nOut = CopyWithCRLF(converted.data(), p, n);
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(nOut), converted.data());
+        });
+        SendScintilla(SCI_GOTOPOS, 0UL);
+        const long nStatus = SendScintilla(SCI_GETSTATUS);
+        SendScintilla(SCI_SETSTATUS, 0UL);
+
+        if (bConvert) {
+            if (g_pMainFrame)
+                g_pMainFrame->SetStatusText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
+            waitCursor.reset();
+            m_bUnixFormat = TRUE;
+        }
+        if (nStatus == SC_STATUS_BADALLOC)
+            throw std::bad_alloc();
+        if (bChanged || nRead != nLen)
+            throw CArchiveException(CArchiveException::generic);
+        return;
+    }
+
+    const char* pText = LockBuffer();
+    const qsizetype nLen = GetBufferLength();
+    if (!m_bUnixFormat) {
+        ar.Write(QByteArray::fromRawData(pText, nLen));
+        return;
+    }
+    // The file gets the text with every CR taken out; the editor keeps its text.
+    std::vector<char> stripped;
+    try {
+        stripped.resize(static_cast<size_t>(std::min<qint64>(nLen, kChunkSize)));
+    } catch (const std::bad_alloc&) {
+        if (g_pMainFrame)
+            g_pMainFrame->AppendOutput(QStringLiteral(
+                "Error allocating memory during conversion. Proceeding without conversion"));
+        ar.Write(QByteArray::fromRawData(pText, nLen));
+        return;
+    }
+    CWaitCursor waitCursor;
+    for (qsizetype nDone = 0; nDone < nLen;) {
+        const qsizetype nPiece = std::min<qsizetype>(nLen - nDone, kChunkSize);
+        const qsizetype nOut = CopyWithoutCR(stripped.data(), pText + nDone, nPiece);
+        ar.Write(QByteArray::fromRawData(stripped.data(), nOut));
+        nDone += nPiece;
+    }
+}
+
+void CDravoltView::SetUnixFormatOfAllViews(BOOL bUnixFormat)
+{
+    // The document saves through its first editor: every window on it has one format.
+    m_bUnixFormat = bUnixFormat;
+    if (CDocument* pDoc = GetDocument()) {
+        for (CView* pView : pDoc->GetViews()) {
+            if (auto* pEditor = dynamic_cast<CDravoltView*>(pView))
+                pEditor->m_bUnixFormat = bUnixFormat;
+        }
+    }
+}
+
+void CDravoltView::OnFileSaveAs()
+{
+    CDocument* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    CMyFileDialog dialog(FALSE, QStringLiteral("java"), QString(),
+                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, QString::fromLatin1(kSaveAsFilter),
+                         g_pMainFrame);
+    dialog.SetTitle(QStringLiteral("Save as"));
+    const QString path = pDoc->GetPathName();
+    if (!path.isEmpty()) {
+        const SplitPathResult parts = SplitPath(path);
+        dialog.SetInitialDir(parts.DriveDir());
+        dialog.SetFileName(parts.NameWithExt());
+    } else {
+        dialog.SetInitialDir(QDir::currentPath());
+    }
+    dialog.m_bUnixFormat = m_bUnixFormat;
+    if (dialog.DoModal() != IDOK)
+        return;
+    SetUnixFormatOfAllViews(dialog.m_bUnixFormat);
+
+    const QString newPath = dialog.GetPathName();
+    if (!QFileInfo::exists(newPath)) {
+        QFile file(newPath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            AfxMessageBox(QStringLiteral("Error creating the file !!!"),
+                          MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        file.close();
+    }
+    pDoc->SetPathName(newPath, TRUE);
+    pDoc->DoFileSave();
+}

@@ -1,0 +1,72 @@
+#include "EditorText.h"
+
+#include <cstring>
+
+bool IsWordDelimiter(unsigned char ch)
+{
+    if (ch < 0x20 || ch > 0x7E)
+        return true;
+    switch (ch) {
+    case '.':
+    case ' ':
+    case ';':
+    case ',':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '\'':
+    case '"':
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FindWordAtCaret(const char* pText, qsizetype nLen, qsizetype nCaret, qsizetype& nStart,
+                     qsizetype& nEnd)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(pText);
+    qsizetype k = nCaret - 1;
+    while (k >= 0 && k < nLen && !IsWordDelimiter(p[k]))
+        --k;
+    nStart = k + 1;
+    qsizetype j = nCaret + 1;
+    while (j < nLen && !IsWordDelimiter(p[j]))
+        ++j;
+    nEnd = j;
+}
+
+qsizetype CopyWithoutCR(char* pDest, const char* pSource, qsizetype nCount)
+{
+    char* pOut = pDest;
+    const char* pEnd = pSource + nCount;
+    while (pSource < pEnd) {
+        const void* pCR = std::memchr(pSource, '\r', static_cast<size_t>(pEnd - pSource));
+        const char* pStop = pCR ? static_cast<const char*>(pCR) : pEnd;
+        const size_t n = static_cast<size_t>(pStop - pSource);
+        std::memmove(pOut, pSource, n);
+        pOut += n;
+        pSource = pStop + (pCR ? 1 : 0);
+    }
+    return pOut - pDest;
+}
+
+qsizetype CopyWithCRLF(char* pDest, const char* pSource, qsizetype nCount)
+{
+    char* pOut = pDest;
+    const char* pEnd = pSource + nCount;
+    while (pSource < pEnd) {
+        const void* pLF = std::memchr(pSource, '\n', static_cast<size_t>(pEnd - pSource));
+        const char* pStop = pLF ? static_cast<const char*>(pLF) : pEnd;
+        const size_t n = static_cast<size_t>(pStop - pSource);
+        std::memcpy(pOut, pSource, n);
+        pOut += n;
+        if (pLF) {
+            *pOut++ = '\r';
+            *pOut++ = '\n';
+        }
+        pSource = pStop + (pLF ? 1 : 0);
+    }
+    return pOut - pDest;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The editor's text rules as pure functions over bytes: the word at the caret, copying
+// without CRs, and the LF to CR LF expansion of a Unix file's text.
+
+#include <QtGlobal>
+
+// A delimiter ends a word: a byte below 0x20 or above 0x7E, and the ten characters
+// . space ; , ( ) [ ] ' and ". Every other printable ASCII character is part of a word,
+// operators and braces included.
+bool IsWordDelimiter(unsigned char ch);
+
+// The word around the character at nCaret of pText (nLen bytes). The character at
+// nCaret always belongs to it; the scan runs left and right of it up to a delimiter.
+// On return nStart is the index of the first character and nEnd one past the last.
+// With the caret at the end of the text, nEnd is nLen + 1.
+void FindWordAtCaret(const char* pText, qsizetype nLen, qsizetype nCaret, qsizetype& nStart,
+                     qsizetype& nEnd);
+
+// Copies nCount bytes of pSource to pDest leaving out every CR (0x0D); returns the
+// number of bytes written. Writes no terminator.
+qsizetype CopyWithoutCR(char* pDest, const char* pSource, qsizetype nCount);
+
+// Copies nCount bytes of pSource to pDest with every LF turned into CR LF; pDest holds
+// at least 2 * nCount bytes. Returns the number of bytes written.
+qsizetype CopyWithCRLF(char* pDest, const char* pSource, qsizetype nCount);
