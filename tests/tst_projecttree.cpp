@@ -653,6 +653,7 @@ void ProjectTreeTest::doubleClick()
     DoubleClick(f.Tree()->viewport(), QPoint(5, f.Tree()->viewport()->height() - 5));
     ProcessEvents();
     QCOMPARE(g_pMainFrame->MDIChildren().size(), size_t(1));
+    QVERIFY(f.Tree()->GetSelectedItem()->isSelected());
     QVERIFY(pRoot->isExpanded());
     QVERIFY(f.app.Prompts().unexpected.empty());
 }
@@ -718,6 +719,10 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
     QCOMPARE(texts, (QStringList{"&Main Class", "Main HTML", "-", "&Add File...", "&Delete File"}));
     QCOMPARE(enabled, (QList<bool>{true, false, true, true, true}));
     QTest::mouseRelease(f.Tree()->viewport(), Qt::RightButton, {}, onHello);
+    // The window system's context-menu event that follows the press opens no second one.
+    QContextMenuEvent mouseMenu(QContextMenuEvent::Mouse, onHello,
+                                f.Tree()->viewport()->mapToGlobal(onHello));
+    QCoreApplication::sendEvent(f.Tree()->viewport(), &mouseMenu);
     ProcessEvents();
     QCOMPARE(nMenus, 1);
 
@@ -726,6 +731,7 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
                       QPoint(5, f.Tree()->viewport()->height() - 5));
     QCOMPARE(nMenus, 2);
     QCOMPARE(f.Tree()->GetSelectedItem()->text(0), QStringLiteral("Hello.java"));
+    QVERIFY(f.Tree()->GetSelectedItem()->isSelected());
 
     // The root.
     QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {},

@@ -10,6 +10,7 @@
 
 #include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
+#include "framework/CWinApp.h"
 #include "framework/SplitPath.h"
 
 #include <QContextMenuEvent>
@@ -54,6 +55,8 @@ CProjectView::CProjectView(QWidget* parent) : QTreeWidget(parent)
     if (g_pApp && g_pApp->m_fontTree.GetSafeHandle())
         setFont(*g_pApp->m_fontTree.GetSafeHandle());
     LoadImages();
+    // What the project commands allow depends on the selected item.
+    connect(this, &QTreeWidget::currentItemChanged, this, [] { CWinApp::RequestIdleUpdate(); });
 }
 
 CProjectView::~CProjectView() = default;
@@ -335,6 +338,13 @@ void CProjectView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton) {
         event->accept();
         OnRButtonDown(event->position().toPoint());
+        return;
+    }
+    // A click on empty space keeps the selected item, as a tree control does: a double
+    // click there opens it.
+    if (!itemAt(event->position().toPoint())) {
+        event->accept();
+        setFocus(Qt::MouseFocusReason);
         return;
     }
     QTreeWidget::mousePressEvent(event);
