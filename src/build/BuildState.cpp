@@ -13,4 +13,5 @@ void BuildState::Reset()
     m_hWndNotify = nullptr;
     m_posNextFile = POSITION();
     m_nFileListGeneration = 0;
+    m_bClosePosted = false;
 }

@@ -20,10 +20,12 @@ struct BuildState {
     bool m_bRedirected = false;
     std::atomic<bool> m_bUserAbort{false};
     std::atomic<bool> m_bCloseRequested{false};
-    QObject* m_hWndNotify = nullptr;
+    std::atomic<QObject*> m_hWndNotify{nullptr};
     POSITION m_posNextFile;
     // The generation of the file list that m_posNextFile belongs to.
     std::uint64_t m_nFileListGeneration = 0;
+    // The worker saw the close request and posts WM_CLOSE after its WM_BUILD_FINISHED.
+    std::atomic<bool> m_bClosePosted{false};
 
     // All fields back to zero.
     void Reset();

@@ -1,13 +1,16 @@
 #pragma once
 
 // The output pane below the tree and the editor area: progress lines, the compiler's
-// messages and error lines.
+// messages and error lines. The user can select, copy and delete its text; typed
+// characters are ignored. A double click on a compiler message "name:line: text"
+// brings forward (or opens) that source and selects the line.
 
 #include "framework/CView.h"
 
-#include <QPlainTextEdit>
+#include <QStringView>
+#include <Qsci/qsciscintilla.h>
 
-class COutputWnd : public QPlainTextEdit, public CView
+class COutputWnd : public QsciScintilla, public CView
 {
     Q_OBJECT
 public:
@@ -17,7 +20,46 @@ public:
     QWidget* GetWnd() override { return this; }
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
+    // Adds text at the end, whatever is selected, and scrolls to it. Every line end
+    // shows as a line break, and all of the text is kept.
     void AppendText(const QString& text);
     // Empties the pane.
     void Clear();
+
+    // Error navigation for a double click at a point of the viewport.
+    void OnLButtonDblClk(const QPoint& point);
+
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditClear();
+    void OnEditSelectAll();
+    void OnEditUndo();
+    void OnUpdateOutputCopy(CCmdUI* pCmdUI);
+    void OnUpdateNeedText(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateLineColumn(CCmdUI* pCmdUI);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void KeepOnlyReadingKeys();
+    void UpdateLineColumn();
+    QString LineText(long nLine) const;
 };
+
+// The pane's line ends: a CR before every LF that has none, so that LF alone and CR LF
+// both show as one line break.
+QString ToPaneLineEnds(QStringView text);
+
+// Selects line nLine (0-based) of an editor without its line end and scrolls to it. A
+// negative line selects the caret's line; a line beyond the last selects nothing.
+void SelectEditorLine(QsciScintilla* pEditor, long nLine);

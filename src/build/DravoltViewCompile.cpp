@@ -1,6 +1,7 @@
 // The editor's Compile command.
 
 #include "BuildState.h"
+#include "BuildSteps.h"
 #include "editor/CDravoltView.h"
 
 #include "framework/CDocument.h"
@@ -13,5 +14,19 @@ void CDravoltView::OnUpdateCompile(CCmdUI* pCmdUI)
     pCmdUI->Enable(bJava && !g_buildState.m_bBuilding);
 }
 
-// The compile itself comes with the build work.
-void CDravoltView::OnCompile() {}
+void CDravoltView::OnCompile()
+{
+    CDocument* pDoc = GetDocument();
+    if (!pDoc || g_buildState.m_bBuilding)
+        return;
+    // The compiler reads the file on disk: save first. A refused or failed save
+    // compiles nothing.
+    if (pDoc->IsModified()) {
+        if (pDoc->GetPathName().isEmpty() && !pDoc->SaveModified())
+            return;
+        if (!pDoc->DoFileSave())
+            return;
+    }
+    const QString path = pDoc->GetPathName();
+    StartCompile(path, path, NextFile{}, true);
+}

@@ -1,0 +1,84 @@
+#include "CRedirectFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CRedirectFile g_redirectFile;
+
+namespace
+{
+const char kSuffix[] = ".tmp";
+} // namespace
+
+CRedirectFile::~CRedirectFile()
+{
+    Close();
+}
+
+bool CRedirectFile::Create()
+{
+    Close();
+    // QDir::tempPath() is empty when $TMPDIR names no directory.
+    const QString dir = QDir::tempPath();
+    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
+        return false;
+    QByteArray pattern = QFile::encodeName(dir + QStringLiteral("/tmpXXXXXX"));
+    pattern += kSuffix;
+    // mkostemps creates the file with O_EXCL and mode 0600.
+    const int fd = ::mkostemps(pattern.data(), sizeof(kSuffix) - 1, O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    m_fd = fd;
+    m_strPath = QFile::decodeName(pattern);
+    return true;
+}
+
+qint64 CRedirectFile::GetLength() const
+{
+    struct stat st {
+    };
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+std::optional<QByteArray> CRedirectFile::Read(qint64 nLength) const
+{
+    if (m_fd < 0 || nLength < 0)
+        return std::nullopt;
+    QByteArray bytes(nLength, Qt::Uninitialized);
+    qint64 nDone = 0;
+    while (nDone < nLength) {
+        const ssize_t n = ::pread(m_fd, bytes.data() + nDone, nLength - nDone, nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break; // the file got shorter: what is there is the output
+        nDone += n;
+    }
+    bytes.truncate(nDone);
+    return bytes;
+}
+
+void CRedirectFile::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+void CRedirectFile::Remove()
+{
+    Close();
+    if (!m_strPath.isEmpty())
+        ::unlink(QFile::encodeName(m_strPath).constData());
+    m_strPath.clear();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The file that receives a compiler's output: made afresh for every compile, private to
+// the user, in the temporary directory, and deleted when the compile has been reported.
+// One object serves every compile of the process.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class CRedirectFile
+{
+public:
+    CRedirectFile() = default;
+    ~CRedirectFile();
+    CRedirectFile(const CRedirectFile&) = delete;
+    CRedirectFile& operator=(const CRedirectFile&) = delete;
+
+    // Makes a new, empty file "tmp....tmp" in QDir::tempPath(), created exclusively and
+    // readable and writable by the user only, and keeps it open. False when none can
+    // be made; there is no fixed name to fall back on.
+    bool Create();
+    bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor that the compiler's output goes to; -1 when closed.
+    int Handle() const { return m_fd; }
+    const QString& GetFilePath() const { return m_strPath; }
+
+    // The file's length in bytes, -1 when it cannot be had.
+    qint64 GetLength() const;
+    // The first nLength bytes from the start of the file; nothing when the read fails.
+    // Throws std::bad_alloc when there is no memory for them.
+    std::optional<QByteArray> Read(qint64 nLength) const;
+
+    void Close();
+    // Closes the file and deletes it.
+    void Remove();
+
+private:
+    int m_fd = -1;
+    QString m_strPath;
+};
+
+extern CRedirectFile g_redirectFile;

@@ -1,0 +1,87 @@
+#include "RunInTerminal.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace
+{
+const char kShell[] = "/bin/sh";
+// $1 is the program, $2 its argument.
+const char kKeepOpenScript[] = "\"$@\"\n"
+                               "status=$?\n"
+                               "echo\n"
+                               "echo \"$1 ended with exit code $status.\"\n"
+                               "printf 'Press Enter to close this window. '\n"
+                               "read reply\n";
+const char* const kKnownTerminals[] = {"x-terminal-emulator", "konsole", "gnome-terminal",
+                                       "xfce4-terminal", "xterm"};
+} // namespace
+
+QStringList TerminalCandidates()
+{
+    QStringList names;
+    const QString fromEnvironment = qEnvironmentVariable("TERMINAL").trimmed();
+    if (!fromEnvironment.isEmpty())
+        names << fromEnvironment;
+    for (const char* pszName : kKnownTerminals)
+        names << QString::fromLatin1(pszName);
+    return names;
+}
+
+QStringList TerminalArguments(const QString& terminal, const QString& title,
+                              const QStringList& command)
+{
+    const QString name = QFileInfo(terminal).fileName();
+    if (name == u"gnome-terminal")
+        return QStringList{QStringLiteral("--")} + command;
+    if (name == u"xfce4-terminal")
+        return QStringList{QStringLiteral("-x")} + command;
+    if (name == u"konsole")
+        return QStringList{QStringLiteral("-e")} + command;
+    if (name == u"x-terminal-emulator" || name == u"xterm")
+        return QStringList{QStringLiteral("-T"), title, QStringLiteral("-e")} + command;
+    return QStringList{QStringLiteral("-e")} + command;
+}
+
+QStringList KeepOpenCommand(const QString& program, const QString& argument)
+{
+    return {QString::fromLatin1(kShell),
+            QStringLiteral("-c"),
+            QString::fromLatin1(kKeepOpenScript),
+            QString::fromLatin1(kShell),
+            program,
+            argument};
+}
+
+TerminalRunResult RunInTerminal(const QString& program, const QString& argument,
+                                const QString& workDir)
+{
+    TerminalRunResult result;
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        result.status = TerminalRun::ProgramMissing;
+        return result;
+    }
+    const QStringList command = KeepOpenCommand(program, argument);
+    const QString title = program + QLatin1Char(' ') + argument;
+    for (const QString& candidate : TerminalCandidates()) {
+        result.tried << candidate;
+        const QString path = QStandardPaths::findExecutable(candidate);
+        if (path.isEmpty())
+            continue;
+        if (QProcess::startDetached(path, TerminalArguments(candidate, title, command), workDir)) {
+            result.status = TerminalRun::Started;
+            return result;
+        }
+    }
+    result.status = TerminalRun::NoTerminal;
+    return result;
+}
+
+QString NoTerminalMessage(const QStringList& tried)
+{
+    return QStringLiteral("Cannot open a terminal window: none of these programs was found "
+                          "or could be started: %1. Install one (for instance the package "
+                          "xterm), or name yours in the TERMINAL environment variable.\n")
+        .arg(tried.join(QStringLiteral(", ")));
+}

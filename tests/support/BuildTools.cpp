@@ -1,0 +1,108 @@
+#include "BuildTools.h"
+
+#include "TestSupport.h"
+#include "build/BuildState.h"
+#include "build/BuildSteps.h"
+#include "build/COutputWnd.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+ScopedEnv::ScopedEnv(const char* pszName, const QByteArray& value)
+    : m_pszName(pszName), m_oldValue(qgetenv(pszName)),
+      m_bHadValue(qEnvironmentVariableIsSet(pszName))
+{
+    if (value.isNull())
+        qunsetenv(pszName);
+    else
+        qputenv(pszName, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_bHadValue)
+        qputenv(m_pszName, m_oldValue);
+    else
+        qunsetenv(m_pszName);
+}
+
+namespace
+{
+QByteArray ToolsPath(const QTemporaryDir& dir, bool bOnly)
+{
+    const QByteArray own = QFile::encodeName(dir.path());
+    if (bOnly)
+        return own;
+    return own + ':' + qgetenv("PATH");
+}
+
+int s_nBeeps = 0;
+void (*s_pfnPreviousBeep)() = nullptr;
+void CountBeep()
+{
+    ++s_nBeeps;
+}
+} // namespace
+
+FakeTools::FakeTools(bool bOnly) : m_path("PATH", ToolsPath(m_dir, bOnly)) {}
+
+QString FakeTools::Add(const QString& name, const QByteArray& body)
+{
+    const QString path = m_dir.path() + QLatin1Char('/') + name;
+    WriteFile(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+BeepCounter::BeepCounter()
+{
+    s_nBeeps = 0;
+    s_pfnPreviousBeep = g_pfnBuildBeep;
+    g_pfnBuildBeep = &CountBeep;
+}
+
+BeepCounter::~BeepCounter()
+{
+    g_pfnBuildBeep = s_pfnPreviousBeep;
+}
+
+int BeepCounter::Count() const
+{
+    return s_nBeeps;
+}
+
+void BeepCounter::Reset()
+{
+    s_nBeeps = 0;
+}
+
+QString PaneText()
+{
+    COutputWnd* pPane = g_pMainFrame ? g_pMainFrame->GetOutputWnd() : nullptr;
+    if (!pPane)
+        return QString();
+    QString text = pPane->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+bool WaitForBuildEnd(int nTimeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (g_buildState.m_bBuilding) {
+        if (timer.elapsed() > nTimeoutMs)
+            return false;
+        ProcessEvents();
+        QThread::msleep(5);
+    }
+    ProcessEvents();
+    return true;
+}
+
+QStringList TempFiles(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("tmp*")}, QDir::Files | QDir::Hidden);
+}
