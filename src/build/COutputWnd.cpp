@@ -270,7 +270,10 @@ void COutputWnd::mouseReleaseEvent(QMouseEvent* event)
 void COutputWnd::focusInEvent(QFocusEvent* event)
 {
     QsciScintilla::focusInEvent(event);
-    UpdateLineColumn();
+    // The pane starts hidden at no height and may get the window's first focus then;
+    // a caret nobody sees has no place in the status bar.
+    if (height() > 0)
+        UpdateLineColumn();
 }
 
 void COutputWnd::UpdateLineColumn()
