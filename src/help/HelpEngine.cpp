@@ -1,0 +1,56 @@
+#include "HelpEngine.h"
+
+#include "CHelpViewer.h"
+
+#include "framework/WinHelp.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace
+{
+
+QPointer<CHelpViewer>& Viewer()
+{
+    static QPointer<CHelpViewer> viewer;
+    return viewer;
+}
+
+CHelpViewer* MakeViewer(QWidget* pOwner)
+{
+    auto* pViewer = new CHelpViewer;
+    // The first time near the window that asked.
+    if (pOwner) {
+        const QRect owner = pOwner->window()->frameGeometry();
+        pViewer->move(owner.center() - pViewer->rect().center());
+    }
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, pViewer, &QObject::deleteLater);
+    return pViewer;
+}
+
+} // namespace
+
+void InstallHelpEngine()
+{
+    SetWinHelpEngine([](QWidget* pOwner, const QString& path, UINT command, const QString& data) {
+        if (command == HELP_QUIT) {
+            if (Viewer())
+                Viewer()->close();
+            return TRUE;
+        }
+        if (!Viewer())
+            Viewer() = MakeViewer(pOwner);
+        return Viewer()->Execute(path, command, data);
+    });
+}
+
+CHelpViewer* HelpViewer()
+{
+    return Viewer();
+}
+
+void DestroyHelpViewer()
+{
+    delete Viewer().data();
+}

@@ -1,0 +1,377 @@
+// The help viewer as the help engine shows it: keywords with one, several and no topics,
+// the contents, javadoc pages, and paths it cannot read.
+
+#include "TestSupport.h"
+
+#include "HlpTestWriter.h"
+#include "help/CHelpViewer.h"
+#include "help/CTopicsFoundDlg.h"
+#include "help/HelpEngine.h"
+
+#include "framework/WinHelp.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+namespace W = HlpTestWriter;
+
+namespace
+{
+
+// Strings (String, println), Printing (println, print), Numbers (Integer), with a .cnt.
+QByteArray SampleHelp()
+{
+    std::vector<W::Topic> topics(3);
+    topics[0] = {"Strings",
+                 "strings",
+                 {"String", "println"},
+                 {{W::Text("The String class holds text. See "), W::Jump("numbers"),
+                   W::Text("numbers"), W::HotspotEnd(), W::Text(".")}},
+                 {}};
+    topics[1] = {
+        "Printing", "printing", {"println", "print"}, {{W::Text("println ends a line.")}}, {}};
+    topics[2] = {"Numbers", "numbers", {"Integer"}, {{W::Text("Numbers are Integer values.")}}, {}};
+    W::Options options;
+    options.title = "Sample Help";
+    return W::HelpFile(topics, options);
+}
+
+const QByteArray kSampleContents = ":Title Sample Help\n"
+                                   "1 Text\n"
+                                   "2 Strings=strings\n"
+                                   "2 Printing=printing\n"
+                                   "1 Numbers=numbers\n";
+
+// A javadoc folder as JDK 17 writes it, cut down to one class.
+void WriteJavadoc(const QString& folder)
+{
+    WriteFile(folder + QStringLiteral("/index.html"),
+              "<html><head><title>Demo API</title></head><body></body></html>");
+    WriteFile(folder + QStringLiteral("/type-search-index.js"),
+              R"js(typeSearchIndex = [{"p":"demo","l":"Greeter"}];updateSearchResults();)js");
+    WriteFile(
+        folder + QStringLiteral("/member-search-index.js"),
+        R"js(memberSearchIndex = [{"p":"demo","c":"Greeter","l":"println(String)","u":"println(java.lang.String)"}];)js");
+    WriteFile(folder + QStringLiteral("/package-search-index.js"),
+              R"js(packageSearchIndex = [{"l":"demo"}];)js");
+    WriteFile(folder + QStringLiteral("/demo/package-summary.html"),
+              "<html><body><h1>Package demo</h1></body></html>");
+    QByteArray page = "<html><body><main><h1>Class Greeter</h1><p>Says hello.</p>";
+    for (int i = 0; i < 80; ++i)
+        page += "<p>Filler line " + QByteArray::number(i) + ".</p>";
+    page += "<section id=\"println(java.lang.String)\"><h3>println</h3><p>Prints a line.</p>"
+            "<a href=\"package-summary.html\">package</a> "
+            "<a href=\"https://example.invalid/doc\">elsewhere</a></section></main></body></html>";
+    WriteFile(folder + QStringLiteral("/demo/Greeter.html"), page);
+}
+
+QStringList VisibleKeywords(const CHelpViewer& viewer)
+{
+    QStringList keywords;
+    for (int row = 0; row < viewer.KeywordList()->count(); ++row) {
+        if (!viewer.KeywordList()->item(row)->isHidden())
+            keywords.append(viewer.KeywordList()->item(row)->text());
+    }
+    return keywords;
+}
+
+QString CurrentKeyword(const CHelpViewer& viewer)
+{
+    const QListWidgetItem* pItem = viewer.KeywordList()->currentItem();
+    return pItem ? pItem->text() : QString();
+}
+
+} // namespace
+
+class TestHelpViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void keywordWithOneTopic();
+    void keywordWithSeveralTopics();
+    void keywordWithoutTopic_data();
+    void keywordWithoutTopic();
+    void filterAndIndex();
+    void finderShowsContents();
+    void topicLinks();
+    void unreadablePath_data();
+    void unreadablePath();
+    void changedPath();
+    void javadocPage();
+    void quit();
+
+private:
+    CHelpViewer* Viewer() const { return HelpViewer(); }
+
+    QTemporaryDir m_dir;
+    QString m_help;
+    QString m_javadoc;
+    WinHelpEngine m_previousEngine;
+};
+
+void TestHelpViewer::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_help = WriteFile(m_dir.filePath(QStringLiteral("sample.hlp")), SampleHelp());
+    WriteFile(m_dir.filePath(QStringLiteral("sample.cnt")), kSampleContents);
+    m_javadoc = m_dir.filePath(QStringLiteral("api"));
+    WriteJavadoc(m_javadoc);
+    m_previousEngine = SetWinHelpEngine({});
+    InstallHelpEngine();
+}
+
+void TestHelpViewer::cleanup()
+{
+    DestroyHelpViewer();
+    SetWinHelpEngine(m_previousEngine);
+}
+
+void TestHelpViewer::keywordWithOneTopic()
+{
+    QCOMPARE(WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("integer")), TRUE);
+    CHelpViewer* pViewer = Viewer();
+    QVERIFY(pViewer);
+    QVERIFY(pViewer->isVisible());
+    QVERIFY(pViewer->isWindow());
+    QCOMPARE(pViewer->windowTitle(), QStringLiteral("Sample Help - Vesk Help"));
+    QCOMPARE(pViewer->Tabs()->currentWidget(), pViewer->IndexPage());
+    QCOMPARE(pViewer->FilterEdit()->text(), QStringLiteral("integer"));
+    QCOMPARE(CurrentKeyword(*pViewer), QStringLiteral("Integer"));
+    QCOMPARE(pViewer->Source()->TopicTitle(pViewer->CurrentTopic()), QStringLiteral("Numbers"));
+    QVERIFY(
+        pViewer->TopicView()->toPlainText().contains(QLatin1String("Numbers are Integer values.")));
+    QVERIFY(!pViewer->TopicsFoundDialog() || !pViewer->TopicsFoundDialog()->isVisible());
+    QVERIFY(!pViewer->OpenInBrowserButton()->isEnabled());
+}
+
+void TestHelpViewer::keywordWithSeveralTopics()
+{
+    QCOMPARE(WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("println")), TRUE);
+    CHelpViewer* pViewer = Viewer();
+    CTopicsFoundDlg* pChooser = pViewer->TopicsFoundDialog();
+    QVERIFY(pChooser);
+    QVERIFY(pChooser->isVisible());
+    QVERIFY(!pChooser->isModal());
+    QCOMPARE(pChooser->windowTitle(), QStringLiteral("Topics Found"));
+    QCOMPARE(pChooser->Titles(),
+             QStringList({QStringLiteral("Strings"), QStringLiteral("Printing")}));
+    QCOMPARE(pViewer->CurrentTopic(), -1); // nothing shown until one is chosen
+
+    // Cancel shows nothing; Display shows the chosen topic and closes the chooser.
+    pChooser->reject();
+    QVERIFY(!pChooser->isVisible());
+    QCOMPARE(pViewer->CurrentTopic(), -1);
+
+    WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("PRINTLN"));
+    QVERIFY(pChooser->isVisible());
+    pChooser->TopicList()->setCurrentRow(1);
+    QTest::mouseClick(pChooser->DisplayButton(), Qt::LeftButton);
+    QVERIFY(!pChooser->isVisible());
+    QCOMPARE(pViewer->Source()->TopicTitle(pViewer->CurrentTopic()), QStringLiteral("Printing"));
+    QVERIFY(pViewer->TopicView()->toPlainText().contains(QLatin1String("println ends a line.")));
+
+    WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("println"));
+    pChooser->Choose(0);
+    QCOMPARE(pViewer->Source()->TopicTitle(pViewer->CurrentTopic()), QStringLiteral("Strings"));
+}
+
+void TestHelpViewer::keywordWithoutTopic_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("nearest");
+    QTest::newRow("a longer word") << QStringLiteral("printlnx") << QStringLiteral("println");
+    QTest::newRow("two lines") << QStringLiteral("Str\nmore") << QStringLiteral("String");
+    QTest::newRow("unknown") << QStringLiteral("zebra") << QStringLiteral("Integer");
+    QTest::newRow("empty") << QString() << QStringLiteral("Integer");
+}
+
+void TestHelpViewer::keywordWithoutTopic()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, nearest);
+    QCOMPARE(WinHelp(nullptr, m_help, HELP_KEY, keyword), TRUE);
+    CHelpViewer* pViewer = Viewer();
+    QVERIFY(pViewer->isVisible());
+    QCOMPARE(pViewer->Tabs()->currentWidget(), pViewer->IndexPage());
+    QCOMPARE(pViewer->FilterEdit()->text(), keyword);
+    QCOMPARE(CurrentKeyword(*pViewer), nearest);
+    QCOMPARE(VisibleKeywords(*pViewer).size(), 4);
+    QCOMPARE(pViewer->CurrentTopic(), -1);
+    QVERIFY(!pViewer->TopicsFoundDialog() || !pViewer->TopicsFoundDialog()->isVisible());
+}
+
+void TestHelpViewer::filterAndIndex()
+{
+    WinHelp(nullptr, m_help, HELP_FINDER, QString());
+    CHelpViewer* pViewer = Viewer();
+    QCOMPARE(VisibleKeywords(*pViewer),
+             QStringList({QStringLiteral("Integer"), QStringLiteral("String"),
+                          QStringLiteral("print"), QStringLiteral("println")}));
+    pViewer->Tabs()->setCurrentWidget(pViewer->IndexPage());
+    QTest::keyClicks(pViewer->FilterEdit(), QStringLiteral("prin"));
+    QCOMPARE(VisibleKeywords(*pViewer),
+             QStringList({QStringLiteral("print"), QStringLiteral("println")}));
+    QCOMPARE(CurrentKeyword(*pViewer), QStringLiteral("print"));
+    // Enter displays the keyword's one topic.
+    QTest::keyClick(pViewer->FilterEdit(), Qt::Key_Return);
+    QCOMPARE(pViewer->Source()->TopicTitle(pViewer->CurrentTopic()), QStringLiteral("Printing"));
+    pViewer->FilterEdit()->clear();
+    QCOMPARE(VisibleKeywords(*pViewer).size(), 4);
+}
+
+void TestHelpViewer::finderShowsContents()
+{
+    QCOMPARE(WinHelp(nullptr, m_help, HELP_FINDER, QString()), TRUE);
+    CHelpViewer* pViewer = Viewer();
+    QVERIFY(pViewer->isVisible());
+    QTreeWidget* pTree = pViewer->ContentsTree();
+    QCOMPARE(pViewer->Tabs()->currentWidget(), pTree);
+    QCOMPARE(pTree->topLevelItemCount(), 2);
+    QTreeWidgetItem* pBook = pTree->topLevelItem(0);
+    QCOMPARE(pBook->text(0), QStringLiteral("Text"));
+    QCOMPARE(pBook->childCount(), 2);
+    QCOMPARE(pBook->child(1)->text(0), QStringLiteral("Printing"));
+    QCOMPARE(pViewer->CurrentTopic(), -1);
+
+    // A book opens and closes; a topic entry shows its topic.
+    emit pTree->itemActivated(pBook, 0);
+    QVERIFY(pBook->isExpanded());
+    QCOMPARE(pViewer->CurrentTopic(), -1);
+    emit pTree->itemActivated(pBook->child(1), 0);
+    QCOMPARE(pViewer->Source()->TopicTitle(pViewer->CurrentTopic()), QStringLiteral("Printing"));
+
+    // Without a contents file the topics are the contents.
+    QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("sample.cnt"))));
+    DestroyHelpViewer();
+    WinHelp(nullptr, m_help, HELP_FINDER, QString());
+    QCOMPARE(Viewer()->ContentsTree()->topLevelItemCount(), 3);
+    QCOMPARE(Viewer()->ContentsTree()->topLevelItem(2)->text(0), QStringLiteral("Numbers"));
+}
+
+void TestHelpViewer::topicLinks()
+{
+    WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("String"));
+    CHelpViewer* pViewer = Viewer();
+    QCOMPARE(pViewer->Source()->TopicTitle(pViewer->CurrentTopic()), QStringLiteral("Strings"));
+    QVERIFY(pViewer->TopicView()->toHtml().contains(QLatin1String("topic:2")));
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("topic:2")));
+    QCOMPARE(pViewer->Source()->TopicTitle(pViewer->CurrentTopic()), QStringLiteral("Numbers"));
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("topic:99")));
+    QCOMPARE(pViewer->CurrentTopic(), 2);
+}
+
+void TestHelpViewer::unreadablePath_data()
+{
+    QTest::addColumn<QString>("path"); // relative to the test folder, or empty
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty path") << QString() << QByteArray() << QStringLiteral("No help file");
+    QTest::newRow("missing file") << QStringLiteral("gone/none.hlp") << QByteArray()
+                                  << QStringLiteral("does not exist");
+    QTest::newRow("not a help file") << QStringLiteral("text.hlp") << QByteArray("just text")
+                                     << QStringLiteral("not a Windows Help file");
+    QTest::newRow("folder without javadoc")
+        << QStringLiteral("empty/") << QByteArray() << QStringLiteral("not a javadoc folder");
+}
+
+void TestHelpViewer::unreadablePath()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QString full;
+    if (!path.isEmpty()) {
+        full = m_dir.filePath(path);
+        if (path.endsWith(QLatin1Char('/')))
+            QDir().mkpath(full);
+        else if (!content.isNull())
+            WriteFile(full, content);
+    }
+    for (const UINT command : {UINT(HELP_KEY), UINT(HELP_FINDER)}) {
+        QCOMPARE(WinHelp(nullptr, full, command, QStringLiteral("println")), FALSE);
+        CHelpViewer* pViewer = Viewer();
+        QVERIFY(pViewer->isVisible());
+        QVERIFY2(pViewer->Message().contains(message), qPrintable(pViewer->Message()));
+        QCOMPARE(pViewer->TopicView()->toPlainText(), pViewer->Message());
+        QCOMPARE(pViewer->KeywordList()->count(), 0);
+        QCOMPARE(pViewer->ContentsTree()->topLevelItemCount(), 0);
+        QCOMPARE(pViewer->CurrentTopic(), -1);
+    }
+}
+
+void TestHelpViewer::changedPath()
+{
+    WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("integer"));
+    const QString other = WriteFile(
+        m_dir.filePath(QStringLiteral("other.hlp")),
+        W::HelpFile({W::Topic{"Other", "other", {"alpha"}, {{W::Text("Alpha text.")}}, {}}}, {}));
+    // The next call reads the new path at once.
+    WinHelp(nullptr, other, HELP_KEY, QStringLiteral("alpha"));
+    CHelpViewer* pViewer = Viewer();
+    QCOMPARE(VisibleKeywords(*pViewer), QStringList{QStringLiteral("alpha")});
+    QVERIFY(pViewer->TopicView()->toPlainText().contains(QLatin1String("Alpha text.")));
+    // A path that stopped being readable shows the message, not the old file.
+    QVERIFY(QFile::remove(other));
+    QCOMPARE(WinHelp(nullptr, other, HELP_KEY, QStringLiteral("alpha")), FALSE);
+    QCOMPARE(pViewer->KeywordList()->count(), 0);
+}
+
+void TestHelpViewer::javadocPage()
+{
+    QList<QUrl> opened;
+    QCOMPARE(WinHelp(nullptr, m_javadoc + QStringLiteral("/index.html"), HELP_KEY,
+                     QStringLiteral("Greeter")),
+             TRUE);
+    CHelpViewer* pViewer = Viewer();
+    pViewer->SetExternalOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    const QUrl page = QUrl::fromLocalFile(m_javadoc + QStringLiteral("/demo/Greeter.html"));
+    QCOMPARE(pViewer->TopicView()->source(), page);
+    QVERIFY(pViewer->TopicView()->toPlainText().contains(QLatin1String("Says hello.")));
+    QVERIFY(pViewer->OpenInBrowserButton()->isEnabled());
+    QTest::mouseClick(pViewer->OpenInBrowserButton(), Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{page});
+
+    // A member opens at its anchor.
+    WinHelp(nullptr, m_javadoc, HELP_KEY, QStringLiteral("println"));
+    QCOMPARE(pViewer->TopicView()->source().fragment(),
+             QStringLiteral("println(java.lang.String)"));
+    QVERIFY(pViewer->TopicView()->verticalScrollBar()->value() > 0);
+    QTest::mouseClick(pViewer->OpenInBrowserButton(), Qt::LeftButton);
+    QCOMPARE(opened.last(), pViewer->TopicView()->source());
+
+    // Links: a page of the folder shows here, a web page goes to the browser.
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("package-summary.html")));
+    QCOMPARE(pViewer->TopicView()->source(),
+             QUrl::fromLocalFile(m_javadoc + QStringLiteral("/demo/package-summary.html")));
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("https://example.invalid/doc")));
+    QCOMPARE(opened.last(), QUrl(QStringLiteral("https://example.invalid/doc")));
+    QCOMPARE(Viewer()->ContentsTree()->topLevelItem(0)->text(0), QStringLiteral("demo"));
+}
+
+void TestHelpViewer::quit()
+{
+    WinHelp(nullptr, m_help, HELP_FINDER, QString());
+    QVERIFY(Viewer()->isVisible());
+    QCOMPARE(WinHelp(nullptr, m_help, HELP_QUIT, QString()), TRUE);
+    QVERIFY(!Viewer()->isVisible());
+    // The application may quit while the viewer is open.
+    QVERIFY(!Viewer()->testAttribute(Qt::WA_QuitOnClose));
+}
+
+QTEST_MAIN(TestHelpViewer)
+#include "tst_helpviewer.moc"
