@@ -4,6 +4,7 @@
 #include "editor/CChildFrame.h"
 #include "editor/CDravoltDoc.h"
 #include "editor/CDravoltView.h"
+#include "help/HelpEngine.h"
 #include "project/CProject.h"
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
@@ -73,6 +74,7 @@ BOOL CDravoltApp::InitInstance()
     LoadStdProfileSettings(4);
     LoadSettings();
     CreateFonts();
+    InstallHelpEngine();
 
     auto* pMainFrame = new CMainFrame;
     if (!pMainFrame->LoadFrame()) {
