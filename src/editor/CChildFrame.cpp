@@ -7,7 +7,12 @@ CChildFrame::CChildFrame() = default;
 
 void CChildFrame::OnSize()
 {
-    // The main window's caption follows every size and state change of an editor.
-    if (CWinApp* pApp = AfxGetApp(); pApp && pApp->GetMainFrame())
-        pApp->GetMainFrame()->OnUpdateFrameTitle(TRUE);
+    // The main window's caption follows every size and state change of an editor:
+    // now, and once more when the editor area has finished its own part of the change.
+    CWinApp* pApp = AfxGetApp();
+    CMDIFrameWnd* pMain = pApp ? pApp->GetMainFrame() : nullptr;
+    if (!pMain)
+        return;
+    pMain->OnUpdateFrameTitle(TRUE);
+    pMain->RequestUpdate();
 }

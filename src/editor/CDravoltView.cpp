@@ -89,6 +89,11 @@ CDravoltView::CDravoltView()
             pDoc->SetModifiedFlag(bModified);
     });
     connect(this, &QsciScintilla::linesChanged, this, &CDravoltView::UpdateLineNumberWidth);
+    // What the edit commands may do changes with the text and the selection.
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [] {
+        if (g_pMainFrame)
+            g_pMainFrame->RequestUpdate();
+    });
 }
 
 CDravoltView::~CDravoltView()
@@ -281,10 +286,33 @@ void CDravoltView::keyPressEvent(QKeyEvent* event)
     UpdateLineColumn();
 }
 
+bool CDravoltView::event(QEvent* event)
+{
+    // The window's shortcuts are looked up after this: their commands' enabled state
+    // must be that of this very moment, not of the last update pass.
+    const bool bResult = QsciScintilla::event(event);
+    if (event->type() == QEvent::ShortcutOverride && !event->isAccepted() && g_pMainFrame)
+        g_pMainFrame->UpdateCmdUI();
+    return bResult;
+}
+
 void CDravoltView::mousePressEvent(QMouseEvent* event)
 {
+    m_nCaretBeforePress = SendScintilla(SCI_GETCURRENTPOS);
+    m_bButtonDown = true;
     QsciScintilla::mousePressEvent(event);
     UpdateLineColumn();
+}
+
+void CDravoltView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QsciScintilla::mouseReleaseEvent(event);
+    m_bButtonDown = false;
+    if (m_nWordStart >= 0) {
+        // The control has ended its own handling of the click: the word stays selected.
+        SendScintilla(SCI_SETSEL, static_cast<uintptr_t>(m_nWordStart), m_nWordEnd);
+        m_nWordStart = m_nWordEnd = -1;
+    }
 }
 
 void CDravoltView::focusInEvent(QFocusEvent* event)
@@ -296,12 +324,17 @@ void CDravoltView::focusInEvent(QFocusEvent* event)
 void CDravoltView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The editor's own word rule, at the caret where the first click put it; the
-    // control's word selection does not happen.
+    // control's word selection does not count. (Where the second click also arrives as
+    // a press, the control has already acted on it: the caret from before it is used.)
     event->accept();
+    const qsizetype nCaret = m_bButtonDown ? m_nCaretBeforePress : SendScintilla(SCI_GETCURRENTPOS);
     qsizetype nStart = 0;
     qsizetype nEnd = 0;
-    FindWordAtCaret(nStart, nEnd);
+    ::FindWordAtCaret(LockBuffer(), GetBufferLength(), nCaret, nStart, nEnd);
     nEnd = std::min(nEnd, GetBufferLength());
+    m_nWordStart = static_cast<long>(nStart);
+    m_nWordEnd = static_cast<long>(nEnd);
+    m_bButtonDown = true;
     SendScintilla(SCI_SETSEL, static_cast<uintptr_t>(nStart), static_cast<long>(nEnd));
     SendScintilla(SCI_SCROLLCARET);
 }

@@ -100,7 +100,9 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -116,5 +118,11 @@ private:
 
     QFont m_font;
     int m_nLineNumberDigits = 0;
+    // The double click: the caret before the latest press, whether a button is down,
+    // and the word selected until the button goes up.
+    long m_nCaretBeforePress = 0;
+    bool m_bButtonDown = false;
+    long m_nWordStart = -1;
+    long m_nWordEnd = -1;
     bool m_bRegistered = false;
 };

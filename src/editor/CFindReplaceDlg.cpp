@@ -150,6 +150,9 @@ void CFindReplaceDlg::SaveState()
     state.bCase = m_pCase->isChecked();
     state.bWord = m_pWord->isChecked();
     state.bNext = !m_bFindOnly || m_pDown->isChecked();
+    // Find Next depends on it.
+    if (g_pMainFrame)
+        g_pMainFrame->RequestUpdate();
 }
 
 void CFindReplaceDlg::OnFindNext()

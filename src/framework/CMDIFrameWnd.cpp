@@ -496,18 +496,27 @@ int CMDIFrameWnd::GetStatusPaneIndex(UINT nID) const
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CDocument* pDoc = nullptr;
-    if (CMDIChildWnd* pChild = MDIGetActive()) {
+    CMDIChildWnd* pChild = MDIGetActive();
+    if (pChild) {
         pChild->OnUpdateFrameTitle(bAddToTitle);
         pDoc = pChild->GetActiveDocument();
     }
     if (!pDoc)
         pDoc = GetActiveDocument();
     QString text = m_strTitle;
-    if (bAddToTitle && pDoc)
+    if (bAddToTitle && pChild && pChild->isMaximized() && pDoc) {
+        // A maximized editor's name goes in brackets, as the editor area itself puts it
+        // (it then leaves the caption alone).
+        text += QStringLiteral(" - [%1]").arg(pChild->windowTitle());
+    } else if (bAddToTitle && pDoc) {
         text += QStringLiteral(" - ") + pDoc->GetTitle();
-    if (text != m_strComposedTitle) {
+    }
+    // Set again also when the caption was changed behind our back (the editor area
+    // puts its own back when an editor is restored).
+    if (text != m_strComposedTitle || windowTitle() != m_strShownTitle) {
         m_strComposedTitle = text;
         SetWindowText(text);
+        m_strShownTitle = windowTitle();
     }
 }
 

@@ -135,4 +135,5 @@ private:
     QTimer* m_pIdleTimer = nullptr;
     bool m_bDestroying = false;
     QString m_strComposedTitle;
+    QString m_strShownTitle;
 };

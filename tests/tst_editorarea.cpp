@@ -1,0 +1,257 @@
+// The editor area: the main window's caption with the editor frames, the area's colour
+// and its minimized editors, New Window, and the save question when editors close.
+
+#include "TestSupport.h"
+
+#include "editor/CDravoltView.h"
+#include "editor/CMDIClientWnd.h"
+#include "resources/Resource.h"
+
+#include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <Qsci/qscilexerjava.h>
+
+namespace
+{
+using Sci = QsciScintillaBase;
+
+CDravoltView* OpenEditor(const QString& path)
+{
+    CDocument* pDoc = g_pApp->OpenDocumentFile(path);
+    ProcessEvents();
+    return pDoc ? dynamic_cast<CDravoltView*>(pDoc->GetFirstView()) : nullptr;
+}
+
+CMDIChildWnd* FrameOf(CDravoltView* pView)
+{
+    return dynamic_cast<CMDIChildWnd*>(pView->GetParentFrame());
+}
+
+void Type(CDravoltView* pView, const char* text)
+{
+    pView->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(qstrlen(text)), text);
+}
+} // namespace
+
+class TestEditorArea : public QObject
+{
+    Q_OBJECT
+private slots:
+    void captionFollowsMaximizeAndRestore();
+    void emptyAreaInWindowColour();
+    void minimizedEditorsFollowTheBottom();
+    void newWindowSharesTheText();
+    void closingEditorsCancelled();
+    void closingEditorsYesAndNo();
+    void closeBoxCancelKeepsTheEditor();
+};
+
+void TestEditorArea::captionFollowsMaximizeAndRestore()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    QVERIFY(OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n")));
+    CDravoltView* pView = OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
+    QVERIFY(pView);
+    CMDIChildWnd* pFrame = FrameOf(pView);
+    QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Vesk - B.java"));
+
+    // Maximized, the editor's name stands in brackets, once.
+    pFrame->showMaximized();
+    ProcessEvents();
+    QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Vesk - [B.java]"));
+    pFrame->showNormal();
+    ProcessEvents();
+    QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Vesk - B.java"));
+    pFrame->showMaximized();
+    ProcessEvents();
+    QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Vesk - [B.java]"));
+    // Another editor comes to the front maximized too.
+    FrameOf(dynamic_cast<CDravoltView*>(
+                g_pApp->OpenDocumentFile(dir.filePath(QStringLiteral("A.java")))->GetFirstView()))
+        ->ActivateFrame();
+    ProcessEvents();
+    QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Vesk - [A.java]"));
+    app.Frame()->MDIGetActive()->showNormal();
+    ProcessEvents();
+    QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Vesk - A.java"));
+    pFrame->showMinimized();
+    ProcessEvents();
+    QVERIFY(app.Frame()->windowTitle().startsWith(QStringLiteral("Vesk - ")));
+    QVERIFY(!app.Frame()->windowTitle().contains(QLatin1Char('[')));
+}
+
+void TestEditorArea::emptyAreaInWindowColour()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    app.Frame()->resize(640, 480);
+    ProcessEvents();
+    QMdiArea* pArea = app.Frame()->MDIClient();
+    QVERIFY(qobject_cast<CMDIClientWnd*>(pArea));
+    const QColor window = QApplication::palette().color(QPalette::Base);
+    // Not the darker colour an editor area usually has.
+    QVERIFY(window != QApplication::palette().color(QPalette::Dark));
+    const QImage image = pArea->viewport()->grab().toImage();
+    QVERIFY(!image.isNull() && image.width() > 10 && image.height() > 10);
+    for (const QPoint point :
+         {QPoint(2, 2), image.rect().center(), QPoint(image.width() - 3, image.height() - 3)})
+        QCOMPARE(image.pixelColor(point), window);
+}
+
+void TestEditorArea::minimizedEditorsFollowTheBottom()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    app.Frame()->resize(800, 600);
+    ProcessEvents();
+    QTemporaryDir dir;
+    CDravoltView* pFirst = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
+    CDravoltView* pSecond = OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
+    QVERIFY(pFirst && pSecond);
+    FrameOf(pFirst)->showMinimized();
+    FrameOf(pSecond)->showMinimized();
+    ProcessEvents();
+    QMdiArea* pArea = app.Frame()->MDIClient();
+    const int nOldHeight = pArea->viewport()->height();
+    // The output pane takes part of the area's height.
+    app.Command(ID_VIEW_OUTPUT);
+    QVERIFY(pArea->viewport()->height() < nOldHeight);
+    for (CDravoltView* pView : {pFirst, pSecond}) {
+        const QRect frame = FrameOf(pView)->geometry();
+        QCOMPARE(frame.bottom() + 1, pArea->viewport()->height());
+    }
+    QVERIFY(!FrameOf(pFirst)->geometry().intersects(FrameOf(pSecond)->geometry()));
+}
+
+void TestEditorArea::newWindowSharesTheText()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), "a\nb\n");
+    CDravoltView* pFirst = OpenEditor(path);
+    QVERIFY(pFirst);
+    CDocument* pDoc = pFirst->GetDocument();
+    app.Command(ID_WINDOW_NEW);
+    QCOMPARE(pDoc->GetViews().size(), size_t(2));
+    auto* pSecond = dynamic_cast<CDravoltView*>(pDoc->GetViews()[1]);
+    QVERIFY(pSecond && pSecond != pFirst);
+    QCOMPARE(app.Frame()->MDIGetActive(), FrameOf(pSecond));
+    QCOMPARE(FrameOf(pFirst)->windowTitle(), QStringLiteral("A.java:1"));
+    QCOMPARE(FrameOf(pSecond)->windowTitle(), QStringLiteral("A.java:2"));
+    QCOMPARE(pSecond->GetBytes(), QByteArray("a\r\nb\r\n"));
+    QVERIFY(pSecond->m_bUnixFormat);
+    QVERIFY(!pDoc->IsModified());
+    QVERIFY(qobject_cast<QsciLexerJava*>(pSecond->lexer()));
+
+    // One text: typed in one window, it is in the other.
+    pSecond->SendScintilla(Sci::SCI_DOCUMENTEND);
+    Type(pSecond, "c");
+    QCOMPARE(pFirst->GetBytes(), QByteArray("a\r\nb\r\nc"));
+    QVERIFY(pDoc->IsModified());
+
+    // Closing the first window asks nothing; the second one keeps the text and saves
+    // it in the file's format.
+    FrameOf(pFirst)->close();
+    ProcessEvents();
+    QVERIFY(app.Prompts().asked.empty());
+    QCOMPARE(pDoc->GetViews().size(), size_t(1));
+    QCOMPARE(pSecond->GetBytes(), QByteArray("a\r\nb\r\nc"));
+    app.Command(ID_FILE_SAVE);
+    QCOMPARE(ReadFile(path), QByteArray("a\nb\nc"));
+    QVERIFY(!pDoc->IsModified());
+    QCOMPARE(app.Frame()->Editors().size(), size_t(1));
+}
+
+void TestEditorArea::closingEditorsCancelled()
+{
+    // Cancel keeps that editor open with its changes.
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    CDravoltView* pFirst = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\r\n"));
+    CDravoltView* pSecond = OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\r\n"));
+    QVERIFY(pFirst && pSecond);
+    Type(pFirst, "1");
+    Type(pSecond, "2");
+    app.Prompts().AnswerMessage(IDCANCEL);
+    app.Prompts().AnswerMessage(IDCANCEL);
+    app.Frame()->CloseAllEditors();
+    ProcessEvents();
+    QStringList questions = app.Prompts().MessageTexts();
+    questions.sort();
+    QCOMPARE(questions, (QStringList{QStringLiteral("Save changes to A.java?"),
+                                     QStringLiteral("Save changes to B.java?")}));
+    QCOMPARE(app.Frame()->Editors().size(), size_t(2));
+    QCOMPARE(pFirst->GetBytes(), QByteArray("1a\r\n"));
+    QCOMPARE(pSecond->GetBytes(), QByteArray("2b\r\n"));
+    QVERIFY(pFirst->GetDocument()->IsModified());
+    QCOMPARE(ReadFile(dir.filePath(QStringLiteral("A.java"))), QByteArray("a\r\n"));
+}
+
+void TestEditorArea::closingEditorsYesAndNo()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    const QString pathA = WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n");
+    const QString pathB = WriteFile(dir.filePath(QStringLiteral("B.java")), "b\r\n");
+    const QString pathC = WriteFile(dir.filePath(QStringLiteral("C.java")), "c\r\n");
+    CDravoltView* pA = OpenEditor(pathA);
+    CDravoltView* pB = OpenEditor(pathB);
+    QVERIFY(pA && pB && OpenEditor(pathC));
+    Type(pA, "1");
+    Type(pB, "2");
+    app.Prompts().AnswerMessage(IDYES);
+    app.Prompts().AnswerMessage(IDNO);
+    app.Frame()->CloseAllEditors();
+    ProcessEvents();
+    // The unmodified editor closes without a question; all three are gone.
+    QCOMPARE(app.Prompts().MessageTexts().size(), qsizetype(2));
+    QVERIFY(app.Frame()->Editors().empty());
+    QVERIFY(app.Frame()->MDIChildren().empty());
+    const bool bAFirst = app.Prompts().MessageTexts().front().contains(QStringLiteral("A.java"));
+    QCOMPARE(ReadFile(pathA), bAFirst ? QByteArray("1a\n") : QByteArray("a\n"));
+    QCOMPARE(ReadFile(pathB), bAFirst ? QByteArray("b\r\n") : QByteArray("2b\r\n"));
+    QCOMPARE(ReadFile(pathC), QByteArray("c\r\n"));
+}
+
+void TestEditorArea::closeBoxCancelKeepsTheEditor()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), "a\r\n");
+    CDravoltView* pView = OpenEditor(path);
+    QVERIFY(pView);
+    Type(pView, "x");
+    app.Prompts().AnswerMessage(IDCANCEL);
+    FrameOf(pView)->close();
+    ProcessEvents();
+    QCOMPARE(app.Prompts().MessageTexts(), QStringList{QStringLiteral("Save changes to A.java?")});
+    QCOMPARE(app.Frame()->Editors().size(), size_t(1));
+    QCOMPARE(pView->GetBytes(), QByteArray("xa\r\n"));
+
+    // Closing the main window: Cancel keeps it and the editor.
+    app.Prompts().AnswerMessage(IDCANCEL);
+    QVERIFY(!app.Close());
+    QCOMPARE(app.Frame()->Editors().size(), size_t(1));
+    QVERIFY(pView->GetDocument()->IsModified());
+
+    app.Prompts().AnswerMessage(IDNO);
+    FrameOf(pView)->close();
+    ProcessEvents();
+    QVERIFY(app.Frame()->Editors().empty());
+    QCOMPARE(ReadFile(path), QByteArray("a\r\n"));
+}
+
+QTEST_MAIN(TestEditorArea)
+#include "tst_editorarea.moc"
