@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -58,6 +59,7 @@ private slots:
     void lineEnds_data();
     void lineEnds();
     void appendKeepsAllAtTheEnd();
+    void showsTheOutputFont();
     void typingIsIgnored_data();
     void typingIsIgnored();
     void deleteRemovesText();
@@ -132,6 +134,19 @@ void TestOutputPane::appendKeepsAllAtTheEnd()
     QCOMPARE(Pane()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
              Pane()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     QVERIFY(!Pane()->isUndoAvailable());
+}
+
+void TestOutputPane::showsTheOutputFont()
+{
+    // The output font is given by its pixel height; the pane's lines must be as tall as
+    // the font's, not the few pixels a pixel size read as points gives.
+    const QFont* pFont = g_pApp->m_fontOutput.GetSafeHandle();
+    QVERIFY(pFont);
+    Pane()->AppendText(QStringLiteral("Hello.java:3: error: ';' expected\n"));
+    const int lineHeight = Pane()->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
+    const int fontHeight = QFontMetrics(*pFont).height();
+    QVERIFY2(qAbs(lineHeight - fontHeight) <= 2,
+             qPrintable(QStringLiteral("line %1 px, font %2 px").arg(lineHeight).arg(fontHeight)));
 }
 
 void TestOutputPane::typingIsIgnored_data()

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <Qsci/qscicommand.h>
@@ -130,8 +131,13 @@ COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
-    if (g_pApp && g_pApp->m_fontOutput.GetSafeHandle())
-        setFont(*g_pApp->m_fontOutput.GetSafeHandle());
+    if (g_pApp && g_pApp->m_fontOutput.GetSafeHandle()) {
+        // Scintilla takes sizes in points; the output font is given in pixels.
+        QFont font = *g_pApp->m_fontOutput.GetSafeHandle();
+        if (font.pixelSize() > 0)
+            font.setPointSizeF(font.pixelSize() * 72.0 / logicalDpiY());
+        setFont(font);
+    }
     // Text dropped or pasted with the middle button would change the pane as typing does.
     viewport()->setAcceptDrops(false);
     KeepOnlyReadingKeys();
