@@ -816,6 +816,7 @@ void TestHelpFiles::indexPages_data()
                       "\n<dd>\n<div class=\"block\">Adds &amp; counts.</div>\n</dd>\n<dt><a href="
                       "\"../demo/util/package-summary.html\">demo.util</a> - package demo.util</dt>"
                       "<dt><a href=\"../../outside.html\">escape</a></dt>"
+                      "<dt><a href=\"../\">the folder itself</a></dt>"
                       "<dt><a href=\"http://example.invalid/x.html\">web</a></dt>"
                       "<dt><span>no link</span></dt></dl>")
         << QStringLiteral("index-files/")

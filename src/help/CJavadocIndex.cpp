@@ -40,7 +40,8 @@ QString ResolveLink(const QString& pageFolder, const QString& href)
     const QString path = hash < 0 ? href : href.left(hash);
     const QString fragment = hash < 0 ? QString() : href.mid(hash);
     QString cleaned = QDir::cleanPath(pageFolder + path);
-    if (cleaned.startsWith(QLatin1String("../")) || cleaned == QLatin1String(".."))
+    if (cleaned.startsWith(QLatin1String("../")) || cleaned == QLatin1String("..") ||
+        cleaned == QLatin1String("."))
         return {};
     if (cleaned.startsWith(QLatin1String("./")))
         cleaned = cleaned.mid(2);

@@ -32,7 +32,8 @@ bool InsideFolder(const QString& url)
         path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char(':')))
         return false;
     const QString cleaned = QDir::cleanPath(path);
-    return cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../"));
+    return cleaned != QLatin1String(".") && cleaned != QLatin1String("..") &&
+           !cleaned.startsWith(QLatin1String("../"));
 }
 
 QString PageTitle(const QString& indexPage)

@@ -1,0 +1,1 @@
+typeSearchIndex = [{"l":"All Classes and Interfaces","u":"allclasses-index.html"},{"p":"demo.util","l":"Counter"},{"p":"demo","l":"Greeter"},{"p":"demo","l":"Greeter.Inner"}];updateSearchResults();
