@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 
 #include "HlpTestWriter.h"
+#include "editor/CDravoltView.h"
+#include "framework/CDocument.h"
 #include "help/CHelpViewer.h"
 #include "help/CTopicsFoundDlg.h"
 #include "help/HelpEngine.h"
@@ -13,8 +15,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +114,7 @@ private slots:
     void unreadablePath();
     void changedPath();
     void javadocPage();
+    void wordAtCaretInEditor();
     void quit();
 
 private:
@@ -361,6 +366,69 @@ void TestHelpViewer::javadocPage()
     emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("https://example.invalid/doc")));
     QCOMPARE(opened.last(), QUrl(QStringLiteral("https://example.invalid/doc")));
     QCOMPARE(Viewer()->ContentsTree()->topLevelItem(0)->text(0), QStringLiteral("demo"));
+}
+
+void TestHelpViewer::wordAtCaretInEditor()
+{
+    // F1 in an editor looks the word at the caret up in real javadoc.
+    const QString javadoc = QStandardPaths::findExecutable(QStringLiteral("javadoc"));
+    if (javadoc.isEmpty())
+        QSKIP("javadoc is not installed (Debian package openjdk-17-jdk-headless)");
+    const QString src = m_dir.filePath(QStringLiteral("src"));
+    WriteFile(src + QStringLiteral("/demo/util/Counter.java"), R"(package demo.util;
+/** Counts things, one at a time. */
+public class Counter {
+    private int count;
+    /** Adds one to the count.
+     * @return the new count */
+    public int increment() { return ++count; }
+    /** The count so far.
+     * @return the count */
+    public int get() { return count; }
+}
+)");
+    const QString api = m_dir.filePath(QStringLiteral("counter-api"));
+    QProcess run;
+    run.start(javadoc, {QStringLiteral("-quiet"), QStringLiteral("-d"), api,
+                        QStringLiteral("-sourcepath"), src, QStringLiteral("demo.util")});
+    QVERIFY(run.waitForFinished(180000));
+    QCOMPARE(run.exitCode(), 0);
+
+    AppFixture app;
+    QVERIFY(app.Start());
+    app.App().m_szHelpPath = api + QStringLiteral("/index.html");
+    CDocument* pDoc = app.App().OpenDocumentFile(
+        WriteFile(m_dir.filePath(QStringLiteral("Hello.java")),
+                  "import demo.util.Counter;\r\n\r\nclass Hello {\r\n    public static void "
+                  "main(String[] args) {\r\n        Counter c = new Counter();\r\n        "
+                  "System.out.println(c.increment());\r\n    }\r\n}\r\n"));
+    ProcessEvents();
+    QVERIFY(pDoc);
+    auto* pView = dynamic_cast<CDravoltView*>(pDoc->GetFirstView());
+    QVERIFY(pView);
+    g_pMainFrame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(g_pMainFrame));
+    pView->setFocus();
+    ProcessEvents();
+    const long caret = long(pView->text().toUtf8().indexOf("increment") + 4);
+    pView->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<uintptr_t>(caret), caret);
+    QTest::keyClick(pView, Qt::Key_F1);
+
+    CHelpViewer* pViewer = Viewer();
+    QVERIFY(pViewer);
+    QVERIFY(pViewer->isVisible());
+    QCOMPARE(pViewer->FilterEdit()->text(), QStringLiteral("increment"));
+    const QUrl page = pViewer->TopicView()->source();
+    QCOMPARE(page.adjusted(QUrl::RemoveFragment),
+             QUrl::fromLocalFile(api + QStringLiteral("/demo/util/Counter.html")));
+    QCOMPARE(page.fragment(), QStringLiteral("increment()"));
+    QVERIFY(pViewer->TopicView()->toPlainText().contains(QLatin1String("Adds one to the count.")));
+
+    if (const QByteArray shot = qgetenv("VESK_SCREENSHOT"); !shot.isEmpty()) {
+        pViewer->resize(980, 620);
+        ProcessEvents();
+        pViewer->grab().save(QFile::decodeName(shot));
+    }
 }
 
 void TestHelpViewer::quit()
