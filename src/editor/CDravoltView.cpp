@@ -10,6 +10,8 @@
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -51,6 +53,43 @@ const CmdEntry<CDravoltView> kViewCommands[] = {
     {ID_HELP, &CDravoltView::OnHelpInfo, nullptr},
 };
 
+// The modification reports the editor needs while no assistive tool listens: folding
+// and markers. (A report goes out when any of its flags is in the mask, so the flags
+// that insertions and deletions carry are all left out.)
+constexpr unsigned long kQuietModEvents = QsciScintillaBase::SC_MOD_CHANGEFOLD |
+                                          QsciScintillaBase::SC_MOD_CHANGEMARKER |
+                                          QsciScintillaBase::SC_MOD_CONTAINER;
+
+// The editor's accessible while no assistive tool listens: an editable text of the
+// toolkit's. QScintilla's own counts the characters before the caret on every update
+// of the view, which takes a sixth of a second a key at the end of a 20 MB file; it
+// is the one used when a tool listens as the editor is made.
+QAccessibleInterface* EditorAccessible(const QString& className, QObject* pObject)
+{
+    if (className != QLatin1String("CDravoltView") || !pObject || !pObject->isWidgetType() ||
+        QAccessible::isActive())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(pObject), QAccessible::EditableText);
+}
+
+// Whether the clipboard holds text, asked of the clipboard only when it changes: the
+// update pass runs after every key.
+bool ClipboardHasText()
+{
+    static bool s_bWatching = false;
+    static bool s_bHasText = false;
+    const auto check = [] {
+        const QMimeData* pData = QApplication::clipboard()->mimeData();
+        s_bHasText = pData && pData->hasText();
+    };
+    if (!s_bWatching) {
+        s_bWatching = true;
+        QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, qApp, check);
+        check();
+    }
+    return s_bHasText;
+}
+
 int DigitCount(long n)
 {
     int nDigits = 1;
@@ -64,6 +103,11 @@ int DigitCount(long n)
 
 CDravoltView::CDravoltView()
 {
+    static const bool s_bAccessibleInstalled = [] {
+        QAccessible::installFactory(&EditorAccessible);
+        return true;
+    }();
+    (void)s_bAccessibleInstalled;
     // The editor holds CR LF line ends: Enter and pasted text get them too.
     setEolMode(EolWindows);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
@@ -88,12 +132,27 @@ CDravoltView::CDravoltView()
         if (CDocument* pDoc = GetDocument())
             pDoc->SetModifiedFlag(bModified);
     });
-    connect(this, &QsciScintilla::linesChanged, this, &CDravoltView::UpdateLineNumberWidth);
-    // What the edit commands may do changes with the text and the selection.
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [] {
+    UpdateModificationEvents(false);
+    // After every change of the text or the selection: the line-number margin's width,
+    // and what the edit commands may do.
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] {
+        UpdateLineNumberWidth();
         if (g_pMainFrame)
             g_pMainFrame->RequestUpdate();
     });
+}
+
+void CDravoltView::UpdateModificationEvents(bool bLoading)
+{
+    // QScintilla reports every insertion and deletion to the accessibility layer with
+    // the count of the characters before it, which takes time in proportion to the
+    // text: loading a file in pieces, or typing at the end of a large one, would slow
+    // down with every piece or key. They are reported only while an assistive tool
+    // listens, and never while loading.
+    const bool bReport = !bLoading && QAccessible::isActive();
+    const unsigned long nMask =
+        bReport ? static_cast<unsigned long>(SC_MODEVENTMASKALL) : kQuietModEvents;
+    SendScintilla(SCI_SETMODEVENTMASK, nMask);
 }
 
 CDravoltView::~CDravoltView()
@@ -317,6 +376,7 @@ void CDravoltView::mouseReleaseEvent(QMouseEvent* event)
 
 void CDravoltView::focusInEvent(QFocusEvent* event)
 {
+    UpdateModificationEvents(false);
     QsciScintilla::focusInEvent(event);
     UpdateLineColumn();
 }
@@ -388,8 +448,7 @@ void CDravoltView::OnEditPaste()
 
 void CDravoltView::OnUpdateEditPaste(CCmdUI* pCmdUI)
 {
-    const QMimeData* pData = QApplication::clipboard()->mimeData();
-    pCmdUI->Enable(!isReadOnly() && pData && pData->hasText());
+    pCmdUI->Enable(!isReadOnly() && ClipboardHasText());
 }
 
 void CDravoltView::OnEditSelectAll()

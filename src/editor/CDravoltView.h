@@ -107,8 +107,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    friend class CLoadGuard;
     void ApplyFont();
     void UpdateLineNumberWidth();
+    void UpdateModificationEvents(bool bLoading);
     void LeaveWindowShortcutsToFrame();
     void OnFindReplace(bool bFindOnly);
     void SetUnixFormatOfAllViews(BOOL bUnixFormat);

@@ -40,6 +40,32 @@ public:
 };
 
 using ChunkSink = std::function<void(const char*, qint64)>;
+} // namespace
+
+// While a file goes into the buffer: no undo history, no reports of each piece.
+class CLoadGuard
+{
+public:
+    explicit CLoadGuard(CDravoltView* pView) : m_pView(pView)
+    {
+        m_pView->UpdateModificationEvents(true);
+        m_pView->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    }
+    ~CLoadGuard()
+    {
+        m_pView->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        m_pView->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+        m_pView->UpdateModificationEvents(false);
+    }
+    CLoadGuard(const CLoadGuard&) = delete;
+    CLoadGuard& operator=(const CLoadGuard&) = delete;
+
+private:
+    CDravoltView* m_pView;
+};
+
+namespace
+{
 
 // Reads the nLen bytes from nStart of the file, piece by piece.
 void ReadChunks(QIODevice* pFile, qint64 nStart, qint64 nLen, std::vector<char>& buffer,
@@ -98,15 +124,7 @@ void CDravoltView::Serialize(CArchive& ar)
         }
 
         // The load is no edit: nothing of it goes into the undo history.
-        struct UndoPause {
-            CDravoltView* pView;
-            ~UndoPause()
-            {
-                pView->SendScintilla(SCI_EMPTYUNDOBUFFER);
-                pView->SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-            }
-        } undoPause{this};
-        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+        CLoadGuard loading(this);
         SendScintilla(SCI_CLEARALL);
         setUtf8(scanner.IsUtf8());
         const qint64 nTextLen = nLen + (bConvert ? scanner.LFCount() : 0);
