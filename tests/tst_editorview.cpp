@@ -136,6 +136,7 @@ private slots:
     void contextMenuActivatesItsEditor();
     void editorOptions();
     void editorOptionsFromProfile();
+    void editorFontFollowsTheSetting();
 };
 
 // --- line and column ----------------------------------------------------------------
@@ -758,6 +759,49 @@ void TestEditorView::editorOptionsFromProfile()
     QVERIFY(pView);
     QVERIFY(!pView->lexer());
     QCOMPARE(pView->SendScintilla(Sci::SCI_GETMARGINWIDTHN, 0UL), 0L);
+}
+
+void TestEditorView::editorFontFollowsTheSetting()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    CDravoltView* pView = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "int a;\n"));
+    QVERIFY(pView);
+    const auto face = [pView](int style) {
+        QByteArray name(64, '\0');
+        pView->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<uintptr_t>(style), name.data());
+        return QByteArray(name.constData());
+    };
+    // Sizes go to Scintilla in hundredths of points; the font is given in pixels.
+    const auto hundredths = [pView](int style) {
+        return pView->SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, static_cast<uintptr_t>(style));
+    };
+    const auto expectedSize = [pView](int pixels) {
+        return long(pixels * 72.0 / pView->logicalDpiY() * 100);
+    };
+    const int keyword = 5; // a keyword's style in Java colouring
+    const int nDefault = -MulDiv(10, ScreenLogPixelsY(), 72);
+    for (const int style : {0, keyword, int(Sci::STYLE_LINENUMBER)}) {
+        QCOMPARE(face(style), QByteArray("courier"));
+        QCOMPARE(hundredths(style), expectedSize(-nDefault));
+    }
+
+    LOGFONT chosen;
+    chosen.lfFaceName = QStringLiteral("Monospace");
+    chosen.lfHeight = -20;
+    chosen.lfWeight = FW_BOLD;
+    app.Prompts().AnswerFont(chosen);
+    app.Command(ID_OPTIONS_FONT);
+    for (const int style : {0, keyword, int(Sci::STYLE_LINENUMBER)}) {
+        QCOMPARE(face(style), QByteArray("Monospace"));
+        QCOMPARE(hundredths(style), expectedSize(20));
+    }
+    // Without colouring, the text keeps the font.
+    app.Command(ID_OPTIONS_SYNTAX_COLOURING);
+    QCOMPARE(face(0), QByteArray("Monospace"));
+    QCOMPARE(hundredths(0), expectedSize(20));
+    QCOMPARE(pView->SendScintilla(Sci::SCI_STYLEGETBOLD, 0UL), 0L);
 }
 
 QTEST_MAIN(TestEditorView)

@@ -217,6 +217,13 @@ void CDravoltView::ApplyFont()
     if (QsciLexer* pLexer = lexer()) {
         pLexer->setDefaultFont(font);
         pLexer->setFont(font);
+        // The colouring's own emphasis (keywords in bold) stays.
+        QFont bold = font;
+        bold.setBold(true);
+        for (int style = 0; style <= STYLE_MAX; ++style) {
+            if (!pLexer->description(style).isEmpty() && pLexer->defaultFont(style).bold())
+                pLexer->setFont(bold, style);
+        }
     } else {
         setFont(font);
     }
