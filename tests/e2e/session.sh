@@ -12,7 +12,7 @@
 # xdotool, ImageMagick's import and convert, python3 and the JDK's javac. Screenshots
 # and the program's messages are left in BUILD_DIR/e2e/; a failed step names itself
 # and leaves a screenshot of the moment.
-set -euo pipefail
+set -Eeuo pipefail
 
 build="$(realpath "${1:?usage: session.sh BUILD_DIR}")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -47,7 +47,10 @@ step() {
 shot() {
   import -window root "$out/$1.png"
 }
+failing=
 fail() {
+  [ -z "$failing" ] || exit 1
+  failing=1
   local name
   name="failed-$(echo "$step_name" | tr -c 'a-zA-Z0-9\n' '-' | tr -s '-')"
   shot "$name" 2>/dev/null || true
@@ -59,6 +62,8 @@ fail() {
   fi
   exit 1
 }
+# Any other command that fails ends the session with its name.
+trap 'fail "a command failed: $BASH_COMMAND"' ERR
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
   local seconds="$1"
@@ -74,7 +79,9 @@ running() {
 }
 # The id of the visible window whose title matches the pattern, waiting up to $2 s.
 find_window() {
-  timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+  local ids
+  ids="$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null)" || true
+  echo "${ids%%$'\n'*}"
 }
 # Gives the main window the keyboard, as a click on it would, then sends the keys.
 keys_to_main() {
@@ -145,6 +152,11 @@ export XDG_CONFIG_HOME="$tmp/config"
 export XDG_RUNTIME_DIR="$tmp/runtime"
 export TMPDIR="$tmp/tmpdir"
 export QT_QPA_PLATFORM=xcb
+# In a sanitizer build: libxkbcommon-x11 hands strndup buffers without a final NUL, which
+# the strict string checks report; that library's calls are not ours to check.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:suppressions=$here/asan.supp"
+fi
 unset TERMINAL
 
 # --- start: the profile's project opens ----------------------------------------------------
@@ -152,6 +164,7 @@ step "start with the profile's project"
 "$vesk" >"$out/vesk.log" 2>&1 &
 vesk_pid=$!
 main="$(find_window '^Vesk - hello$' 30)"
+running || fail "the program ended at its start"
 [ -n "$main" ] || fail "no window named \"Vesk - hello\" within 30 s"
 read -r wx wy ww wh < <(geometry)
 echo "main window $main at $wx,$wy, ${ww}x$wh"
