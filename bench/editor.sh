@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Large sources in Vesk beside SciTE, in one run under one X server: generated Java
-# sources with LF line ends of 1, 20 and 100 MB, each opened several times; the median
-# time from launch to the file shown, and the peak resident memory. Then saving the
-# 20 MB file back in Unix format against cp. SciTE counts until its window is named after
-# the file (it names it when the file is read in).
+# Large sources in Vesk beside SciTE (and Geany when it is installed), in one run under
+# one X server: generated Java sources with LF line ends of 1, 20 and 100 MB, each opened
+# several times; the median time from launch to the file shown, and the peak resident
+# memory. Then saving the 20 MB file back in Unix format against cp. SciTE and Geany
+# count until their window is named after the file (they name it when the file is read in).
 #   bench/editor.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build="${1:-build}"
@@ -14,6 +14,7 @@ fi
 export XDG_CONFIG_HOME="$(mktemp -d)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work" "$XDG_CONFIG_HOME"' EXIT
+geany_limit=120
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 # A Java source of about the given size in MB, LF line ends.
@@ -68,6 +69,34 @@ for mb in 1 20 100; do
       times+=("$(echo "$end - $start" | bc -l)")
     done
     printf '%-6s %-6s %12s %14s\n' "${mb}MB" scite "$(printf '%s\n' "${times[@]}" | median)" \
+      "$(( $(printf '%s\n' "${rss[@]}" | median) / 1024 ))"
+  fi
+
+  if command -v geany >/dev/null && command -v xwininfo >/dev/null; then
+    # A Geany run that takes longer than the limit is given up, and the size's
+    # remaining runs with it.
+    times=(); rss=()
+    for _ in $(seq "$runs"); do
+      geany_config="$(mktemp -d -p "$work")"
+      start=$(date +%s.%N)
+      geany -c "$geany_config" -i "$file" >/dev/null 2>&1 &
+      pid=$!
+      deadline=$((SECONDS + geany_limit))
+      until xwininfo -root -tree 2>/dev/null | grep -q "Big$mb.java - "; do
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.005
+      done
+      end=$(date +%s.%N)
+      rss+=("$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")")
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      if [ "$SECONDS" -ge "$deadline" ]; then
+        times=(">$geany_limit")
+        break
+      fi
+      times+=("$(echo "$end - $start" | bc -l)")
+    done
+    printf '%-6s %-6s %12s %14s\n' "${mb}MB" geany "$(printf '%s\n' "${times[@]}" | median)" \
       "$(( $(printf '%s\n' "${rss[@]}" | median) / 1024 ))"
   fi
 done
