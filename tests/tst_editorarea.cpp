@@ -158,15 +158,25 @@ void TestEditorArea::newWindowSharesTheText()
     QCOMPARE(pFirst->GetBytes(), QByteArray("a\r\nb\r\nc"));
     QVERIFY(pDoc->IsModified());
 
+    // Save As in the second window: the format chosen is the document's, whichever
+    // window saves it later.
+    app.Prompts().AnswerFile(path, false);
+    app.Command(ID_FILE_SAVE_AS);
+    QCOMPARE(ReadFile(path), QByteArray("a\r\nb\r\nc"));
+    QVERIFY(!pFirst->m_bUnixFormat && !pSecond->m_bUnixFormat);
+    app.Prompts().AnswerFile(path, true);
+    app.Command(ID_FILE_SAVE_AS);
+    Type(pSecond, "d");
+
     // Closing the first window asks nothing; the second one keeps the text and saves
     // it in the file's format.
     FrameOf(pFirst)->close();
     ProcessEvents();
-    QVERIFY(app.Prompts().asked.empty());
+    QCOMPARE(app.Prompts().MessageTexts().size(), qsizetype(0));
     QCOMPARE(pDoc->GetViews().size(), size_t(1));
-    QCOMPARE(pSecond->GetBytes(), QByteArray("a\r\nb\r\nc"));
+    QCOMPARE(pSecond->GetBytes(), QByteArray("a\r\nb\r\ncd"));
     app.Command(ID_FILE_SAVE);
-    QCOMPARE(ReadFile(path), QByteArray("a\nb\nc"));
+    QCOMPARE(ReadFile(path), QByteArray("a\nb\ncd"));
     QVERIFY(!pDoc->IsModified());
     QCOMPARE(app.Frame()->Editors().size(), size_t(1));
 }
