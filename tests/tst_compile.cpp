@@ -12,6 +12,7 @@
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/PostedMessage.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
 
@@ -70,6 +71,20 @@ void DoubleClickLine(int nLine)
     QTest::mouseDClick(pPane->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y + 2));
     ProcessEvents();
 }
+
+// Keeps the output pane's text as it is when a WM_CLOSE arrives.
+class CloseWatcher : public QObject
+{
+public:
+    QString paneAtClose;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == CMessageEvent::EventType() &&
+            static_cast<CMessageEvent*>(event)->m_message == WM_CLOSE)
+            paneAtClose = PaneText();
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 int PaneLineOf(const QString& start)
 {
@@ -193,15 +208,15 @@ void TestCompile::compileWithErrorsAndNavigate()
     QVERIFY2(text.endsWith(QStringLiteral("1 error\n") + kErrorsEnd), qPrintable(text));
     QCOMPARE(m_beeps->Count(), 1);
 
-    if (const QByteArray shot = qgetenv("VESK_SCREENSHOT"); !shot.isEmpty())
-        g_pMainFrame->grab().save(QFile::decodeName(shot));
-
     // A double click on the message selects line 3 in the open editor.
     const int nMessage = PaneLineOf(QStringLiteral("Hello.java:3:"));
     QVERIFY(nMessage > 0);
     pEditor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+    g_pMainFrame->GetOutputWnd()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 1L);
     DoubleClickLine(nMessage);
     QCOMPARE(pEditor->selectedText(), QStringLiteral("        int n = undefinedName;"));
+    if (const QByteArray shot = qgetenv("VESK_SCREENSHOT"); !shot.isEmpty())
+        g_pMainFrame->grab().save(QFile::decodeName(shot));
 
     // Closed, the project's file of that name is opened at the line.
     dynamic_cast<CMDIChildWnd*>(pEditor->GetParentFrame())->DestroyWindow();
@@ -411,14 +426,14 @@ void TestCompile::closeAfterCompilerEndedByItself()
     // The compiler ends and its worker reports before the user confirms the close.
     g_buildState.m_hProcess->JoinWorker();
     QPointer<CMainFrame> frame = g_pMainFrame;
-    QString text;
-    COutputWnd* pPane = frame->GetOutputWnd();
-    connect(pPane, &QsciScintilla::textChanged, this, [&] { text = pPane->text(); });
+    CloseWatcher watcher;
+    frame->installEventFilter(&watcher);
     m_app->Prompts().AnswerMessage(IDYES);
     frame->close();
     QTRY_VERIFY(frame.isNull());
-    QVERIFY2(text.endsWith(QStringLiteral("...\r\nFile Compiled...\r\nNo Errors...")),
-             qPrintable(text));
+    // The close that went on came after the compile's completion.
+    QVERIFY2(watcher.paneAtClose.endsWith(QStringLiteral("...\nFile Compiled...\nNo Errors...")),
+             qPrintable(watcher.paneAtClose));
     QVERIFY(!g_buildState.m_bBuilding);
 }
 

@@ -9,6 +9,8 @@
 
 #include "framework/CMDIChildWnd.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -86,6 +88,33 @@ bool IsReadingCommand(QsciCommand::Command command)
     }
 }
 
+// QScintilla's own accessible counts the characters from the start of the text to the
+// caret at every screen update, and to every insertion: with megabytes of compiler
+// output each append would cost time in proportion to all that came before. The pane
+// answers with a plain one that reads its text only when asked.
+class COutputAccessible : public QAccessibleWidget
+{
+public:
+    explicit COutputAccessible(QWidget* pWidget)
+        : QAccessibleWidget(pWidget, QAccessible::EditableText)
+    {
+    }
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return static_cast<const COutputWnd*>(widget())->text();
+        if (type == QAccessible::Name)
+            return QStringLiteral("Output");
+        return QAccessibleWidget::text(type);
+    }
+};
+
+QAccessibleInterface* OutputAccessibleFactory(const QString& className, QObject* pObject)
+{
+    if (className == QLatin1String("COutputWnd") && pObject && pObject->isWidgetType())
+        return new COutputAccessible(static_cast<QWidget*>(pObject));
+    return nullptr;
+}
 } // namespace
 
 QString ToPaneLineEnds(QStringView text)
@@ -124,6 +153,14 @@ void SelectEditorLine(QsciScintilla* pEditor, long nLine)
 
 COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent)
 {
+    static const bool bFactoryInstalled = [] {
+        QAccessible::installFactory(&OutputAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(bFactoryInstalled);
+    // No modification notices: each would make QScintilla count the characters up to
+    // the change (see above), and the pane needs none of them.
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
     setUtf8(true);
     setEolMode(QsciScintilla::EolWindows);
     for (int margin = 0; margin < 3; ++margin)
