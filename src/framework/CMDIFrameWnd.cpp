@@ -20,8 +20,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 std::function<void(QMenu*)> CMDIFrameWnd::s_popupHook;
 
@@ -166,8 +168,26 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::MDIChildren() const
 
 void CMDIFrameWnd::AddMDIChild(CMDIChildWnd* pFrame)
 {
-    if (m_hWndMDIClient)
-        m_hWndMDIClient->addSubWindow(pFrame);
+    if (!m_hWndMDIClient)
+        return;
+    CMDIChildWnd* pActive = MDIGetActive();
+    const bool bMaximized = pActive && pActive->isMaximized();
+    const int nOpen = static_cast<int>(MDIChildren().size());
+    m_hWndMDIClient->addSubWindow(pFrame);
+    if (bMaximized) {
+        // A new window comes as the others are shown: maximized.
+        pFrame->setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    // Like a cascade: three quarters of the area, each new window a step further in.
+    const QSize area = m_hWndMDIClient->viewport()->size();
+    const int step = pFrame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pFrame);
+    const QSize size(std::max(area.width() * 3 / 4, 200), std::max(area.height() * 3 / 4, 150));
+    const int room =
+        std::max(1, std::min(area.width() - size.width(), area.height() - size.height()) /
+                        std::max(step, 1));
+    const int offset = (nOpen % (room + 1)) * step;
+    pFrame->setGeometry(offset, offset, size.width(), size.height());
 }
 
 // --- commands --------------------------------------------------------------------
