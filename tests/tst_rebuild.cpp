@@ -64,6 +64,7 @@ private slots:
     void laterFileCannotStart();
     void closeBetweenFiles();
     void resumptionAfterTheEndDoesNothing();
+    void stopBetweenFiles();
     void refusedSaveEndsAtOnce();
 
 private:
@@ -369,6 +370,26 @@ void TestRebuild::resumptionAfterTheEndDoesNothing()
     ProcessEvents();
     QVERIFY(!g_buildState.m_bBuilding);
     QCOMPARE(PaneText(), QString());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("One.class"))));
+    g_buildState.Reset();
+}
+
+void TestRebuild::stopBetweenFiles()
+{
+    FakeTools tools;
+    tools.Add(QStringLiteral("javac"), kQuickCompiler);
+    OpenProject({File(QStringLiteral("One.java"))}, QString());
+    // Between two files: a compile has been reported, the next is asked for, and no
+    // compiler runs for the stop to end.
+    g_buildState.m_bBuilding = true;
+    g_buildState.m_posNextFile = Project()->m_fileList.GetHeadPosition();
+    g_buildState.m_nFileListGeneration = Project()->m_fileList.GetGeneration();
+    AfxPostMessage(g_pMainFrame, WM_BUILD_NEXT, 0, 0);
+    g_pMainFrame->ExecuteCommand(ID_BUILD_STOP);
+    ProcessEvents();
+    QVERIFY(!g_buildState.m_bBuilding);
+    QCOMPARE(PaneText(), QStringLiteral("\nUser Abort...\n"));
+    QCOMPARE(m_beeps->Count(), 1);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("One.class"))));
     g_buildState.Reset();
 }
