@@ -135,6 +135,7 @@ old_class_time="$(mtime "$proj/Old.class")"
 # and its bytes, then the main class and the main HTML page.
 pstr() {
   [ "${#1}" -lt 255 ] || fail "path too long for a one-byte length: $1"
+  # shellcheck disable=SC2059 # the length byte is made as a printf escape
   printf "\\x$(printf %02x "${#1}")"
   printf '%s' "$1"
 }

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Every benchmark of Vesk in one run under one X server, and one table of their figures,
+# with SciTE and Geany timed on the same files in the same run when they are installed.
+#   bench/run-all.sh [BUILD_DIR] [RUNS]      (default: build/ of this tree, 5 runs)
+# Builds the benchmark programs first. The output of each benchmark is kept in
+# BUILD_DIR/bench-results/. Timings of a Debug build are not the ones to compare: the
+# table's heading names the build type.
+set -euo pipefail
+self="$(realpath "$0")"
+root="$(cd "$(dirname "$self")/.." && pwd)"
+build="$(realpath -m "${1:-$root/build}")"
+runs="${2:-5}"
+cd "$root"
+
+# --- build the benchmark programs (once, before the X server) ---------------------------------
+if [ -z "${VESK_BENCH_BUILT:-}" ]; then
+  configure=(-DVESK_BENCH=ON)
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    if command -v ninja >/dev/null; then configure+=(-G Ninja); fi
+  fi
+  targets=()
+  for src in bench/bench_*.cpp; do
+    targets+=("$(basename "$src" .cpp)")
+  done
+  echo "building ${targets[*]} in $build" >&2
+  cmake -S . -B "$build" "${configure[@]}" >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+  export VESK_BENCH_BUILT=1
+fi
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$self" "$build" "$runs"
+fi
+
+results="$build/bench-results"
+rm -rf "$results"
+mkdir -p "$results"
+XDG_CONFIG_HOME="$(mktemp -d)"
+export XDG_CONFIG_HOME
+export XDG_RUNTIME_DIR="$XDG_CONFIG_HOME/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+
+# Runs one benchmark, its output to results/NAME.txt; a benchmark that fails or is
+# missing leaves its rows empty.
+run() {
+  local name="$1"
+  shift
+  echo "running $name" >&2
+  if ! "$@" >"$results/$name.txt" 2>"$results/$name.err"; then
+    echo "  $name failed; see $results/$name.err" >&2
+  fi
+}
+program() { # a benchmark program, when it is built
+  if [ -x "$build/$1" ]; then
+    run "$1" "$build/$1" "${@:2}"
+  else
+    echo "  $1 is not built here" >&2
+    : >"$results/$1.txt"
+  fi
+}
+
+run startup bench/startup.sh "$build" "$runs"
+run editor bench/editor.sh "$build" "$runs"
+program bench_outputpane
+program bench_outofdate
+program bench_compile_latency
+
+# --- the table ----------------------------------------------------------------------------------
+# The value after KEY on the line that starts with it ("key value" or "key median value").
+value() { # file key
+  awk -v key="$2" '$1 == key { print ($2 == "median" ? $3 : $2); exit }' "$results/$1.txt"
+}
+# Column COLUMN of the editor table's row for SIZE and EDITOR.
+editor_value() { # size editor column
+  awk -v size="$1" -v ed="$2" -v col="$3" '$1 == size && $2 == ed { print $col; exit }' \
+    "$results/editor.txt"
+}
+# Numbers to the given decimals; a missing figure shows as "-", a given-up run as is.
+num() { # value decimals
+  case "$1" in
+  "") echo "-" ;;
+  ">"* | *[!0-9.]*) echo "$1" ;;
+  *) LC_ALL=C printf "%.${2}f" "$1" ;;
+  esac
+}
+row() {
+  printf '%-46s %9s %9s %9s   %s\n' "$@"
+}
+
+build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")"
+echo
+echo "Vesk benchmarks: ${build_type:-default} build in $build, $(nproc) CPUs, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "medians of $runs runs (startup, files) or of the benchmark's own rounds"
+echo
+row "" "Vesk" "SciTE" "Geany" "goal"
+row "start-up to the main window shown (s)" \
+  "$(num "$(awk '/^vesk +median start:/ {print $4}' "$results/startup.txt")" 3)" \
+  "$(num "$(awk '/^scite +median start:/ {print $4}' "$results/startup.txt")" 3)" "" \
+  "no slower than SciTE"
+for mb in 1 20 100; do
+  row "open a ${mb} MB source, shown (s)" \
+    "$(num "$(editor_value "${mb}MB" vesk 3)" 3)" \
+    "$(num "$(editor_value "${mb}MB" scite 3)" 3)" \
+    "$(num "$(editor_value "${mb}MB" geany 3)" 3)" "no slower than SciTE"
+  row "open a ${mb} MB source, peak memory (MB)" \
+    "$(editor_value "${mb}MB" vesk 4)" "$(editor_value "${mb}MB" scite 4)" \
+    "$(editor_value "${mb}MB" geany 4)" "no more than SciTE"
+done
+save="$(value editor save_seconds)"
+copy="$(value editor cp_seconds)"
+ratio="$(value editor ratio)"
+row "save the 20 MB source in Unix format (s)" "$(num "$save" 3)" "" "" \
+  "within 3 x cp: cp $(num "$copy" 3) s, ratio $(num "$ratio" 2)"
+row "append 10 MB of output in one block (ms)" \
+  "$(num "$(value bench_outputpane one_block_10MB_painted_ms)" 0)" "" "" \
+  "within 1000, painted"
+row "append 10 MB of output in 4 KB pieces (ms)" \
+  "$(num "$(value bench_outputpane pieces_4KB_10MB_painted_ms)" 0)" "" "" \
+  "within 1000; longest unanswered $(num "$(value bench_outputpane pieces_longest_unanswered_ms)" 1) ms"
+row "out-of-date scan of 10,000 sources (ms)" \
+  "$(num "$(value bench_outofdate out_of_date_scan_ms)" 1)" "" "" \
+  "within 100; whole Rebuild All $(num "$(value bench_outofdate rebuild_all_nothing_to_do_ms)" 1) ms"
+row "javac's end to \"File Compiled...\" shown (ms)" \
+  "$(num "$(value bench_compile_latency javac_end_to_file_compiled_on_screen_ms)" 1)" "" "" \
+  "under 20"
+row "javac itself, one small file (ms)" \
+  "$(num "$(value bench_compile_latency javac_one_small_file_ms)" 0)" "" "" \
+  "for scale"
+if ! command -v scite >/dev/null; then
+  echo "SciTE is not installed (Debian: scite): its column is empty"
+fi
+if ! command -v geany >/dev/null; then
+  echo "Geany is not installed (Debian: geany): its column is empty"
+fi
+if ! command -v xwininfo >/dev/null; then
+  echo "xwininfo (Debian: x11-utils) is missing: SciTE and Geany were not timed"
+fi
