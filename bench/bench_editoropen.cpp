@@ -1,6 +1,7 @@
 // Opening a large source: from the process's start to the file shown in an editor and
 // painted, through the application's OpenDocumentFile, with the peak resident memory.
-// Prints "open_seconds <value>", "peak_rss_kb <value>" and "unix_format <0|1>", then
+// Prints "main_window_seconds" and "loaded_seconds" (the main window made; the file in
+// the buffer), "open_seconds <value>", "peak_rss_kb <value>" and "unix_format <0|1>", then
 // "to_end_seconds <value>" (Ctrl+End shown) and "keystroke_ms <value>" (one character
 // typed at the end of the text, shown).
 //   bench_editoropen FILE
@@ -81,7 +82,10 @@ int main(int argc, char* argv[])
     CDravoltApp app;
     if (!app.InitInstance())
         return 1;
+    const double started = SecondsSinceProcessStart();
     CDocument* pDoc = g_pApp->OpenDocumentFile(QString::fromLocal8Bit(argv[1]));
+    std::printf("main_window_seconds %.4f\nloaded_seconds %.4f\n", started,
+                SecondsSinceProcessStart());
     auto* pView = pDoc ? dynamic_cast<CDravoltView*>(pDoc->GetFirstView()) : nullptr;
     if (!pView) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);

@@ -152,6 +152,12 @@ void TestTextConversion::scanner_data()
     QTest::newRow("largest code point") << QByteArray("\xF4\x8F\xBF\xBF") << false << true << 0;
     QTest::newRow("cut at the end") << QByteArray("ab\xE2\x82") << false << false << 0;
     QTest::newRow("F5 never") << QByteArray("\xF5\x80\x80\x80") << false << false << 0;
+    // Long enough for the counts and the ASCII runs that go 16 bytes at a time.
+    QTest::newRow("many LF lines") << QByteArray("ab\n").repeated(5000) << true << true << 5000;
+    QTest::newRow("LFs with UTF-8 between")
+        << (QByteArray(70000, 'x') + "\n\xC3\xA9\n").repeated(3) << true << true << 6;
+    QTest::newRow("invalid byte after a long run")
+        << QByteArray(4099, 'y') + "\n\xC3" + QByteArray(20, 'z') << true << false << 1;
     QTest::newRow("long ASCII run then Latin-1")
         << QByteArray(40, 'x') + QByteArray("\xE9") << false << false << 0;
 }

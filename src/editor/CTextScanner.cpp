@@ -4,6 +4,62 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+// The count of one byte value: at memory speed where the processor has SSE2 (every
+// x86-64 does), byte by byte elsewhere.
+qsizetype CountByte(const char* p, qsizetype n, char ch)
+{
+    qsizetype nCount = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(ch);
+    while (n - i >= 16) {
+        // Up to 255 blocks are added up per byte before the bytes are summed.
+        const qsizetype nBlocks = std::min<qsizetype>((n - i) / 16, 255);
+        __m128i sum = _mm_setzero_si128();
+        for (qsizetype b = 0; b < nBlocks; ++b, i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(block, needle));
+        }
+        const __m128i halves = _mm_sad_epu8(sum, _mm_setzero_si128());
+        nCount += _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
+    }
+#endif
+    for (; i < n; ++i)
+        nCount += p[i] == ch ? 1 : 0;
+    return nCount;
+}
+
+// The length of the run of ASCII bytes at the start of p.
+qsizetype AsciiRun(const unsigned char* p, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    while (n - i >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(block) != 0)
+            break;
+        i += 16;
+    }
+#endif
+    while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+        i += 8;
+    }
+    while (i < n && p[i] < 0x80)
+        ++i;
+    return i;
+}
+} // namespace
+
 void CTextScanner::Feed(const char* pData, qsizetype nLen)
 {
     if (nLen <= 0)
@@ -20,7 +76,7 @@ void CTextScanner::Feed(const char* pData, qsizetype nLen)
     }
     if (!m_bAnyCR && std::memchr(pData, '\r', n))
         m_bAnyCR = true;
-    m_nLF += std::count(pData, pData + nLen, '\n');
+    m_nLF += CountByte(pData, nLen, '\n');
     if (m_bUtf8)
         ScanUtf8(reinterpret_cast<const unsigned char*>(pData), nLen);
 }
@@ -36,14 +92,7 @@ void CTextScanner::ScanUtf8(const unsigned char* p, qsizetype n)
     qsizetype i = 0;
     while (i < n) {
         if (m_nPending == 0) {
-            // Runs of ASCII, eight bytes at a time.
-            while (i + 8 <= n) {
-                std::uint64_t word;
-                std::memcpy(&word, p + i, sizeof word);
-                if (word & 0x8080808080808080ULL)
-                    break;
-                i += 8;
-            }
+            i += AsciiRun(p + i, n - i);
             if (i >= n)
                 break;
             const unsigned char b = p[i++];
