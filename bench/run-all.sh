@@ -12,7 +12,7 @@ build="$(realpath -m "${1:-$root/build}")"
 runs="${2:-5}"
 cd "$root"
 
-# --- build the benchmark programs (once, before the X server) ---------------------------------
+# --- build the benchmark programs (once, before the X server) ---------------------------
 if [ -z "${VESK_BENCH_BUILT:-}" ]; then
   configure=(-DVESK_BENCH=ON)
   if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -66,7 +66,7 @@ program bench_outputpane
 program bench_outofdate
 program bench_compile_latency
 
-# --- the table ----------------------------------------------------------------------------------
+# --- the table --------------------------------------------------------------------------
 # The value after KEY on the line that starts with it ("key value" or "key median value").
 value() { # file key
   awk -v key="$2" '$1 == key { print ($2 == "median" ? $3 : $2); exit }' "$results/$1.txt"

@@ -8,10 +8,10 @@
 #
 #   tests/e2e/session.sh BUILD_DIR
 #
-# Runs under an X server with no window manager (xvfb-run; CTest starts it so). Needs
-# xdotool, ImageMagick's import and convert, python3 and the JDK's javac. Screenshots
-# and the program's messages are left in BUILD_DIR/e2e/; a failed step names itself
-# and leaves a screenshot of the moment.
+# Runs in an Xvfb server of its own (1024x768, no window manager), or in the X server
+# that $DISPLAY names when it is set. Needs Xvfb, xdotool, ImageMagick's import and
+# convert, python3 and the JDK's javac. Screenshots and the program's messages are left
+# in BUILD_DIR/e2e/; a failed step names itself and leaves a screenshot of the moment.
 set -Eeuo pipefail
 
 build="$(realpath "${1:?usage: session.sh BUILD_DIR}")"
@@ -19,22 +19,23 @@ here="$(cd "$(dirname "$0")" && pwd)"
 out="$build/e2e"
 rm -rf "$out"
 mkdir -p "$out"
+# The session's own messages go to session.log there too.
+exec > >(tee "$out/session.log") 2>&1
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "session.sh: no X server (run it under xvfb-run)" >&2
-  exit 1
-fi
 for tool in xdotool import convert python3 javac cmake; do
   command -v "$tool" >/dev/null || { echo "session.sh: $tool is missing" >&2; exit 1; }
 done
 
 tmp="$(mktemp -d)"
 vesk_pid=
+xvfb_pid=
 cleanup() {
-  if [ -n "$vesk_pid" ] && kill -0 "$vesk_pid" 2>/dev/null; then
-    kill "$vesk_pid" 2>/dev/null || true
-    wait "$vesk_pid" 2>/dev/null || true
-  fi
+  for pid in $vesk_pid $xvfb_pid; do
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -107,14 +108,31 @@ changed_since() { # file, earlier mtime
   [ "$(mtime "$1")" != "$2" ]
 }
 
-# --- the installed program ---------------------------------------------------------------
+# --- the X server -----------------------------------------------------------------------
+if [ -z "${DISPLAY:-}" ]; then
+  step "start Xvfb"
+  command -v Xvfb >/dev/null || fail "Xvfb is missing (Debian: xvfb)"
+  # Xvfb chooses a free display itself and writes its number when it takes
+  # connections: sessions side by side never race for a number.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >"$out/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  xvfb_ready() {
+    [ -s "$tmp/display" ]
+  }
+  wait_for 15 xvfb_ready || fail "Xvfb did not start within 15 s (see $out/xvfb.log)"
+  DISPLAY=":$(head -n 1 "$tmp/display")"
+  export DISPLAY
+fi
+echo "X server $DISPLAY"
+
+# --- the installed program --------------------------------------------------------------
 step "install the build"
 cmake --install "$build" --prefix "$tmp/prefix" >"$out/install.log" 2>&1 ||
   fail "cmake --install failed (see $out/install.log)"
 vesk="$tmp/prefix/bin/vesk"
 [ -x "$vesk" ] || fail "the install put no program at bin/vesk"
 
-# --- a project written as bytes, and a profile that names it --------------------------------
+# --- a project written as bytes, and a profile that names it ----------------------------
 step "write the project and the profile"
 proj="$tmp/work/hello"
 mkdir -p "$proj" "$tmp/config" "$tmp/tmpdir" "$tmp/runtime"
@@ -153,14 +171,14 @@ export XDG_CONFIG_HOME="$tmp/config"
 export XDG_RUNTIME_DIR="$tmp/runtime"
 export TMPDIR="$tmp/tmpdir"
 export QT_QPA_PLATFORM=xcb
-# In a sanitizer build: libxkbcommon-x11 hands strndup buffers without a final NUL, which
-# the strict string checks report; that library's calls are not ours to check.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-  export ASAN_OPTIONS="$ASAN_OPTIONS:suppressions=$here/asan.supp"
-fi
+# For a sanitizer build: Qt and the desktop libraries keep allocations for the life of
+# the process, so leaks are not checked unless asked for; libxkbcommon-x11 hands strndup
+# buffers without a final NUL, which the strict string checks report, and that
+# library's calls are not ours to check.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}:suppressions=$here/asan.supp"
 unset TERMINAL
 
-# --- start: the profile's project opens ----------------------------------------------------
+# --- start: the profile's project opens -------------------------------------------------
 step "start with the profile's project"
 "$vesk" >"$out/vesk.log" 2>&1 &
 vesk_pid=$!
@@ -171,7 +189,7 @@ read -r wx wy ww wh < <(geometry)
 echo "main window $main at $wx,$wy, ${ww}x$wh"
 shot 1-started
 
-# --- open the source through File Open ---------------------------------------------------------
+# --- open the source through File Open --------------------------------------------------
 step "open Hello.java with Ctrl+O"
 keys_to_main ctrl+o
 dialog="$(find_window '^Open$' 15)"
@@ -184,7 +202,7 @@ xdotool key Return
   fail "the title did not become \"Vesk - hello - Hello.java\" after the Open dialog"
 shot 2-opened
 
-# --- F7: javac's error in the output pane ------------------------------------------------------
+# --- F7: javac's error in the output pane -----------------------------------------------
 step "compile with F7"
 keys_to_main F7
 pane_has_text() {
@@ -197,7 +215,7 @@ wait_for 60 not_compiling || fail "the compile did not end within 60 s"
 [ ! -e "$proj/Hello.class" ] || fail "Hello.class was written from a source with an error"
 shot 3-compiled-with-error
 
-# --- double-click javac's message --------------------------------------------------------------
+# --- double-click javac's message -------------------------------------------------------
 step "double-click the error line"
 # A click in the pane, right of its text, gives it the keyboard; Ctrl+Home shows its top.
 xdotool mousemove $((wx + ww * 3 / 4)) $((wy + wh - 60)) click 1
@@ -214,7 +232,7 @@ xdotool mousemove "$ex" "$ey" click --repeat 2 --delay 80 1
 sleep 0.5
 shot 5-error-line-selected
 
-# --- type the corrected line over the selected one and save -----------------------------------
+# --- type the corrected line over the selected one and save -----------------------------
 step "type the fixed line and save with Ctrl+S"
 xdotool type --delay 15 "$fixed_line"
 sleep 0.3
@@ -229,7 +247,7 @@ if ! wait_for 10 saved_fixed; then
 fi
 shot 6-saved
 
-# --- F7 again: the class file --------------------------------------------------------------------
+# --- F7 again: the class file -----------------------------------------------------------
 step "compile the fixed source with F7"
 keys_to_main F7
 hello_compiled() {
@@ -239,7 +257,7 @@ wait_for 60 hello_compiled || fail "no Hello.class within 60 s of F7"
 sleep 0.3
 shot 7-compiled
 
-# --- Rebuild All from the Build menu ---------------------------------------------------------------
+# --- Rebuild All from the Build menu ----------------------------------------------------
 step "Rebuild All from the Build menu"
 hello_class_time="$(mtime "$proj/Hello.class")"
 # Alt+B opens the Build menu; R goes to Rebuild All, the first of its items marked R,
@@ -261,7 +279,7 @@ wait_for 90 rebuilt ||
   fail "Rebuild All compiled Old.java, whose class file was up to date"
 sleep 0.5
 
-# --- what the screen shows -------------------------------------------------------------------------
+# --- what the screen shows --------------------------------------------------------------
 step "screenshot after Rebuild All"
 shot session
 convert "$out/session.png" -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/session-window.png"
@@ -271,7 +289,7 @@ echo "screenshot: $summary"
 python3 "$here/screen.py" pane "$out/session.png" "$wx" "$wy" "$ww" "$wh" | grep -q '^text' ||
   fail "the output pane shows no text after Rebuild All"
 
-# --- File Exit ---------------------------------------------------------------------------------------
+# --- File Exit --------------------------------------------------------------------------
 step "leave with File Exit"
 keys_to_main alt+f
 sleep 0.5
