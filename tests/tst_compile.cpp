@@ -361,7 +361,10 @@ void TestCompile::missingCompiler()
     g_pMainFrame->AppendOutput(QStringLiteral("earlier output\n"));
     Compile();
     QVERIFY(!g_buildState.m_bBuilding);
-    QCOMPARE(PaneText(), AfxLoadString(IDS_JDK_ERROR));
+    // String 104 whole, then the package to install on a line of its own.
+    QCOMPARE(PaneText(),
+             AfxLoadString(IDS_JDK_ERROR) +
+                 QStringLiteral("\nInstall a JDK with: sudo apt-get install openjdk-17-jdk"));
     QVERIFY(g_pMainFrame->m_bOutputVisible);
     QCOMPARE(TempFiles(m_strTmp), QStringList());
     QCOMPARE(m_beeps->Count(), 0);

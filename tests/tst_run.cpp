@@ -198,19 +198,24 @@ void TestRun::terminalFromEnvironment()
 void TestRun::missingProgram_data()
 {
     QTest::addColumn<UINT>("nCommand");
-    QTest::newRow("java") << UINT(ID_BUILD_RUN);
-    QTest::newRow("appletviewer") << UINT(ID_BUILD_APPLETVIEWER);
+    QTest::addColumn<QString>("hint"); // the line after string 104
+    QTest::newRow("java") << UINT(ID_BUILD_RUN)
+                          << "Install a JDK with: sudo apt-get install openjdk-17-jdk";
+    QTest::newRow("appletviewer")
+        << UINT(ID_BUILD_APPLETVIEWER)
+        << "appletviewer is not part of the JDK since version 11; it comes with JDK 8 and earlier.";
 }
 
 void TestRun::missingProgram()
 {
     QFETCH(UINT, nCommand);
+    QFETCH(QString, hint);
     FakeTools tools(true);
     const QString terminal = tools.Add(QStringLiteral("x-terminal-emulator"), kRecordingTerminal);
     OpenProject(QStringLiteral("Hello.java"), QStringLiteral("index.html"));
     g_pMainFrame->AppendOutput(QStringLiteral("earlier"));
     m_app->Command(nCommand);
-    QCOMPARE(PaneText(), AfxLoadString(IDS_JDK_ERROR));
+    QCOMPARE(PaneText(), AfxLoadString(IDS_JDK_ERROR) + QLatin1Char('\n') + hint);
     QTest::qWait(100);
     QVERIFY(!QFileInfo::exists(terminal + QStringLiteral(".args")));
 }

@@ -2,6 +2,7 @@
 // Run AppletViewer.
 
 #include "BuildState.h"
+#include "BuildSteps.h"
 #include "CCompilerProcess.h"
 #include "COutputWnd.h"
 #include "RunInTerminal.h"
@@ -42,7 +43,7 @@ void RunProject(CProject* pProject, const char* pszProgram, const QString& argum
     const TerminalRunResult result =
         RunInTerminal(QString::fromLatin1(pszProgram), argument, workDir);
     if (result.status == TerminalRun::ProgramMissing)
-        g_pMainFrame->AppendOutput(AfxLoadString(IDS_JDK_ERROR));
+        g_pMainFrame->AppendOutput(MissingToolMessage(QString::fromLatin1(pszProgram)));
     else if (result.status == TerminalRun::NoTerminal)
         g_pMainFrame->AppendOutput(NoTerminalMessage(result.tried));
 }

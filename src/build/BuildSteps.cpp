@@ -76,7 +76,7 @@ bool StartCompile(const QString& path, const QString& displayText, const NextFil
         CCompilerProcess::Start(QString::fromLatin1(kCompilerProgram), {parts.NameWithExt()},
                                 parts.DriveDir(), g_redirectFile.Handle());
     if (!pProcess) {
-        Append(AfxLoadString(IDS_JDK_ERROR));
+        Append(MissingToolMessage(QString::fromLatin1(kCompilerProgram)));
         g_redirectFile.Remove();
         return false;
     }
@@ -94,6 +94,18 @@ bool StartCompile(const QString& path, const QString& displayText, const NextFil
     WatchNotifyWindow(g_pMainFrame);
     s_compiler.pProcess->RunWorker([] { WaitForBuildProc(&g_buildState); });
     return true;
+}
+
+QString MissingToolMessage(const QString& program)
+{
+    // Today's development kits have no applet viewer; for the others the package
+    // is the remedy.
+    const QString hint =
+        program == u"appletviewer"
+            ? QStringLiteral("\nappletviewer is not part of the JDK since version 11; it "
+                             "comes with JDK 8 and earlier.")
+            : QStringLiteral("\nInstall a JDK with: sudo apt-get install openjdk-17-jdk");
+    return AfxLoadString(IDS_JDK_ERROR) + hint;
 }
 
 UINT WaitForBuildProc(BuildState* pState)

@@ -46,5 +46,9 @@ void EndBuild();
 // The beep at the end of a build; tests count beeps by replacing it.
 extern void (*g_pfnBuildBeep)();
 
+// The output pane's text for a program of the development kit that cannot be started:
+// string 104, then a line on how to get the program.
+QString MissingToolMessage(const QString& program);
+
 // A tool's output as text: UTF-8 when it is valid UTF-8, Latin-1 otherwise.
 QString DecodeToolOutput(const QByteArray& bytes);
