@@ -205,12 +205,17 @@ shot 2-opened
 # --- F7: javac's error in the output pane -----------------------------------------------
 step "compile with F7"
 keys_to_main F7
-pane_has_text() {
-  import -window root "$tmp/pane.png" &&
-    python3 "$here/screen.py" pane "$tmp/pane.png" "$wx" "$wy" "$ww" "$wh" 2>/dev/null |
-    grep -q '^text'
+# Whether the screenshot shows the output pane with text in it. (The answer is read
+# whole: grep -q on a pipe could end the reader early.)
+pane_has_text() { # screenshot
+  local rows
+  rows="$(python3 "$here/screen.py" pane "$1" "$wx" "$wy" "$ww" "$wh" 2>/dev/null)" || return 1
+  [[ "$rows" == *$'\ntext '* ]]
 }
-wait_for 20 pane_has_text || fail "no output pane with text within 20 s of F7"
+pane_shown_with_text() {
+  import -window root "$tmp/pane.png" && pane_has_text "$tmp/pane.png"
+}
+wait_for 20 pane_shown_with_text || fail "no output pane with text within 20 s of F7"
 wait_for 60 not_compiling || fail "the compile did not end within 60 s"
 [ ! -e "$proj/Hello.class" ] || fail "Hello.class was written from a source with an error"
 shot 3-compiled-with-error
@@ -286,7 +291,7 @@ convert "$out/session.png" -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/session
 summary="$(python3 "$here/screen.py" check "$out/session.png" "$wx" "$wy" "$ww" "$wh")" ||
   fail "the screenshot shows no window contents"
 echo "screenshot: $summary"
-python3 "$here/screen.py" pane "$out/session.png" "$wx" "$wy" "$ww" "$wh" | grep -q '^text' ||
+pane_has_text "$out/session.png" ||
   fail "the output pane shows no text after Rebuild All"
 
 # --- File Exit --------------------------------------------------------------------------
