@@ -1,9 +1,15 @@
 #include "CChildFrame.h"
 
+#include <QIcon>
+
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
 
-CChildFrame::CChildFrame() = default;
+CChildFrame::CChildFrame()
+{
+    // A Java source's frame shows the bean, not the toolkit's logo.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/file_bean.xpm")));
+}
 
 void CChildFrame::OnSize()
 {
