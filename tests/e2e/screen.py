@@ -106,18 +106,25 @@ def line_point(shot, x, y, w, h, line):
     if len(runs) < 2:
         raise SystemExit(f"the output pane ({top}..{bottom}) shows {len(runs)} lines of text, "
                          "expected its first two lines")
-    # Calibration: the pane's first two lines hold text; the distance between their
-    # tops is the line height, and every line of text sits a whole number of line
-    # heights below the first.
-    height = runs[1][0] - runs[0][0]
+    # Calibration: the pane's first two lines hold text. The line height is the least
+    # distance between the tops of two runs of text, and every run starts a whole
+    # number of line heights below the first line, give or take what the letters of a
+    # line reach up to (the caret, a line as tall as the line, may stand on line 0).
+    height = min(b[0] - a[0] for a, b in zip(runs, runs[1:]))
     if not 8 <= height <= 80:
         raise SystemExit(f"unlikely line height {height} from text rows {runs}")
-    lines = sorted({round((start - runs[0][0]) / height) for start, _ in runs})
-    centre = (runs[0][0] + runs[0][1]) // 2 + line * height
-    if line not in lines or centre >= bottom:
+    first = runs[1][0] - height
+    lines = {}
+    for start, end in runs:
+        index = round((start - first) / height)
+        if abs(start - first - index * height) > max(3, height // 3):
+            raise SystemExit(f"text rows {runs} do not fall on lines {height} pixels apart")
+        lines[index] = (start, end)
+    if line not in lines:
         raise SystemExit(f"line {line} of the output pane shows no text: lines with text "
-                         f"{lines}, line height {height}, pane rows {top}..{bottom}")
-    return x + 30, centre, lines, height
+                         f"{sorted(lines)}, line height {height}, pane rows {top}..{bottom}")
+    start, end = lines[line]
+    return x + 30, (start + end) // 2, sorted(lines), height
 
 
 def check(shot, x, y, w, h):

@@ -57,6 +57,8 @@ fail() {
   shot "$name" 2>/dev/null || true
   echo "FAILED at \"$step_name\": $*" >&2
   echo "  screenshot: $out/$name.png" >&2
+  echo "  windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null |
+    sed 's/.*/"&"/' | paste -sd, -)" >&2
   if [ -s "$out/vesk.log" ]; then
     echo "  the program's messages (last lines):" >&2
     tail -n 20 "$out/vesk.log" | sed 's/^/    /' >&2
@@ -83,6 +85,10 @@ find_window() {
   local ids
   ids="$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null)" || true
   echo "${ids%%$'\n'*}"
+}
+# Whether a window whose title matches the pattern is shown now.
+window_shown() {
+  xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
 }
 # Gives the main window the keyboard, as a click on it would, then sends the keys.
 keys_to_main() {
@@ -197,9 +203,25 @@ dialog="$(find_window '^Open$' 15)"
 timeout 10 xdotool windowfocus --sync "$dialog" || fail "the Open dialog did not take the focus"
 sleep 0.3
 xdotool type --delay 15 "$proj/Hello.java"
+# The dialog may show a list of completions under the name, as a user sees it; Enter
+# then takes the completion, and a second Enter opens the file.
 xdotool key Return
-[ -n "$(find_window '^Vesk - hello - Hello\.java' 15)" ] ||
-  fail "the title did not become \"Vesk - hello - Hello.java\" after the Open dialog"
+returns=1
+last_return=$SECONDS
+deadline=$((SECONDS + 30))
+until window_shown '^Vesk - hello - Hello\.java'; do
+  [ "$SECONDS" -lt "$deadline" ] ||
+    fail "the title did not become \"Vesk - hello - Hello.java\" within 30 s of Enter"
+  if [ "$returns" -lt 3 ] && [ $((SECONDS - last_return)) -ge 3 ] && window_shown '^Open$' &&
+    timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null; then
+    echo "the Open dialog is still open: Enter again"
+    xdotool key Return
+    returns=$((returns + 1))
+    last_return=$SECONDS
+  fi
+  sleep 0.1
+done
+echo "opened $((SECONDS - last_return)) s after the last Enter"
 shot 2-opened
 
 # --- F7: javac's error in the output pane -----------------------------------------------
