@@ -117,7 +117,7 @@ row "append 10 MB of output in one block (ms)" \
   "within 1000, painted"
 row "append 10 MB of output in 4 KB pieces (ms)" \
   "$(num "$(value bench_outputpane pieces_4KB_10MB_painted_ms)" 0)" "" "" \
-  "within 1000; longest unanswered $(num "$(value bench_outputpane pieces_longest_unanswered_ms)" 1) ms"
+  "the window answering: longest wait $(num "$(value bench_outputpane pieces_longest_unanswered_ms)" 1) ms"
 row "out-of-date scan of 10,000 sources (ms)" \
   "$(num "$(value bench_outofdate out_of_date_scan_ms)" 1)" "" "" \
   "within 100; whole Rebuild All $(num "$(value bench_outofdate rebuild_all_nothing_to_do_ms)" 1) ms"
