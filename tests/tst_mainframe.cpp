@@ -36,13 +36,9 @@ QStringList MenuTitles(QMainWindow* frame)
 
 QString EmptyProject(const QString& path)
 {
-    return WriteFile(path, QByteArray::fromHex("0200000000000000"));
+    return WriteFile(path, ProjectBytes({}));
 }
 
-// The build record as a test leaves it: idle.
-struct BuildStateGuard {
-    ~BuildStateGuard() { g_buildState.Reset(); }
-};
 } // namespace
 
 class TestMainFrame : public QObject
@@ -259,7 +255,7 @@ void TestMainFrame::closeWithModifiedProjectCancelled()
 
 void TestMainFrame::closeDuringBuildAnsweredNo()
 {
-    BuildStateGuard guard;
+    const BuildInProgress idleAfter(false);
     AppFixture app;
     QVERIFY(app.Start());
     g_buildState.m_bBuilding = true;
@@ -317,7 +313,7 @@ void TestMainFrame::outputPaneKeepsItsProportion()
 
 void TestMainFrame::commandsFollowTheRoute()
 {
-    BuildStateGuard guard;
+    const BuildInProgress idleAfter(false);
     QTemporaryDir dir;
     AppFixture app;
     QVERIFY(app.Start());

@@ -20,35 +20,6 @@
 namespace
 {
 
-struct BuildInProgress {
-    explicit BuildInProgress(bool bOn) { g_buildState.m_bBuilding = bOn; }
-    ~BuildInProgress() { g_buildState.m_bBuilding = false; }
-};
-
-QByteArray Str(const QByteArray& text)
-{
-    return char(text.size()) + text;
-}
-
-// A project file's bytes for paths and names shorter than 255 bytes.
-QByteArray ProjectBytes(const QStringList& files, const QString& mainClass = QString(),
-                        const QString& mainHTML = QString())
-{
-    QByteArray bytes = QByteArray::fromHex("02000000");
-    bytes.append(char(files.size())).append('\0');
-    for (const QString& file : files)
-        bytes.append(Str(QFile::encodeName(file)));
-    return bytes + Str(QFile::encodeName(mainClass)) + Str(QFile::encodeName(mainHTML));
-}
-
-QStringList Entries(CProject* pProject)
-{
-    QStringList entries;
-    for (POSITION pos = pProject->m_fileList.GetHeadPosition(); pos;)
-        entries << pProject->m_fileList.GetNext(pos);
-    return entries;
-}
-
 // The application started, a temporary directory for the files, the tree focused.
 class CommandsFixture
 {
@@ -356,7 +327,7 @@ void ProjectCommandsTest::cancelOfTheSaveQuestion()
     const QString second = f.Path(QStringLiteral("Second.vesk"));
     f.OpenProject(first);
     f.AddFile(f.Path(QStringLiteral("B.java")));
-    const QStringList entries = Entries(f.Project());
+    const QStringList entries = ProjectEntries(*f.Project());
     const QString title = g_pMainFrame->windowTitle();
 
     f.app.Prompts().AnswerFile(second);
@@ -366,7 +337,7 @@ void ProjectCommandsTest::cancelOfTheSaveQuestion()
     QVERIFY(f.Project()->m_bOpen);
     QCOMPARE(f.Project()->m_strPath, first);
     QVERIFY(f.Project()->IsModified());
-    QCOMPARE(Entries(f.Project()), entries);
+    QCOMPARE(ProjectEntries(*f.Project()), entries);
     QCOMPARE(f.ItemTexts(), (QStringList{"First", "A.java", "B.java"}));
     QCOMPARE(g_pMainFrame->windowTitle(), title);
     QVERIFY(!QFileInfo::exists(second));
@@ -416,8 +387,9 @@ void ProjectCommandsTest::savingOrder()
     f.app.Command(ID_FILE_SAVE);
     QVERIFY(!f.Project()->IsModified());
     QCOMPARE(ReadFile(path), QByteArray::fromHex("02000000") + QByteArray::fromHex("0200") +
-                                 Str(QFile::encodeName(a)) + Str(QFile::encodeName(b)) +
-                                 Str("A.java") + Str(""));
+                                 ShortString(QFile::encodeName(a)) +
+                                 ShortString(QFile::encodeName(b)) + ShortString("A.java") +
+                                 ShortString(""));
     QVERIFY(f.app.Prompts().unexpected.empty());
 }
 
@@ -554,7 +526,7 @@ void ProjectCommandsTest::projectFilesRefusedWhileBuilding()
         // The list the build walks is the same list, untouched.
         QCOMPARE(f.Project()->m_strPath, building);
         QCOMPARE(f.Project()->m_fileList.GetGeneration(), nGeneration);
-        QCOMPARE(Entries(f.Project()), (QStringList{source, other}));
+        QCOMPARE(ProjectEntries(*f.Project()), (QStringList{source, other}));
         QCOMPARE(f.RecentIndex(other), 1);
 
         // Sources still open during a build.

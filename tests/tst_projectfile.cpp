@@ -39,19 +39,6 @@ bool Load(CProject& project, const QByteArray& bytes)
     return true;
 }
 
-QStringList Entries(CProject& project)
-{
-    QStringList entries;
-    for (POSITION pos = project.m_fileList.GetHeadPosition(); pos;)
-        entries << project.m_fileList.GetNext(pos);
-    return entries;
-}
-
-QByteArray Str(const QByteArray& text)
-{
-    QByteArray out(1, static_cast<char>(text.size()));
-    return out + text;
-}
 } // namespace
 
 class TestProjectFile : public QObject
@@ -84,7 +71,7 @@ void TestProjectFile::writesExactBytes_data()
         << QStringList{"/w/Hello.jav"} << "Hello1"
         << QByteArray::fromHex("02000000"
                                "0100") +
-               Str("/w/Hello.jav") + Str("Hello1") + QByteArray(1, 0);
+               ShortString("/w/Hello.jav") + ShortString("Hello1") + QByteArray(1, 0);
     const QString s254(254, QLatin1Char('a'));
     QTest::newRow("254 characters")
         << QStringList{s254} << QString()
@@ -149,23 +136,24 @@ void TestProjectFile::readsForms_data()
     QTest::addColumn<QString>("mainClass");
     QTest::addColumn<QString>("mainHTML");
 
-    const QByteArray body = QByteArray::fromHex("0100") + Str("/p/A.java") + Str("A.java");
-    QTest::newRow("version 2") << QByteArray::fromHex("02000000") + body + Str("a.html")
+    const QByteArray body =
+        QByteArray::fromHex("0100") + ShortString("/p/A.java") + ShortString("A.java");
+    QTest::newRow("version 2") << QByteArray::fromHex("02000000") + body + ShortString("a.html")
                                << QStringList{"/p/A.java"} << "A.java"
                                << "a.html";
     QTest::newRow("version 1") << QByteArray::fromHex("01000000") + body << QStringList{"/p/A.java"}
                                << "A.java"
                                << "";
     QTest::newRow("version 0 ignores the rest")
-        << QByteArray::fromHex("00000000") + body + Str("a.html") << QStringList{"/p/A.java"}
-        << "A.java"
+        << QByteArray::fromHex("00000000") + body + ShortString("a.html")
+        << QStringList{"/p/A.java"} << "A.java"
         << "";
     QTest::newRow("version 3 ignores the rest")
-        << QByteArray::fromHex("03000000") + body + Str("a.html") << QStringList{"/p/A.java"}
-        << "A.java"
+        << QByteArray::fromHex("03000000") + body + ShortString("a.html")
+        << QStringList{"/p/A.java"} << "A.java"
         << "";
     QTest::newRow("trailing bytes ignored")
-        << QByteArray::fromHex("02000000") + body + Str("a.html") + "garbage"
+        << QByteArray::fromHex("02000000") + body + ShortString("a.html") + "garbage"
         << QStringList{"/p/A.java"} << "A.java"
         << "a.html";
     QTest::newRow("three-byte length form read for a short string")
@@ -177,7 +165,7 @@ void TestProjectFile::readsForms_data()
         << QStringList{"ab"} << ""
         << "";
     QTest::newRow("32-bit count form read for a small count")
-        << QByteArray::fromHex("02000000ffff01000000") + Str("z") + QByteArray(2, 0)
+        << QByteArray::fromHex("02000000ffff01000000") + ShortString("z") + QByteArray(2, 0)
         << QStringList{"z"} << ""
         << "";
 }
@@ -191,14 +179,14 @@ void TestProjectFile::readsForms()
     CProject project;
     project.m_nVersion = 7;
     QVERIFY(Load(project, bytes));
-    QCOMPARE(Entries(project), files);
+    QCOMPARE(ProjectEntries(project), files);
     QCOMPARE(project.m_strMainClass, mainClass);
     QCOMPARE(project.m_strMainHTML, mainHTML);
     QCOMPARE(project.m_nVersion, 2);
     // The next save writes version 2 with a main HTML field.
     const QByteArray saved = Store(project);
     QCOMPARE(saved.left(4).toHex(), QByteArray("02000000"));
-    QVERIFY(saved.endsWith(Str(mainHTML.toLatin1())));
+    QVERIFY(saved.endsWith(ShortString(mainHTML.toLatin1())));
 }
 
 void TestProjectFile::rejectsDamagedFiles_data()
@@ -208,14 +196,14 @@ void TestProjectFile::rejectsDamagedFiles_data()
 
     QTest::newRow("ends inside the version") << QByteArray::fromHex("0200") << QStringList();
     QTest::newRow("ends before the main class")
-        << QByteArray::fromHex("020000000200") + Str("/p/A.java") + Str("/p/B.java")
+        << QByteArray::fromHex("020000000200") + ShortString("/p/A.java") + ShortString("/p/B.java")
         << QStringList{"/p/A.java", "/p/B.java"};
     QTest::newRow("ends inside an entry")
-        << QByteArray::fromHex("020000000200") + Str("/p/A.java") + QByteArray::fromHex("09") +
-               "/p/"
+        << QByteArray::fromHex("020000000200") + ShortString("/p/A.java") +
+               QByteArray::fromHex("09") + "/p/"
         << QStringList{"/p/A.java"};
     QTest::newRow("count far larger than the file")
-        << QByteArray::fromHex("02000000ffffffffff7f") + Str("/p/A.java")
+        << QByteArray::fromHex("02000000ffffffffff7f") + ShortString("/p/A.java")
         << QStringList{"/p/A.java"};
     QTest::newRow("length far larger than the file")
         << QByteArray::fromHex("020000000100ffffffffffff7f") + "abc" << QStringList();
@@ -229,7 +217,7 @@ void TestProjectFile::rejectsDamagedFiles()
     QFETCH(QStringList, kept);
     CProject project;
     QVERIFY(!Load(project, bytes));
-    QCOMPARE(Entries(project), kept);
+    QCOMPARE(ProjectEntries(project), kept);
 }
 
 void TestProjectFile::roundTripKeepsListOrder()
@@ -245,7 +233,7 @@ void TestProjectFile::roundTripKeepsListOrder()
     QVERIFY(bytes.indexOf("/p/A.java") < bytes.indexOf("/p/B.java"));
     CProject reread;
     QVERIFY(Load(reread, bytes));
-    QCOMPARE(Entries(reread), (QStringList{"/p/A.java", "/p/B.java"}));
+    QCOMPARE(ProjectEntries(reread), (QStringList{"/p/A.java", "/p/B.java"}));
     QCOMPARE(reread.m_strMainHTML, QString("index.html"));
     QCOMPARE(Store(reread), bytes);
 }
@@ -278,13 +266,14 @@ void TestProjectFile::openStatesAfterFailures()
 
     // A file that ends early: the unexpected-format message, the entries read so far,
     // modified.
-    const QString broken = WriteFile(dir.filePath("broken.vesk"),
-                                     QByteArray::fromHex("020000000300") + Str("/p/A.java"));
+    const QString broken =
+        WriteFile(dir.filePath("broken.vesk"),
+                  QByteArray::fromHex("020000000300") + ShortString("/p/A.java"));
     QVERIFY(project->OpenProject(broken, FALSE));
     QCOMPARE(app.Prompts().MessageTexts().size(), 2);
     QVERIFY(
         app.Prompts().MessageTexts().last().contains(AfxLoadString(AFX_IDP_FAILED_INVALID_FORMAT)));
-    QCOMPARE(Entries(*project), QStringList{"/p/A.java"});
+    QCOMPARE(ProjectEntries(*project), QStringList{"/p/A.java"});
     QVERIFY(project->IsModified());
     // Closing asks; Cancel keeps it open.
     app.Prompts().AnswerMessage(IDCANCEL);
@@ -341,8 +330,8 @@ void TestProjectFile::closeAsksOnlyWhenModified()
 
     // New Project over an existing file: not read, empty and modified; Yes replaces it.
     const QString existing =
-        WriteFile(dir.filePath("full.vesk"),
-                  QByteArray::fromHex("020000000100") + Str("/p/X.java") + QByteArray(2, 0));
+        WriteFile(dir.filePath("full.vesk"), QByteArray::fromHex("020000000100") +
+                                                 ShortString("/p/X.java") + QByteArray(2, 0));
     QVERIFY(project->OpenProject(existing, TRUE));
     QVERIFY(project->m_fileList.IsEmpty());
     QVERIFY(project->IsModified());

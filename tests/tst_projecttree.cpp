@@ -23,12 +23,6 @@ namespace
 
 enum Picture { NoPicture, Root, File, MainClass, MainHTML };
 
-// Sets the build flag for the life of the object.
-struct BuildInProgress {
-    explicit BuildInProgress(bool bOn) { g_buildState.m_bBuilding = bOn; }
-    ~BuildInProgress() { g_buildState.m_bBuilding = false; }
-};
-
 // Resets the popup hook whatever the test does.
 struct PopupHook {
     explicit PopupHook(std::function<void(QMenu*)> hook)
@@ -46,22 +40,6 @@ void DoubleClick(QWidget* pWidget, const QPoint& pos)
     QTest::mouseDClick(pWidget, Qt::LeftButton, {}, pos);
     QTest::mouseRelease(pWidget, Qt::LeftButton, {}, pos);
     ProcessEvents();
-}
-
-// A project file's bytes for paths and names shorter than 255 bytes.
-QByteArray ProjectBytes(const QStringList& files, const QString& mainClass, const QString& mainHTML)
-{
-    QByteArray bytes("\x02\x00\x00\x00", 4);
-    bytes.append(char(files.size())).append('\0');
-    auto appendString = [&bytes](const QString& text) {
-        const QByteArray raw = QFile::encodeName(text);
-        bytes.append(char(raw.size())).append(raw);
-    };
-    for (const QString& file : files)
-        appendString(file);
-    appendString(mainClass);
-    appendString(mainHTML);
-    return bytes;
 }
 
 // The application with a new project in a temporary directory, the tree focused.

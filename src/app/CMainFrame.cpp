@@ -125,11 +125,10 @@ void CMainFrame::CloseAllEditors()
             continue; // gone with an earlier window of the same document
         CDocument* pDoc = pView->GetDocument();
         if (pDoc && pDoc->IsModified() && !answeredNo.count(pDoc)) {
-            const bool bSaved = pDoc->IsModified();
             if (!pDoc->SaveModified())
                 continue; // Cancel keeps this editor and its changes
-            if (bSaved && pDoc->IsModified())
-                answeredNo.insert(pDoc);
+            if (pDoc->IsModified())
+                answeredNo.insert(pDoc); // No: its other windows do not ask again
         }
         if (auto* pFrame = dynamic_cast<CMDIChildWnd*>(pView->GetParentFrame()))
             pFrame->DestroyWindow();

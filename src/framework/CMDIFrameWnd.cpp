@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -362,7 +361,6 @@ void CMDIFrameWnd::RefreshRecentFiles(QMenu* pMenu)
     CRecentFileList* pList = AfxGetApp() ? AfxGetApp()->GetRecentFileList() : nullptr;
     const int nCount = pList ? pList->GetCount() : 0;
     pPlaceholder->setVisible(nCount == 0);
-    const QFontMetrics metrics(pMenu->font());
     for (int i = 0; i < nCount; ++i) {
         QAction* pAction = GetCommandAction(ID_FILE_MRU_FILE1 + i);
         const QString path = pList->GetAt(i);
@@ -403,11 +401,6 @@ void CMDIFrameWnd::RefreshWindowList(QMenu* pMenu)
                 target->ActivateFrame();
         });
     }
-}
-
-void CMDIFrameWnd::UpdateMenuActions(QMenu*)
-{
-    UpdateCmdUI();
 }
 
 void CMDIFrameWnd::TrackPopupMenu(const PopupDef& popup, const QPoint& globalPos)

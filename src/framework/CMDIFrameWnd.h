@@ -119,7 +119,6 @@ private:
     QMenu* BuildSharedPopup(const PopupDef& popup, QWidget* parent);
     void RefreshRecentFiles(QMenu* pMenu);
     void RefreshWindowList(QMenu* pMenu);
-    void UpdateMenuActions(QMenu* pMenu);
     void OnFocusChanged(QWidget* old, QWidget* now);
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
     void FocusPane(int nStep);

@@ -98,17 +98,13 @@ QSettings& CWinApp::Profile()
 QString CWinApp::GetProfileString(const QString& section, const QString& entry,
                                   const QString& strDefault)
 {
-    QSettings& profile = Profile();
-    profile.sync();
-    const QVariant value = profile.value(section + QLatin1Char('/') + entry);
+    const QVariant value = Profile().value(section + QLatin1Char('/') + entry);
     return value.isValid() ? value.toString() : strDefault;
 }
 
 int CWinApp::GetProfileInt(const QString& section, const QString& entry, int nDefault)
 {
-    QSettings& profile = Profile();
-    profile.sync();
-    const QVariant value = profile.value(section + QLatin1Char('/') + entry);
+    const QVariant value = Profile().value(section + QLatin1Char('/') + entry);
     if (!value.isValid())
         return nDefault;
     // Like the platform: the leading number counts, anything else is 0.
@@ -200,36 +196,21 @@ void CWinApp::RequestIdleUpdate()
 
 BOOL CWinApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    switch (nID) {
-    case ID_FILE_NEW:
-        if (!pCmdUI)
-            OnFileNew();
-        else
-            pCmdUI->Enable(TRUE);
+    static const CmdEntry<CWinApp> kAppCommands[] = {
+        {ID_FILE_NEW, &CWinApp::OnFileNew, nullptr},
+        {ID_FILE_OPEN, &CWinApp::OnFileOpen, nullptr},
+        {ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup, nullptr},
+    };
+    if (DispatchCmd<CWinApp>(this, kAppCommands, nID, pCmdUI))
         return TRUE;
-    case ID_FILE_OPEN:
-        if (!pCmdUI)
-            OnFileOpen();
-        else
-            pCmdUI->Enable(TRUE);
-        return TRUE;
-    case ID_FILE_PRINT_SETUP:
-        if (!pCmdUI)
-            OnFilePrintSetup();
-        else
-            pCmdUI->Enable(TRUE);
-        return TRUE;
-    default:
-        break;
-    }
-    if (nID >= ID_FILE_MRU_FILE1 && nID <= ID_FILE_MRU_LAST) {
-        if (!pCmdUI)
-            OnOpenRecentFile(nID);
-        else
-            OnUpdateRecentFileMenu(pCmdUI);
-        return TRUE;
-    }
-    return FALSE;
+    // The recent files are a range of ids with one handler.
+    if (nID < ID_FILE_MRU_FILE1 || nID > ID_FILE_MRU_LAST)
+        return FALSE;
+    if (!pCmdUI)
+        OnOpenRecentFile(nID);
+    else
+        OnUpdateRecentFileMenu(pCmdUI);
+    return TRUE;
 }
 
 void CWinApp::OnFileNew()

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include "build/BuildState.h"
 #include "framework/CCmdUI.h"
+#include "project/CProject.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,4 +117,37 @@ QByteArray ReadFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+QByteArray ShortString(const QByteArray& text)
+{
+    return char(text.size()) + text;
+}
+
+QByteArray ProjectBytes(const QStringList& files, const QString& mainClass, const QString& mainHTML)
+{
+    QByteArray bytes = QByteArray::fromHex("02000000");
+    bytes.append(char(files.size())).append('\0');
+    for (const QString& file : files)
+        bytes.append(ShortString(QFile::encodeName(file)));
+    return bytes + ShortString(QFile::encodeName(mainClass)) +
+           ShortString(QFile::encodeName(mainHTML));
+}
+
+QStringList ProjectEntries(CProject& project)
+{
+    QStringList entries;
+    for (POSITION pos = project.m_fileList.GetHeadPosition(); pos;)
+        entries << project.m_fileList.GetNext(pos);
+    return entries;
+}
+
+BuildInProgress::BuildInProgress(bool bOn)
+{
+    g_buildState.m_bBuilding = bOn;
+}
+
+BuildInProgress::~BuildInProgress()
+{
+    g_buildState.Reset();
 }

@@ -10,10 +10,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
 // A temporary home for the profile: $XDG_CONFIG_HOME points into it while it lives.
+class CProject;
+
 class ScopedConfigHome
 {
 public:
@@ -70,3 +73,17 @@ void ProcessEvents();
 // Writes bytes to a file, creating directories; returns the path.
 QString WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
+
+// A string of the project file: its length in one byte, then its bytes (shorter than 255).
+QByteArray ShortString(const QByteArray& text);
+// A project file's bytes for paths and names shorter than 255 bytes.
+QByteArray ProjectBytes(const QStringList& files, const QString& mainClass = QString(),
+                        const QString& mainHTML = QString());
+// The project's file list from head to tail.
+QStringList ProjectEntries(CProject& project);
+
+// The build flag set for the life of the object; the build record idle again after it.
+struct BuildInProgress {
+    explicit BuildInProgress(bool bOn = true);
+    ~BuildInProgress();
+};
