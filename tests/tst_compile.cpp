@@ -45,12 +45,6 @@ const QString kErrorsEnd = QStringLiteral("\n\n") + QString(77, QLatin1Char('-')
 // A compiler that starts a child, writes where to find it, and waits for ever.
 const QByteArray kHangingCompiler = "sleep 600 &\necho $! > \"$0.child\"\nwait\n";
 
-CDravoltView* OpenEditor(const QString& path)
-{
-    CDocument* pDoc = g_pApp->OpenDocumentFile(path);
-    return pDoc ? dynamic_cast<CDravoltView*>(pDoc->GetFirstView()) : nullptr;
-}
-
 // Gone, or ended and only waiting for a parent that does not reap it.
 bool ProcessGone(qint64 pid)
 {
@@ -179,7 +173,7 @@ void TestCompile::OpenProjectWithMainFiles(const QString& mainClass)
 void TestCompile::cleanCompile()
 {
     const QString path = Source(QStringLiteral("Hello.java"), kHello);
-    QVERIFY(OpenEditor(path));
+    QVERIFY(m_app->OpenEditor(path));
     Compile();
     QVERIFY(g_buildState.m_bBuilding);
     QVERIFY(WaitForBuildEnd());
@@ -196,7 +190,7 @@ void TestCompile::cleanCompile()
 void TestCompile::compileWithErrorsAndNavigate()
 {
     const QString path = Source(QStringLiteral("Hello.java"), kHelloWithError);
-    CDravoltView* pEditor = OpenEditor(path);
+    CDravoltView* pEditor = m_app->OpenEditor(path);
     QVERIFY(pEditor);
     Compile();
     QVERIFY(WaitForBuildEnd());
@@ -247,7 +241,7 @@ void TestCompile::compileRule()
 {
     QFETCH(QString, name);
     QFETCH(bool, bEnabled);
-    QVERIFY(OpenEditor(Source(name, kHello)));
+    QVERIFY(m_app->OpenEditor(Source(name, kHello)));
     QCOMPARE(m_app->IsEnabled(ID_BUILD_COMPILE), bEnabled);
     // A document that was never saved has no name to compile.
     m_app->Command(ID_FILE_NEW);
@@ -259,7 +253,7 @@ void TestCompile::modifiedSourceIsSavedFirst()
     FakeTools tools;
     tools.Add(QStringLiteral("javac"), "cat \"$1\"\n");
     const QString path = Source(QStringLiteral("Hello.java"), kHello);
-    CDravoltView* pEditor = OpenEditor(path);
+    CDravoltView* pEditor = m_app->OpenEditor(path);
     QVERIFY(pEditor);
     pEditor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     pEditor->insert(QStringLiteral("// changed\n"));
@@ -279,7 +273,7 @@ void TestCompile::outputAndErrorsGoToPrivateFile()
                                        "echo to-stderr >&2\n"
                                        "stat -L -c 'mode %a' /proc/self/fd/1\n"
                                        "readlink /proc/self/fd/2\n");
-    QVERIFY(OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
+    QVERIFY(m_app->OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
     Compile();
     QVERIFY(WaitForBuildEnd());
     const QStringList lines = PaneText().split(QLatin1Char('\n'));
@@ -306,7 +300,7 @@ void TestCompile::oneArgumentPerName()
     FakeTools tools;
     tools.Add(QStringLiteral("javac"), "echo \"count=$#\"\necho \"arg=$1\"\necho \"dir=$(pwd)\"\n");
     const QString path = Source(name, kHello);
-    QVERIFY(OpenEditor(path));
+    QVERIFY(m_app->OpenEditor(path));
     Compile();
     QVERIFY(WaitForBuildEnd());
     const QString text = PaneText();
@@ -321,7 +315,7 @@ void TestCompile::stopHangingCompiler()
     FakeTools tools;
     const QString compiler = tools.Add(QStringLiteral("javac"), kHangingCompiler);
     const QString path = Source(QStringLiteral("Hello.java"), kHello);
-    QVERIFY(OpenEditor(path));
+    QVERIFY(m_app->OpenEditor(path));
     OpenProjectWithMainFiles(path);
     const UINT kBuildCommands[] = {ID_BUILD_COMPILE,      ID_BUILD_REBUILDALL, ID_BUILD_RUN,
                                    ID_BUILD_APPLETVIEWER, ID_PROJECT_NEW,      ID_PROJECT_OPEN,
@@ -357,7 +351,7 @@ void TestCompile::stopHangingCompiler()
 void TestCompile::missingCompiler()
 {
     FakeTools onlyTools(true);
-    QVERIFY(OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
+    QVERIFY(m_app->OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
     g_pMainFrame->AppendOutput(QStringLiteral("earlier output\n"));
     Compile();
     QVERIFY(!g_buildState.m_bBuilding);
@@ -374,7 +368,7 @@ void TestCompile::missingCompiler()
 void TestCompile::noRedirectFile()
 {
     const ScopedEnv noTemp("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral("gone"))));
-    QVERIFY(OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
+    QVERIFY(m_app->OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
     g_pMainFrame->AppendOutput(QStringLiteral("earlier output\n"));
     Compile();
     QVERIFY(!g_buildState.m_bBuilding);
@@ -395,7 +389,7 @@ void TestCompile::closeDuringCompile()
     QFETCH(int, nAnswer);
     FakeTools tools;
     tools.Add(QStringLiteral("javac"), kHangingCompiler);
-    QVERIFY(OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
+    QVERIFY(m_app->OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
     Compile();
     QVERIFY(g_buildState.m_hProcess);
     const qint64 compilerPid = g_buildState.m_hProcess->ProcessId();
@@ -423,7 +417,7 @@ void TestCompile::closeAfterCompilerEndedByItself()
 {
     FakeTools tools;
     tools.Add(QStringLiteral("javac"), "exit 0\n");
-    QVERIFY(OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
+    QVERIFY(m_app->OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
     g_pMainFrame->ExecuteCommand(ID_BUILD_COMPILE);
     QVERIFY(g_buildState.m_hProcess);
     // The compiler ends and its worker reports before the user confirms the close.
@@ -444,7 +438,7 @@ void TestCompile::windowGoneDuringCompile()
 {
     FakeTools tools;
     tools.Add(QStringLiteral("javac"), kHangingCompiler);
-    QVERIFY(OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
+    QVERIFY(m_app->OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
     Compile();
     QVERIFY(g_buildState.m_hProcess);
     const qint64 compilerPid = g_buildState.m_hProcess->ProcessId();

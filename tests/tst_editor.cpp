@@ -22,13 +22,6 @@
 
 namespace
 {
-CDravoltView* OpenEditor(const QString& path)
-{
-    CDocument* pDoc = g_pApp->OpenDocumentFile(path);
-    ProcessEvents();
-    return pDoc ? dynamic_cast<CDravoltView*>(pDoc->GetFirstView()) : nullptr;
-}
-
 int OpenDocumentCount()
 {
     int n = 0;
@@ -118,7 +111,7 @@ void TestEditor::roundTrip()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), bytes);
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
     QCOMPARE(pView->GetBytes(), shown);
     QCOMPARE(bool(pView->m_bUnixFormat), unix);
@@ -137,7 +130,7 @@ void TestEditor::convertedFileOpensUnmodified()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), "a\nb\n");
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
     QVERIFY(pView->m_bUnixFormat);
     QVERIFY(!pView->GetDocument()->IsModified());
@@ -158,7 +151,7 @@ void TestEditor::editAfterSaveMarksModifiedAgain()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), "x\r\n");
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
     CDocument* pDoc = pView->GetDocument();
     pView->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "a");
@@ -179,7 +172,7 @@ void TestEditor::unixSaveKeepsEditorText()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), "a\nb\n");
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
     // Enter gives CR LF in the editor; the file gets LF alone, and stray CRs go too.
     pView->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
@@ -217,7 +210,7 @@ void TestEditor::maxSize()
     for (int i = 9; i < size; i += 10)
         bytes[i] = '\n';
     const QString path = WriteFile(dir.filePath(QStringLiteral("Big.java")), bytes);
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     CDravoltView::nMaxSize = nOldMax;
 
     if (opens) {
@@ -247,7 +240,7 @@ void TestEditor::realLimitRefused()
     QVERIFY(file.resize(CDravoltView::kDefaultMaxSize + 1));
     file.close();
     QCOMPARE(CDravoltView::nMaxSize, CDravoltView::kDefaultMaxSize);
-    QVERIFY(!OpenEditor(path));
+    QVERIFY(!app.OpenEditor(path));
     QCOMPARE(app.Prompts().MessageTexts(), QStringList{AfxLoadString(AFX_IDP_FILE_TOO_LARGE)});
 }
 
@@ -286,7 +279,7 @@ void TestEditor::saveAs()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), bytes);
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
     const QByteArray shown = pView->GetBytes();
 
@@ -317,7 +310,7 @@ void TestEditor::saveAsDialogRequest()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("Hello.java")), "a\nb\n");
-    QVERIFY(OpenEditor(path));
+    QVERIFY(app.OpenEditor(path));
     app.Prompts().CancelFile();
     app.Command(ID_FILE_SAVE_AS);
     QCOMPARE(app.Prompts().asked.size(), size_t(1));
@@ -349,7 +342,7 @@ void TestEditor::saveAsCancelled()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), "a\nb\n");
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
     app.Prompts().CancelFile();
     app.Command(ID_FILE_SAVE_AS);
@@ -375,7 +368,7 @@ void TestEditor::saveAsUnwritable()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), "x\r\n");
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
     QString target;
     if (readOnlyDir) {
@@ -413,7 +406,7 @@ void TestEditor::failedSaveKeepsOldFile()
     QTemporaryDir dir;
     const QByteArray old("old\ntext\n");
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), old);
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
     QByteArray big;
     for (int i = 0; i < 20000; ++i)

@@ -21,13 +21,6 @@ namespace
 {
 using Sci = QsciScintillaBase;
 
-CDravoltView* OpenEditor(const QString& path)
-{
-    CDocument* pDoc = g_pApp->OpenDocumentFile(path);
-    ProcessEvents();
-    return pDoc ? dynamic_cast<CDravoltView*>(pDoc->GetFirstView()) : nullptr;
-}
-
 CMDIChildWnd* FrameOf(CDravoltView* pView)
 {
     return dynamic_cast<CMDIChildWnd*>(pView->GetParentFrame());
@@ -57,8 +50,8 @@ void TestEditorArea::captionFollowsMaximizeAndRestore()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    QVERIFY(OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n")));
-    CDravoltView* pView = OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
+    QVERIFY(app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n")));
+    CDravoltView* pView = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
     QVERIFY(pView);
     CMDIChildWnd* pFrame = FrameOf(pView);
     QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Vesk - B.java"));
@@ -113,8 +106,9 @@ void TestEditorArea::minimizedEditorsFollowTheBottom()
     app.Frame()->resize(800, 600);
     ProcessEvents();
     QTemporaryDir dir;
-    CDravoltView* pFirst = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
-    CDravoltView* pSecond = OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
+    CDravoltView* pFirst = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
+    CDravoltView* pSecond =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
     QVERIFY(pFirst && pSecond);
     FrameOf(pFirst)->showMinimized();
     FrameOf(pSecond)->showMinimized();
@@ -137,7 +131,7 @@ void TestEditorArea::newWindowSharesTheText()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), "a\nb\n");
-    CDravoltView* pFirst = OpenEditor(path);
+    CDravoltView* pFirst = app.OpenEditor(path);
     QVERIFY(pFirst);
     CDocument* pDoc = pFirst->GetDocument();
     app.Command(ID_WINDOW_NEW);
@@ -187,8 +181,10 @@ void TestEditorArea::closingEditorsCancelled()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pFirst = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\r\n"));
-    CDravoltView* pSecond = OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\r\n"));
+    CDravoltView* pFirst =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\r\n"));
+    CDravoltView* pSecond =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\r\n"));
     QVERIFY(pFirst && pSecond);
     Type(pFirst, "1");
     Type(pSecond, "2");
@@ -215,9 +211,9 @@ void TestEditorArea::closingEditorsYesAndNo()
     const QString pathA = WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n");
     const QString pathB = WriteFile(dir.filePath(QStringLiteral("B.java")), "b\r\n");
     const QString pathC = WriteFile(dir.filePath(QStringLiteral("C.java")), "c\r\n");
-    CDravoltView* pA = OpenEditor(pathA);
-    CDravoltView* pB = OpenEditor(pathB);
-    QVERIFY(pA && pB && OpenEditor(pathC));
+    CDravoltView* pA = app.OpenEditor(pathA);
+    CDravoltView* pB = app.OpenEditor(pathB);
+    QVERIFY(pA && pB && app.OpenEditor(pathC));
     Type(pA, "1");
     Type(pB, "2");
     app.Prompts().AnswerMessage(IDYES);
@@ -240,7 +236,7 @@ void TestEditorArea::closeBoxCancelKeepsTheEditor()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), "a\r\n");
-    CDravoltView* pView = OpenEditor(path);
+    CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
     Type(pView, "x");
     app.Prompts().AnswerMessage(IDCANCEL);

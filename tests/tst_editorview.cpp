@@ -37,18 +37,11 @@ namespace
 {
 using Sci = QsciScintillaBase;
 
-CDravoltView* OpenEditor(const QString& path)
-{
-    CDocument* pDoc = g_pApp->OpenDocumentFile(path);
-    ProcessEvents();
-    return pDoc ? dynamic_cast<CDravoltView*>(pDoc->GetFirstView()) : nullptr;
-}
-
 // An editor on a file of these bytes, with the main window active and the focus in it.
-CDravoltView* FocusedEditor(const QTemporaryDir& dir, const QByteArray& bytes,
+CDravoltView* FocusedEditor(AppFixture& app, const QTemporaryDir& dir, const QByteArray& bytes,
                             const QString& name = QStringLiteral("Hello.java"))
 {
-    CDravoltView* pView = OpenEditor(WriteFile(dir.filePath(name), bytes));
+    CDravoltView* pView = app.OpenEditor(WriteFile(dir.filePath(name), bytes));
     if (!pView)
         return nullptr;
     g_pMainFrame->activateWindow();
@@ -187,7 +180,7 @@ void TestEditorView::lineColumn()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pView = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), text));
+    CDravoltView* pView = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), text));
     QVERIFY(pView);
     SetSelection(pView, anchor, caret);
     g_pMainFrame->activateWindow();
@@ -206,7 +199,7 @@ void TestEditorView::lineColumnAfterMousePress()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pView = FocusedEditor(dir, "int a;\r\nint bc;\r\n");
+    CDravoltView* pView = FocusedEditor(app, dir, "int a;\r\nint bc;\r\n");
     QVERIFY(pView);
     QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, PointOfPosition(pView, 12));
     QCOMPARE(LineColumnText(), QStringLiteral("Ln 2 Col 5"));
@@ -237,7 +230,7 @@ void TestEditorView::doubleClick()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pView = FocusedEditor(dir, text);
+    CDravoltView* pView = FocusedEditor(app, dir, text);
     QVERIFY(pView);
     const QPoint point = position < text.size() ? PointOfPosition(pView, position)
                                                 : PointOfPosition(pView, position) + QPoint(40, 0);
@@ -300,7 +293,7 @@ void TestEditorView::helpKeyword()
     QVERIFY(app.Start());
     app.App().m_szHelpPath = QStringLiteral("/help/java.hlp");
     QTemporaryDir dir;
-    CDravoltView* pView = FocusedEditor(dir, text);
+    CDravoltView* pView = FocusedEditor(app, dir, text);
     QVERIFY(pView);
     SetSelection(pView, anchor, caret);
     RecordingHelp help;
@@ -320,7 +313,7 @@ void TestEditorView::helpElsewhereIsTheFrameworks()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pView = FocusedEditor(dir, "String s;");
+    CDravoltView* pView = FocusedEditor(app, dir, "String s;");
     QVERIFY(pView);
     app.Frame()->m_pProjectView->setFocus();
     ProcessEvents();
@@ -343,7 +336,7 @@ void TestEditorView::windowKeysReachTheCommands()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pView = FocusedEditor(dir, "int a = 1;\r\nint b = a;\r\n");
+    CDravoltView* pView = FocusedEditor(app, dir, "int a = 1;\r\nint b = a;\r\n");
     QVERIFY(pView);
     // No key of the window's table is claimed by the editor widget.
     for (const AccelDef& accel : g_accelMainFrame) {
@@ -466,7 +459,7 @@ void TestEditorView::findText()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pView = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), text));
+    CDravoltView* pView = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), text));
     QVERIFY(pView);
     SetSelection(pView, caret, caret);
     const BOOL bFound = pView->FindText(find, down, matchCase, wholeWord);
@@ -486,7 +479,7 @@ void TestEditorView::findDialogAndFindNext()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pView = FocusedEditor(dir, "x = y;\r\ny = x;\r\nx++;\r\n");
+    CDravoltView* pView = FocusedEditor(app, dir, "x = y;\r\ny = x;\r\nx++;\r\n");
     QVERIFY(pView);
     QVERIFY(!app.IsEnabled(ID_EDIT_REPEAT) || !CFindReplaceDlg::State().strFind.isEmpty());
     // The selection, when on one line, is what to find.
@@ -527,7 +520,7 @@ void TestEditorView::replaceAndReplaceAll()
     QVERIFY(app.Start());
     QTemporaryDir dir;
     const QByteArray text("int i = 0;\r\ni++;\r\nprint(i, pi);\r\n");
-    CDravoltView* pView = FocusedEditor(dir, text);
+    CDravoltView* pView = FocusedEditor(app, dir, text);
     QVERIFY(pView);
     app.Command(ID_EDIT_REPLACE);
     CFindReplaceDlg* pDlg = pView->FindReplaceDialog();
@@ -561,7 +554,8 @@ void TestEditorView::replaceAllDoesNotLoop()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pView = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a-A-a"));
+    CDravoltView* pView =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a-A-a"));
     QVERIFY(pView);
     SetSelection(pView, 3, 3);
     // The replacement holds the text to find; every match is replaced once.
@@ -613,7 +607,7 @@ void TestEditorView::printToPdf()
     for (int i = 0; i < 120; ++i)
         source += "    int field" + QByteArray::number(i) + ";\r\n";
     source += "}\r\n";
-    QVERIFY(OpenEditor(WriteFile(dir.filePath(QStringLiteral("Hello.java")), source)));
+    QVERIFY(app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("Hello.java")), source)));
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     PrintToPdf(pdf);
     app.Command(ID_FILE_PRINT_DIRECT);
@@ -627,8 +621,8 @@ void TestEditorView::printDialogAndPreview()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    QVERIFY(
-        OpenEditor(WriteFile(dir.filePath(QStringLiteral("Hello.java")), "class Printed {}\r\n")));
+    QVERIFY(app.OpenEditor(
+        WriteFile(dir.filePath(QStringLiteral("Hello.java")), "class Printed {}\r\n")));
     const QString pdf = dir.filePath(QStringLiteral("dialog.pdf"));
     PrintToPdf(pdf);
 
@@ -663,8 +657,8 @@ void TestEditorView::contextMenuActivatesItsEditor()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pFirst = FocusedEditor(dir, "first text", QStringLiteral("A.java"));
-    CDravoltView* pSecond = FocusedEditor(dir, "second", QStringLiteral("B.java"));
+    CDravoltView* pFirst = FocusedEditor(app, dir, "first text", QStringLiteral("A.java"));
+    CDravoltView* pSecond = FocusedEditor(app, dir, "second", QStringLiteral("B.java"));
     QVERIFY(pFirst && pSecond);
     QCOMPARE(app.Frame()->MDIGetActive()->GetActiveView(), static_cast<CView*>(pSecond));
 
@@ -702,8 +696,9 @@ void TestEditorView::editorOptions()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pFirst = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
-    CDravoltView* pSecond = OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
+    CDravoltView* pFirst = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
+    CDravoltView* pSecond =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
     QVERIFY(pFirst && pSecond);
     const auto textMargin = [](CDravoltView* pView) {
         return pView->SendScintilla(Sci::SCI_GETMARGINLEFT);
@@ -734,7 +729,7 @@ void TestEditorView::editorOptions()
     QCOMPARE(profile.value(QStringLiteral("Editor/LineNumbers")).toInt(), 0);
 
     // An editor opened now follows the options too; turned on again, all colour.
-    CDravoltView* pThird = OpenEditor(WriteFile(dir.filePath(QStringLiteral("C.java")), "c\n"));
+    CDravoltView* pThird = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("C.java")), "c\n"));
     QVERIFY(pThird && !pThird->lexer());
     QCOMPARE(numberWidth(pThird), 0L);
     app.Command(ID_OPTIONS_SYNTAX_COLOURING);
@@ -755,7 +750,7 @@ void TestEditorView::editorOptionsFromProfile()
     QVERIFY(!app.IsChecked(ID_OPTIONS_SYNTAX_COLOURING));
     QVERIFY(!app.IsChecked(ID_OPTIONS_LINE_NUMBERS));
     QTemporaryDir dir;
-    CDravoltView* pView = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
+    CDravoltView* pView = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
     QVERIFY(pView);
     QVERIFY(!pView->lexer());
     QCOMPARE(pView->SendScintilla(Sci::SCI_GETMARGINWIDTHN, 0UL), 0L);
@@ -766,7 +761,8 @@ void TestEditorView::editorFontFollowsTheSetting()
     AppFixture app;
     QVERIFY(app.Start());
     QTemporaryDir dir;
-    CDravoltView* pView = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "int a;\n"));
+    CDravoltView* pView =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "int a;\n"));
     QVERIFY(pView);
     const auto face = [pView](int style) {
         QByteArray name(64, '\0');

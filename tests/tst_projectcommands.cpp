@@ -17,84 +17,6 @@
 
 #include <QTest>
 
-namespace
-{
-
-// The application started, a temporary directory for the files, the tree focused.
-class CommandsFixture
-{
-public:
-    bool Start()
-    {
-        if (!m_dir.isValid() || !app.Start())
-            return false;
-        FocusTree();
-        return g_pMainFrame->GetActiveView() == Tree();
-    }
-
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
-    CProject* Project() const { return g_pApp->m_pProject; }
-    CProjectView* Tree() const { return g_pMainFrame->m_pProjectView; }
-
-    void FocusTree()
-    {
-        Tree()->setFocus();
-        ProcessEvents();
-    }
-
-    void NewProject(const QString& path)
-    {
-        app.Prompts().AnswerFile(path);
-        app.Command(ID_PROJECT_NEW);
-    }
-
-    void OpenProject(const QString& path)
-    {
-        app.Prompts().AnswerFile(path);
-        app.Command(ID_PROJECT_OPEN);
-    }
-
-    void FileOpen(const QString& path)
-    {
-        app.Prompts().AnswerFile(path);
-        app.Command(ID_FILE_OPEN);
-    }
-
-    void AddFile(const QString& path)
-    {
-        app.Prompts().AnswerFile(path);
-        app.Command(ID_PROJECT_ADDFILE);
-    }
-
-    QStringList ItemTexts() const
-    {
-        QStringList texts;
-        if (QTreeWidgetItem* pRoot = Tree()->GetRootItem()) {
-            texts << pRoot->text(0);
-            for (int i = 0; i < pRoot->childCount(); ++i)
-                texts << pRoot->child(i)->text(0);
-        }
-        return texts;
-    }
-
-    int RecentIndex(const QString& path) const
-    {
-        CRecentFileList* pList = g_pApp->GetRecentFileList();
-        for (int i = 0; i < pList->GetCount(); ++i) {
-            if (pList->GetAt(i) == path)
-                return i;
-        }
-        return -1;
-    }
-
-    AppFixture app;
-
-private:
-    QTemporaryDir m_dir;
-};
-
-} // namespace
-
 class ProjectCommandsTest : public QObject
 {
     Q_OBJECT
@@ -135,7 +57,7 @@ void ProjectCommandsTest::dialogs()
 {
     QFETCH(UINT, nID);
     QFETCH(QString, title);
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     f.app.Prompts().CancelFile();
     f.app.Command(nID);
@@ -171,7 +93,7 @@ void ProjectCommandsTest::updateHandlers()
     QFETCH(bool, bBuilding);
     QFETCH(bool, bNewAndOpen);
     QFETCH(bool, bClose);
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     if (bOpen)
         f.OpenProject(WriteFile(f.Path(QStringLiteral("p.vesk")), ProjectBytes({})));
@@ -183,7 +105,7 @@ void ProjectCommandsTest::updateHandlers()
 
 void ProjectCommandsTest::newProjectCreatesAnEmptyFile()
 {
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString path = f.Path(QStringLiteral("Fresh.vesk"));
     f.NewProject(path);
@@ -192,7 +114,7 @@ void ProjectCommandsTest::newProjectCreatesAnEmptyFile()
     QCOMPARE(f.Project()->m_strPath, path);
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(QFileInfo(path).size(), 0);
-    QCOMPARE(f.ItemTexts(), QStringList{"Fresh"});
+    QCOMPARE(f.TreeTexts(), QStringList{"Fresh"});
     QCOMPARE(g_pMainFrame->m_strTitle, QStringLiteral("Vesk - Fresh"));
     QCOMPARE(f.RecentIndex(path), 0);
     QVERIFY(f.app.Prompts().unexpected.empty());
@@ -200,13 +122,13 @@ void ProjectCommandsTest::newProjectCreatesAnEmptyFile()
 
 void ProjectCommandsTest::newProjectOverAnExistingFile()
 {
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QByteArray old = ProjectBytes({f.Path(QStringLiteral("Old.java"))}, "Old.java");
     const QString path = WriteFile(f.Path(QStringLiteral("Existing.vesk")), old);
     f.NewProject(path);
     // Not read: empty, modified, the file as it was.
-    QCOMPARE(f.ItemTexts(), QStringList{"Existing"});
+    QCOMPARE(f.TreeTexts(), QStringList{"Existing"});
     QVERIFY(f.Project()->m_fileList.IsEmpty());
     QCOMPARE(f.Project()->m_strMainClass, QString());
     QVERIFY(f.Project()->IsModified());
@@ -230,12 +152,12 @@ void ProjectCommandsTest::openProjectOfTheOpenProject_data()
 void ProjectCommandsTest::openProjectOfTheOpenProject()
 {
     QFETCH(bool, bModified);
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString path = WriteFile(f.Path(QStringLiteral("Same.vesk")),
                                    ProjectBytes({f.Path(QStringLiteral("A.java"))}));
     f.OpenProject(path);
-    QCOMPARE(f.ItemTexts(), (QStringList{"Same", "A.java"}));
+    QCOMPARE(f.TreeTexts(), (QStringList{"Same", "A.java"}));
     if (bModified) {
         f.AddFile(f.Path(QStringLiteral("B.java")));
         QVERIFY(f.Project()->IsModified());
@@ -245,7 +167,7 @@ void ProjectCommandsTest::openProjectOfTheOpenProject()
     WriteFile(path, ProjectBytes({f.Path(QStringLiteral("C.java"))}, "C.java"));
     f.OpenProject(path);
     QCOMPARE(f.app.Prompts().MessageTexts().size(), bModified ? 1 : 0);
-    QCOMPARE(f.ItemTexts(), (QStringList{"Same", "C.java"}));
+    QCOMPARE(f.TreeTexts(), (QStringList{"Same", "C.java"}));
     QCOMPARE(f.Project()->m_strMainClass, QStringLiteral("C.java"));
     QVERIFY(!f.Project()->IsModified());
     QCOMPARE(g_pMainFrame->m_strTitle, QStringLiteral("Vesk - Same"));
@@ -270,7 +192,7 @@ void ProjectCommandsTest::openDocumentFileByExtension()
 {
     QFETCH(QString, fileName);
     QFETCH(bool, bProject);
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString path = WriteFile(f.Path(fileName), ProjectBytes({f.Path("A.java")}));
     f.FileOpen(path);
@@ -278,7 +200,7 @@ void ProjectCommandsTest::openDocumentFileByExtension()
     QCOMPARE(g_pMainFrame->MDIChildren().size(), size_t(bProject ? 0 : 1));
     if (bProject) {
         QCOMPARE(f.Project()->m_strPath, path);
-        QCOMPARE(f.ItemTexts(), (QStringList{SplitPath(fileName).fname, "A.java"}));
+        QCOMPARE(f.TreeTexts(), (QStringList{SplitPath(fileName).fname, "A.java"}));
     }
     // Sources and projects share the recent-file list.
     QCOMPARE(f.RecentIndex(path), 0);
@@ -287,7 +209,7 @@ void ProjectCommandsTest::openDocumentFileByExtension()
 
 void ProjectCommandsTest::deletedRecentEntry()
 {
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString path = WriteFile(f.Path(QStringLiteral("Gone.vesk")),
                                    ProjectBytes({f.Path(QStringLiteral("A.java"))}));
@@ -302,7 +224,7 @@ void ProjectCommandsTest::deletedRecentEntry()
     QVERIFY(f.app.Prompts().MessageTexts().first().contains(path));
     QVERIFY(f.Project()->m_bOpen);
     QCOMPARE(f.Project()->m_strPath, path);
-    QCOMPARE(f.ItemTexts(), QStringList{"Gone"});
+    QCOMPARE(f.TreeTexts(), QStringList{"Gone"});
     QVERIFY(!f.Project()->IsModified());
     // The entry stays.
     QCOMPARE(f.RecentIndex(path), 0);
@@ -320,7 +242,7 @@ void ProjectCommandsTest::cancelOfTheSaveQuestion_data()
 void ProjectCommandsTest::cancelOfTheSaveQuestion()
 {
     QFETCH(UINT, nID);
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString first = WriteFile(f.Path(QStringLiteral("First.vesk")),
                                     ProjectBytes({f.Path(QStringLiteral("A.java"))}));
@@ -338,7 +260,7 @@ void ProjectCommandsTest::cancelOfTheSaveQuestion()
     QCOMPARE(f.Project()->m_strPath, first);
     QVERIFY(f.Project()->IsModified());
     QCOMPARE(ProjectEntries(*f.Project()), entries);
-    QCOMPARE(f.ItemTexts(), (QStringList{"First", "A.java", "B.java"}));
+    QCOMPARE(f.TreeTexts(), (QStringList{"First", "A.java", "B.java"}));
     QCOMPARE(g_pMainFrame->windowTitle(), title);
     QVERIFY(!QFileInfo::exists(second));
     QVERIFY(f.app.Prompts().unexpected.empty());
@@ -346,7 +268,7 @@ void ProjectCommandsTest::cancelOfTheSaveQuestion()
 
 void ProjectCommandsTest::closeProjectAsksOnlyAboutModifiedEditors()
 {
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString source = WriteFile(f.Path(QStringLiteral("A.java")), "class A {}\n");
     f.OpenProject(WriteFile(f.Path(QStringLiteral("P.vesk")), ProjectBytes({source})));
@@ -371,7 +293,7 @@ void ProjectCommandsTest::closeProjectAsksOnlyAboutModifiedEditors()
 
 void ProjectCommandsTest::savingOrder()
 {
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString path = f.Path(QStringLiteral("Order.vesk"));
     f.NewProject(path);
@@ -381,7 +303,7 @@ void ProjectCommandsTest::savingOrder()
     f.AddFile(a);
     f.Tree()->setCurrentItem(f.Tree()->GetRootItem()->child(0));
     f.app.Command(ID_PROJECT_MAINCLASS);
-    QCOMPARE(f.ItemTexts(), (QStringList{"Order", "A.java", "B.java"}));
+    QCOMPARE(f.TreeTexts(), (QStringList{"Order", "A.java", "B.java"}));
 
     // Ctrl+S with no editor and the tree active: the project is written, A first.
     f.app.Command(ID_FILE_SAVE);
@@ -395,7 +317,7 @@ void ProjectCommandsTest::savingOrder()
 
 void ProjectCommandsTest::saveReachesTheProjectOnlyThroughTheTree()
 {
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString path = f.Path(QStringLiteral("Saved.vesk"));
     const QString source = WriteFile(f.Path(QStringLiteral("A.java")), "class A {}\n");
@@ -440,7 +362,7 @@ void ProjectCommandsTest::saveReachesTheProjectOnlyThroughTheTree()
 
 void ProjectCommandsTest::saveAfterAFailedCreation()
 {
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString before = f.Path(QStringLiteral("Before.vesk"));
     f.NewProject(before);
@@ -460,7 +382,7 @@ void ProjectCommandsTest::saveAfterAFailedCreation()
 
     // A file added now brings the tree back, root and all.
     f.AddFile(f.Path(QStringLiteral("B.java")));
-    QCOMPARE(f.ItemTexts(), (QStringList{"Failed", "B.java"}));
+    QCOMPARE(f.TreeTexts(), (QStringList{"Failed", "B.java"}));
 
     // Save asks for a name; Cancel writes nothing.
     f.app.Prompts().CancelFile();
@@ -492,7 +414,7 @@ void ProjectCommandsTest::projectFilesRefusedWhileBuilding_data()
 void ProjectCommandsTest::projectFilesRefusedWhileBuilding()
 {
     QFETCH(QString, route);
-    CommandsFixture f;
+    ProjectFixture f;
     QVERIFY(f.Start());
     const QString source = WriteFile(f.Path(QStringLiteral("A.java")), "class A {}\n");
     const QString other = WriteFile(f.Path(QStringLiteral("Other.vesk")),

@@ -42,121 +42,34 @@ void DoubleClick(QWidget* pWidget, const QPoint& pos)
     ProcessEvents();
 }
 
-// The application with a new project in a temporary directory, the tree focused.
-class TreeFixture
+Picture PictureOf(const CProjectView* pTree, const QTreeWidgetItem* pItem)
 {
-public:
-    bool Start()
-    {
-        if (!m_dir.isValid() || !app.Start())
-            return false;
-        app.Prompts().AnswerFile(Path(QStringLiteral("Demo.vesk")));
-        app.Command(ID_PROJECT_NEW);
-        FocusTree();
-        return Project()->m_bOpen && g_pMainFrame->GetActiveView() == Tree();
-    }
+    const int nImage = pTree->GetItemImage(pItem);
+    if (nImage == pTree->m_nImageRoot)
+        return Root;
+    if (nImage == pTree->m_nImageFile)
+        return File;
+    if (nImage == pTree->m_nImageMainClass)
+        return MainClass;
+    if (nImage == pTree->m_nImageMainHTML)
+        return MainHTML;
+    return NoPicture;
+}
 
-    // Opens a project file written with the given contents.
-    void OpenProjectFile(const QStringList& files, const QString& mainClass,
-                         const QString& mainHTML)
-    {
-        const QString path =
-            WriteFile(Path(QStringLiteral("Given.vesk")), ProjectBytes(files, mainClass, mainHTML));
-        Project()->SetModifiedFlag(FALSE);
-        app.Prompts().AnswerFile(path);
-        app.Command(ID_PROJECT_OPEN);
-        FocusTree();
-    }
-
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
-    CProjectView* Tree() const { return g_pMainFrame->m_pProjectView; }
-    CProject* Project() const { return g_pApp->m_pProject; }
-
-    void FocusTree()
-    {
-        Tree()->setFocus();
-        ProcessEvents();
-    }
-
-    void AddFile(const QString& path)
-    {
-        app.Prompts().AnswerFile(path);
-        app.Command(ID_PROJECT_ADDFILE);
-    }
-
-    QStringList ItemTexts() const
-    {
-        QStringList texts;
-        if (QTreeWidgetItem* pRoot = Tree()->GetRootItem()) {
-            for (int i = 0; i < pRoot->childCount(); ++i)
-                texts << pRoot->child(i)->text(0);
+// Does the branch area to the left of an item hold any pixel other than the background?
+bool BranchAreaHasInk(CProjectView* pTree, const QTreeWidgetItem* pItem)
+{
+    const QRect itemRect = pTree->visualItemRect(pItem);
+    const QImage image = pTree->viewport()->grab().toImage();
+    const QRgb background = pTree->palette().color(QPalette::Base).rgb();
+    for (int x = 0; x < itemRect.left(); ++x) {
+        for (int y = itemRect.top(); y <= itemRect.bottom(); ++y) {
+            if (image.pixel(x, y) != background)
+                return true;
         }
-        return texts;
     }
-
-    QTreeWidgetItem* Item(const QString& text) const
-    {
-        QTreeWidgetItem* pRoot = Tree()->GetRootItem();
-        for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
-            if (pRoot->child(i)->text(0) == text)
-                return pRoot->child(i);
-        }
-        return nullptr;
-    }
-
-    // The item whose entry is the given path.
-    QTreeWidgetItem* ItemOfPath(const QString& path) const
-    {
-        QTreeWidgetItem* pRoot = Tree()->GetRootItem();
-        for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
-            POSITION pos;
-            if (Tree()->GetItemPosition(pRoot->child(i), pos) &&
-                Project()->m_fileList.GetAt(pos) == path)
-                return pRoot->child(i);
-        }
-        return nullptr;
-    }
-
-    Picture PictureOf(const QTreeWidgetItem* pItem) const
-    {
-        const int nImage = Tree()->GetItemImage(pItem);
-        if (nImage == Tree()->m_nImageRoot)
-            return Root;
-        if (nImage == Tree()->m_nImageFile)
-            return File;
-        if (nImage == Tree()->m_nImageMainClass)
-            return MainClass;
-        if (nImage == Tree()->m_nImageMainHTML)
-            return MainHTML;
-        return NoPicture;
-    }
-
-    void Select(const QString& text)
-    {
-        Tree()->setCurrentItem(text.isEmpty() ? Tree()->GetRootItem() : Item(text));
-    }
-
-    // Does the branch area to the left of an item hold any pixel other than the
-    // background?
-    bool BranchAreaHasInk(const QTreeWidgetItem* pItem) const
-    {
-        const QRect itemRect = Tree()->visualItemRect(pItem);
-        const QImage image = Tree()->viewport()->grab().toImage();
-        const QRgb background = Tree()->palette().color(QPalette::Base).rgb();
-        for (int x = 0; x < itemRect.left(); ++x) {
-            for (int y = itemRect.top(); y <= itemRect.bottom(); ++y) {
-                if (image.pixel(x, y) != background)
-                    return true;
-            }
-        }
-        return false;
-    }
-
-    AppFixture app;
-
-private:
-    QTemporaryDir m_dir;
-};
+    return false;
+}
 
 } // namespace
 
@@ -192,8 +105,8 @@ private slots:
 
 void ProjectTreeTest::picturesLoad()
 {
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     const CProjectView* pTree = f.Tree();
     for (int nImage : {pTree->m_nImageRoot, pTree->m_nImageFile, pTree->m_nImageMainClass,
                        pTree->m_nImageMainHTML}) {
@@ -203,7 +116,7 @@ void ProjectTreeTest::picturesLoad()
         QCOMPARE(icon.pixmap(16, QIcon::Selected).toImage(),
                  icon.pixmap(16, QIcon::Normal).toImage());
     }
-    QCOMPARE(f.PictureOf(pTree->GetRootItem()), Root);
+    QCOMPARE(PictureOf(f.Tree(), pTree->GetRootItem()), Root);
     QCOMPARE(pTree->GetRootItem()->text(0), QStringLiteral("Demo"));
     QCOMPARE(pTree->font(), *g_pApp->m_fontTree.GetSafeHandle());
 }
@@ -225,8 +138,8 @@ void ProjectTreeTest::sortsIgnoringCase()
 {
     QFETCH(QStringList, added);
     QFETCH(QStringList, shown);
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     for (const QString& name : added)
         f.AddFile(WriteFile(f.Path(name), QByteArray()));
     // Items added one by one, and the tree rebuilt from the list, both sorted.
@@ -290,21 +203,21 @@ void ProjectTreeTest::picturesFollowTheMainNames()
     QFETCH(QString, mainClass);
     QFETCH(QString, mainHTML);
     QFETCH(Picture, picture);
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     f.OpenProjectFile({f.Path(QStringLiteral("Other.java"))}, mainClass, mainHTML);
     // Added after the main names were set, and shown again by a rebuild.
     f.AddFile(f.Path(fileName));
-    QCOMPARE(f.PictureOf(f.Item(fileName)), picture);
+    QCOMPARE(PictureOf(f.Tree(), f.Item(fileName)), picture);
     f.Project()->UpdateAllViews(nullptr);
-    QCOMPARE(f.PictureOf(f.Item(fileName)), picture);
-    QCOMPARE(f.PictureOf(f.Tree()->GetRootItem()), Root);
+    QCOMPARE(PictureOf(f.Tree(), f.Item(fileName)), picture);
+    QCOMPARE(PictureOf(f.Tree(), f.Tree()->GetRootItem()), Root);
 }
 
 void ProjectTreeTest::linesOnExactlyWhileThereAreFiles()
 {
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     QVERIFY(!f.Tree()->HasLines());
     QCOMPARE(f.Tree()->GetRootItem()->childCount(), 0);
 
@@ -314,8 +227,8 @@ void ProjectTreeTest::linesOnExactlyWhileThereAreFiles()
     QVERIFY(f.Tree()->HasLines());
     f.Tree()->resize(200, 200);
     f.Tree()->show();
-    QVERIFY(f.BranchAreaHasInk(f.Item(QStringLiteral("A.java"))));
-    QVERIFY(f.BranchAreaHasInk(f.Item(QStringLiteral("B.java"))));
+    QVERIFY(BranchAreaHasInk(f.Tree(), f.Item(QStringLiteral("A.java"))));
+    QVERIFY(BranchAreaHasInk(f.Tree(), f.Item(QStringLiteral("B.java"))));
 
     f.Select(QStringLiteral("A.java"));
     f.app.Command(ID_PROJECT_DELETEFILE);
@@ -338,8 +251,8 @@ void ProjectTreeTest::linesOnExactlyWhileThereAreFiles()
 
 void ProjectTreeTest::addFileRefusals()
 {
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     const QString path = f.Path(QStringLiteral("Hello.java"));
     f.AddFile(path);
     const CScriptedPrompts::Asked& dialog = f.app.Prompts().asked.back();
@@ -383,8 +296,8 @@ void ProjectTreeTest::addFileRefusals()
 
 void ProjectTreeTest::addFileCreatesAMissingFile()
 {
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     const QString existing = WriteFile(f.Path(QStringLiteral("Old.java")), "class Old {}\n");
     const QString fresh = f.Path(QStringLiteral("New.java"));
     f.AddFile(existing);
@@ -442,8 +355,8 @@ void ProjectTreeTest::deleteFileClearsMainNamesIgnoringCase()
     QFETCH(QString, mainClassAfter);
     QFETCH(QString, mainHTMLAfter);
     QFETCH(Picture, keptPicture);
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     const QString keptPath = f.Path(kept);
     const QString deletedPath = f.Path(deleted);
     f.OpenProjectFile({keptPath, deletedPath}, mainClass, mainHTML);
@@ -458,7 +371,7 @@ void ProjectTreeTest::deleteFileClearsMainNamesIgnoringCase()
     QVERIFY(f.Project()->IsModified());
     // No rebuild: the other item keeps its picture.
     QCOMPARE(f.Tree()->GetRootItem()->childCount(), 1);
-    QCOMPARE(f.PictureOf(f.ItemOfPath(keptPath)), keptPicture);
+    QCOMPARE(PictureOf(f.Tree(), f.ItemOfPath(keptPath)), keptPicture);
     QVERIFY(f.app.Prompts().unexpected.empty());
 }
 
@@ -476,8 +389,8 @@ void ProjectTreeTest::choosingTheMainFileTwiceClearsIt()
     QFETCH(UINT, nID);
     QFETCH(QString, fileName);
     QFETCH(Picture, picture);
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     f.OpenProjectFile({f.Path(fileName), f.Path(QStringLiteral("Other.java")),
                        f.Path(QStringLiteral("other.html"))},
                       QString(), QString());
@@ -488,7 +401,7 @@ void ProjectTreeTest::choosingTheMainFileTwiceClearsIt()
     f.app.Command(nID);
     QCOMPARE(member, fileName);
     QVERIFY(f.Project()->IsModified());
-    QCOMPARE(f.PictureOf(f.Item(fileName)), picture);
+    QCOMPARE(PictureOf(f.Tree(), f.Item(fileName)), picture);
     // The rebuild starts from nothing: no item is selected any more.
     QVERIFY(!f.Tree()->GetSelectedItem());
 
@@ -497,7 +410,7 @@ void ProjectTreeTest::choosingTheMainFileTwiceClearsIt()
     f.app.Command(nID);
     QCOMPARE(member, QString());
     QVERIFY(f.Project()->IsModified());
-    QCOMPARE(f.PictureOf(f.Item(fileName)), File);
+    QCOMPARE(PictureOf(f.Tree(), f.Item(fileName)), File);
     QVERIFY(f.app.Prompts().unexpected.empty());
 }
 
@@ -537,8 +450,8 @@ void ProjectTreeTest::updateHandlers()
     QFETCH(bool, bDelete);
     QFETCH(bool, bMainClass);
     QFETCH(bool, bMainHTML);
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     QStringList files;
     for (const char* name : {"Hello.java", "Caps.JAVA", "Short.jav", "Long.javax", "index.html",
                              "CAPS.HTML", "page.htm", "Makefile"})
@@ -564,8 +477,8 @@ void ProjectTreeTest::updateHandlers()
 
 void ProjectTreeTest::commandsFollowTheActiveView()
 {
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     const QString source = WriteFile(f.Path(QStringLiteral("Hello.java")), "class Hello {}\n");
     f.OpenProjectFile({source}, QString(), QString());
     f.Select(QStringLiteral("Hello.java"));
@@ -604,8 +517,8 @@ void ProjectTreeTest::commandsFollowTheActiveView()
 
 void ProjectTreeTest::doubleClick()
 {
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     const QString source = WriteFile(f.Path(QStringLiteral("Hello.java")), "class Hello {}\n");
     f.OpenProjectFile({source, f.Path(QStringLiteral("Util.java"))}, QString(), QString());
     f.Tree()->resize(300, 300);
@@ -638,8 +551,8 @@ void ProjectTreeTest::doubleClick()
 
 void ProjectTreeTest::doubleClickOnAProjectEntry()
 {
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     const QString other = WriteFile(
         f.Path(QStringLiteral("Other.vesk")),
         ProjectBytes({f.Path(QStringLiteral("Inner.java"))}, QStringLiteral("Inner.java"), {}));
@@ -665,8 +578,8 @@ void ProjectTreeTest::doubleClickOnAProjectEntry()
 
 void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
 {
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     f.OpenProjectFile({f.Path(QStringLiteral("Hello.java")), f.Path(QStringLiteral("index.html"))},
                       QString(), QString());
     f.Tree()->resize(300, 300);
@@ -734,8 +647,8 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
 
 void ProjectTreeTest::closingEmptiesTheTree()
 {
-    TreeFixture f;
-    QVERIFY(f.Start());
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
     f.OpenProjectFile({f.Path(QStringLiteral("Hello.java"))}, QString(), QString());
     QCOMPARE(f.Tree()->topLevelItemCount(), 1);
     f.app.Command(ID_PROJECT_CLOSE);

@@ -1,8 +1,13 @@
 #include "TestSupport.h"
 
 #include "build/BuildState.h"
+#include "editor/CDravoltView.h"
 #include "framework/CCmdUI.h"
+#include "framework/CDocument.h"
+#include "framework/CRecentFileList.h"
 #include "project/CProject.h"
+#include "project/CProjectView.h"
+#include "resources/Resource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +96,133 @@ bool AppFixture::IsChecked(UINT nID)
     if (!g_pMainFrame || !g_pMainFrame->RouteCmdMsg(nID, &state))
         return false;
     return state.IsChecked();
+}
+
+CDravoltView* AppFixture::OpenEditor(const QString& path)
+{
+    CDocument* pDoc = m_app->OpenDocumentFile(path);
+    ProcessEvents();
+    return pDoc ? dynamic_cast<CDravoltView*>(pDoc->GetFirstView()) : nullptr;
+}
+
+bool ProjectFixture::Start()
+{
+    if (!m_dir.isValid() || !app.Start())
+        return false;
+    FocusTree();
+    return g_pMainFrame->GetActiveView() == Tree();
+}
+
+bool ProjectFixture::StartWithNewProject(const QString& name)
+{
+    if (!Start())
+        return false;
+    NewProject(Path(name));
+    FocusTree();
+    return Project()->m_bOpen && g_pMainFrame->GetActiveView() == Tree();
+}
+
+CProject* ProjectFixture::Project() const
+{
+    return g_pApp->m_pProject;
+}
+
+CProjectView* ProjectFixture::Tree() const
+{
+    return g_pMainFrame->m_pProjectView;
+}
+
+void ProjectFixture::FocusTree()
+{
+    Tree()->setFocus();
+    ProcessEvents();
+}
+
+void ProjectFixture::NewProject(const QString& path)
+{
+    app.Prompts().AnswerFile(path);
+    app.Command(ID_PROJECT_NEW);
+}
+
+void ProjectFixture::OpenProject(const QString& path)
+{
+    app.Prompts().AnswerFile(path);
+    app.Command(ID_PROJECT_OPEN);
+}
+
+void ProjectFixture::FileOpen(const QString& path)
+{
+    app.Prompts().AnswerFile(path);
+    app.Command(ID_FILE_OPEN);
+}
+
+void ProjectFixture::AddFile(const QString& path)
+{
+    app.Prompts().AnswerFile(path);
+    app.Command(ID_PROJECT_ADDFILE);
+}
+
+void ProjectFixture::OpenProjectFile(const QStringList& files, const QString& mainClass,
+                                     const QString& mainHTML)
+{
+    const QString path =
+        WriteFile(Path(QStringLiteral("Given.vesk")), ProjectBytes(files, mainClass, mainHTML));
+    Project()->SetModifiedFlag(FALSE);
+    OpenProject(path);
+    FocusTree();
+}
+
+QStringList ProjectFixture::ItemTexts() const
+{
+    QStringList texts;
+    if (QTreeWidgetItem* pRoot = Tree()->GetRootItem()) {
+        for (int i = 0; i < pRoot->childCount(); ++i)
+            texts << pRoot->child(i)->text(0);
+    }
+    return texts;
+}
+
+QStringList ProjectFixture::TreeTexts() const
+{
+    QTreeWidgetItem* pRoot = Tree()->GetRootItem();
+    return pRoot ? QStringList{pRoot->text(0)} + ItemTexts() : QStringList();
+}
+
+QTreeWidgetItem* ProjectFixture::Item(const QString& text) const
+{
+    QTreeWidgetItem* pRoot = Tree()->GetRootItem();
+    for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
+        if (pRoot->child(i)->text(0) == text)
+            return pRoot->child(i);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* ProjectFixture::ItemOfPath(const QString& path) const
+{
+    QTreeWidgetItem* pRoot = Tree()->GetRootItem();
+    for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
+        POSITION pos;
+        if (Tree()->GetItemPosition(pRoot->child(i), pos) &&
+            Project()->m_fileList.GetAt(pos) == path)
+            return pRoot->child(i);
+    }
+    return nullptr;
+}
+
+void ProjectFixture::Select(const QString& text)
+{
+    Tree()->setCurrentItem(text.isEmpty() ? Tree()->GetRootItem() : Item(text));
+}
+
+int ProjectFixture::RecentIndex(const QString& path) const
+{
+    CRecentFileList* pList = g_pApp->GetRecentFileList();
+    for (int i = 0; i < pList->GetCount(); ++i) {
+        if (pList->GetAt(i) == path)
+            return i;
+    }
+    return -1;
 }
 
 void ProcessEvents()

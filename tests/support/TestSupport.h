@@ -14,8 +14,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A temporary home for the profile: $XDG_CONFIG_HOME points into it while it lives.
+class CDravoltView;
 class CProject;
+class CProjectView;
+class QTreeWidgetItem;
+
+// A temporary home for the profile: $XDG_CONFIG_HOME points into it while it lives.
 
 class ScopedConfigHome
 {
@@ -60,11 +64,57 @@ public:
     bool IsEnabled(UINT nID);
     bool IsChecked(UINT nID);
 
+    // Opens a file as File Open does and lets its frame settle: its editor, or null when
+    // the file was refused.
+    CDravoltView* OpenEditor(const QString& path);
+
 private:
     ScopedConfigHome m_config;
     CScriptedPrompts m_prompts;
     std::unique_ptr<CDravoltApp> m_app;
     bool m_bExited = false;
+};
+
+// The application started with a temporary directory for the project's files, the
+// project tree focused; the project commands as the menus and dialogs give them.
+class ProjectFixture
+{
+public:
+    // Starts the application; true when the tree is the frame's active view.
+    bool Start();
+    // Starts it with a new project of this file name in the directory.
+    bool StartWithNewProject(const QString& name = QStringLiteral("Demo.vesk"));
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    CProject* Project() const;
+    CProjectView* Tree() const;
+    void FocusTree();
+
+    // The commands, with the file dialog answered by path.
+    void NewProject(const QString& path);
+    void OpenProject(const QString& path);
+    void FileOpen(const QString& path);
+    void AddFile(const QString& path);
+    // Opens a project file written with these contents (the open project's changes
+    // dropped).
+    void OpenProjectFile(const QStringList& files, const QString& mainClass,
+                         const QString& mainHTML);
+
+    // The texts of the root's items in the tree's order; TreeTexts starts with the root's.
+    QStringList ItemTexts() const;
+    QStringList TreeTexts() const;
+    QTreeWidgetItem* Item(const QString& text) const;
+    // The item whose entry is the given path.
+    QTreeWidgetItem* ItemOfPath(const QString& path) const;
+    // Selects the item of this text, or the root for an empty text.
+    void Select(const QString& text);
+    // The place of a path in the recent-file list, -1 when it is not there.
+    int RecentIndex(const QString& path) const;
+
+    AppFixture app;
+
+private:
+    QTemporaryDir m_dir;
 };
 
 // Lets posted events and deferred deletions run.
