@@ -39,6 +39,7 @@ private slots:
     void captionFollowsMaximizeAndRestore();
     void emptyAreaInWindowColour();
     void minimizedEditorsFollowTheBottom();
+    void framesStayInsideAShrinkingArea();
     void newWindowSharesTheText();
     void closingEditorsCancelled();
     void closingEditorsYesAndNo();
@@ -123,6 +124,45 @@ void TestEditorArea::minimizedEditorsFollowTheBottom()
         QCOMPARE(frame.bottom() + 1, pArea->viewport()->height());
     }
     QVERIFY(!FrameOf(pFirst)->geometry().intersects(FrameOf(pSecond)->geometry()));
+}
+
+void TestEditorArea::framesStayInsideAShrinkingArea()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    app.Frame()->resize(800, 600);
+    ProcessEvents();
+    QTemporaryDir dir;
+    CDravoltView* pPlaced = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
+    CDravoltView* pSmall = OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
+    QVERIFY(pPlaced && pSmall);
+    QMdiArea* pArea = app.Frame()->MDIClient();
+    const QSize area = pArea->viewport()->size();
+    // One frame placed as new frames are (three quarters of the area, from the top
+    // left), one small frame put in the lower right corner.
+    FrameOf(pPlaced)->setGeometry(0, 0, area.width() * 3 / 4, area.height() * 3 / 4);
+    FrameOf(pSmall)->setGeometry(area.width() - 200, area.height() - 150, 200, 150);
+    ProcessEvents();
+
+    // Showing the output pane takes a third of the height.
+    app.Command(ID_VIEW_OUTPUT);
+    ProcessEvents();
+    const QRect shrunk = pArea->viewport()->rect();
+    QVERIFY(shrunk.height() < area.height() * 3 / 4);
+    for (CDravoltView* pView : {pPlaced, pSmall}) {
+        const QRect frame = FrameOf(pView)->geometry();
+        QVERIFY2(shrunk.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
+    }
+    // The small frame kept its size, moved up to the new bottom edge.
+    QCOMPARE(FrameOf(pSmall)->size(), QSize(200, 150));
+    QCOMPARE(FrameOf(pSmall)->geometry().bottom(), shrunk.bottom());
+    // The large one kept its width and its place, and lost only height.
+    QCOMPARE(FrameOf(pPlaced)->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(FrameOf(pPlaced)->width(), area.width() * 3 / 4);
 }
 
 void TestEditorArea::newWindowSharesTheText()

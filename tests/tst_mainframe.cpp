@@ -15,9 +15,11 @@
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
+#include <Qsci/qsciscintilla.h>
 
 namespace
 {
@@ -58,6 +60,8 @@ private slots:
     void captionOfTheProjectTree();
     void closeWithModifiedProjectCancelled();
     void closeDuringBuildAnsweredNo();
+    void exitAsksEachQuestionOnce_data();
+    void exitAsksEachQuestionOnce();
     void outputPaneKeepsItsProportion();
     void commandsFollowTheRoute();
 };
@@ -269,6 +273,73 @@ void TestMainFrame::closeDuringBuildAnsweredNo()
     app.Prompts().AnswerMessage(IDYES);
     QVERIFY(app.Close());
     QVERIFY(!g_buildState.m_bBuilding);
+}
+
+void TestMainFrame::exitAsksEachQuestionOnce_data()
+{
+    QTest::addColumn<bool>("projectModified");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<bool>("closed");
+    const QString project = QStringLiteral("Save changes to hello.vesk?");
+    const QString editor = QStringLiteral("Save changes to A.java?");
+    QTest::newRow("editor cancelled")
+        << false << QList<int>{IDCANCEL} << QStringList{editor} << false;
+    QTest::newRow("project no, editor cancelled")
+        << true << QList<int>{IDNO, IDCANCEL} << QStringList{project, editor} << false;
+    QTest::newRow("project cancelled")
+        << true << QList<int>{IDCANCEL} << QStringList{project} << false;
+    QTest::newRow("project no, editor no")
+        << true << QList<int>{IDNO, IDNO} << QStringList{project, editor} << true;
+    QTest::newRow("editor yes") << false << QList<int>{IDYES} << QStringList{editor} << true;
+}
+
+void TestMainFrame::exitAsksEachQuestionOnce()
+{
+    QFETCH(bool, projectModified);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(bool, closed);
+    QTemporaryDir dir;
+    const QString pathA = WriteFile(dir.filePath("A.java"), "a\r\n");
+    const QString pathB = WriteFile(dir.filePath("B.java"), "b\r\n");
+    AppFixture app;
+    QVERIFY(app.Start());
+    CProject* project = app.App().m_pProject;
+    project->OpenProject(WriteFile(dir.filePath("hello.vesk"), ProjectBytes({pathA, pathB})),
+                         FALSE);
+    QVERIFY(app.App().OpenDocumentFile(pathB));
+    CDocument* pDocA = app.App().OpenDocumentFile(pathA);
+    QVERIFY(pDocA);
+    ProcessEvents();
+    auto* pEditorA = dynamic_cast<QsciScintilla*>(pDocA->GetFirstView()->GetWnd());
+    pEditorA->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "1");
+    if (projectModified)
+        project->SetModifiedFlag(TRUE);
+    for (int answer : answers)
+        app.Prompts().AnswerMessage(answer);
+
+    QPointer<CMainFrame> frame = app.Frame();
+    app.Command(ID_APP_EXIT);
+    ProcessEvents();
+    QCOMPARE(app.Prompts().MessageTexts(), questions);
+    QVERIFY(app.Prompts().unexpected.empty());
+    QCOMPARE(frame.isNull(), closed);
+    if (closed) {
+        QCOMPARE(ReadFile(pathA),
+                 answers.last() == IDYES ? QByteArray("1a\r\n") : QByteArray("a\r\n"));
+        return;
+    }
+    // Cancel left everything as it was: the project with its tree and its changes,
+    // both editors, the typed text.
+    QVERIFY(project->m_bOpen);
+    QCOMPARE(project->IsModified(), projectModified);
+    QCOMPARE(frame->windowTitle(), QString("Vesk - hello - A.java"));
+    QCOMPARE(frame->m_pProjectView->topLevelItem(0)->childCount(), 2);
+    QCOMPARE(frame->Editors().size(), size_t(2));
+    QVERIFY(pDocA->IsModified());
+    QCOMPARE(pEditorA->text(), QString("1a\r\n"));
+    QCOMPARE(ReadFile(pathA), QByteArray("a\r\n"));
 }
 
 void TestMainFrame::outputPaneKeepsItsProportion()

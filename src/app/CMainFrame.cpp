@@ -11,6 +11,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 
+#include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPrompts.h"
 #include "framework/PostedMessage.h"
@@ -216,7 +217,38 @@ void CMainFrame::OnClose()
     if (g_pApp)
         g_pApp->WriteProfileString(QStringLiteral("Vesk"), QStringLiteral("Project"),
                                    pProject ? pProject->m_strPath : QString());
+    if (!AskAboutAllChanges())
+        return;
     if (pProject && pProject->m_bOpen && !pProject->CloseProject())
         return;
     CMDIFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::AskAboutAllChanges()
+{
+    // Every question comes before anything closes: the project's first, then each
+    // modified source's. Cancel (or a save that fails) on any of them leaves the
+    // project, the editors and their changes as they were.
+    std::vector<CDocument*> docs;
+    CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+    if (pProject && pProject->m_bOpen)
+        docs.push_back(pProject);
+    if (g_pApp) {
+        for (const auto& pTemplate : g_pApp->GetDocTemplates())
+            docs.insert(docs.end(), pTemplate->GetDocuments().begin(),
+                        pTemplate->GetDocuments().end());
+    }
+    std::vector<CDocument*> discarded;
+    for (CDocument* pDoc : docs) {
+        if (!pDoc->IsModified())
+            continue;
+        if (!pDoc->SaveModified())
+            return FALSE;
+        if (pDoc->IsModified())
+            discarded.push_back(pDoc);
+    }
+    // Answered No: those changes go with their windows, without a second question.
+    for (CDocument* pDoc : discarded)
+        pDoc->SetModifiedFlag(FALSE);
+    return TRUE;
 }

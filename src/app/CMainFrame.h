@@ -85,6 +85,8 @@ protected:
 
 private:
     BOOL OnCreate();
+    // Asks about every modified document before the window closes; FALSE on Cancel.
+    BOOL AskAboutAllChanges();
     BOOL OnCreateClient();
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The editor area: painted in the window colour, and its minimized editors lined up
-// along the bottom after every change of size.
+// The editor area: painted in the window colour; after every change of size its
+// frames are kept inside it and its minimized editors lined up along the bottom.
 
 #include <QMdiArea>
 
@@ -17,4 +17,5 @@ protected:
 
 private:
     void PaintBackground();
+    void KeepFramesInside();
 };
