@@ -133,8 +133,9 @@ void TestEditorArea::framesStayInsideAShrinkingArea()
     app.Frame()->resize(800, 600);
     ProcessEvents();
     QTemporaryDir dir;
-    CDravoltView* pPlaced = OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
-    CDravoltView* pSmall = OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
+    CDravoltView* pPlaced =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
+    CDravoltView* pSmall = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
     QVERIFY(pPlaced && pSmall);
     QMdiArea* pArea = app.Frame()->MDIClient();
     const QSize area = pArea->viewport()->size();

@@ -5,6 +5,7 @@
 
 #include "app/CMainSplitWnd.h"
 #include "build/BuildState.h"
+#include "editor/CDravoltView.h"
 #include "project/CProject.h"
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
@@ -19,7 +20,6 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
-#include <Qsci/qsciscintilla.h>
 
 namespace
 {
@@ -308,11 +308,10 @@ void TestMainFrame::exitAsksEachQuestionOnce()
     CProject* project = app.App().m_pProject;
     project->OpenProject(WriteFile(dir.filePath("hello.vesk"), ProjectBytes({pathA, pathB})),
                          FALSE);
-    QVERIFY(app.App().OpenDocumentFile(pathB));
-    CDocument* pDocA = app.App().OpenDocumentFile(pathA);
-    QVERIFY(pDocA);
-    ProcessEvents();
-    auto* pEditorA = dynamic_cast<QsciScintilla*>(pDocA->GetFirstView()->GetWnd());
+    QVERIFY(app.OpenEditor(pathB));
+    CDravoltView* pEditorA = app.OpenEditor(pathA);
+    QVERIFY(pEditorA);
+    CDocument* pDocA = pEditorA->GetDocument();
     pEditorA->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "1");
     if (projectModified)
         project->SetModifiedFlag(TRUE);
