@@ -16,6 +16,30 @@ const StringTableEntry kStrings[] = {
     {IDR_DRAVOLTYPE, "\nuntitled\nuntitled\njava (*.java)\n.java\nDravolt.Document\nDravol Document"},
     {IDR_PROJECTTYPE, "\nuntitled\nuntitled\nvesk (*.vesk)\n.vesk\nVesk.Project\nVesk Project"},
     {AFX_IDS_IDLEMESSAGE, "For Help, press F1"},
+    {IDS_FILE_CREATE_ERROR, "Error creating the file !!!"},
+
+    // The build's lines in the output pane.
+    {IDS_REDIRECT_CREATE_ERROR, "Error creating redirect file. Cannot compile."},
+    {IDS_COMPILING_FILE, "Wait, Compiling file %1...\n"},
+    {IDS_FILE_COMPILED, "File Compiled...\n"},
+    {IDS_JAVAC_ERROR, "Error executing Javac...\n"},
+    {IDS_USER_ABORT, "User Abort...\n"},
+    {IDS_NO_ERRORS, "No Errors..."},
+    {IDS_ERRORS_HEAD, "\n--------------------------- Errors ---------------------------\n"},
+    {IDS_ERRORS_HINT, "\nDouble click on the line with file name\n"
+                      "and error number to locate the error."},
+    {IDS_READ_OUTPUT_ERROR, "Error reading output file."},
+    {IDS_OUTPUT_MEMORY_ERROR, "Error allocating memory for output window."},
+    {IDS_SEARCHING_MODIFIED, "Searching for modified files...\n"},
+    {IDS_NO_MODIFIED_FILES, "No modified files in the project found.\n"},
+    {IDS_FILE_LIST_CHANGED, "\n\nRebuild All stopped: the project's list of files has "
+                            "changed.\n"},
+    {IDS_INSTALL_JDK_HINT, "\nInstall a JDK with: sudo apt-get install openjdk-17-jdk"},
+    {IDS_NO_APPLETVIEWER_HINT, "\nappletviewer is not part of the JDK since version 11; it "
+                               "comes with JDK 8 and earlier."},
+    {IDS_NO_TERMINAL, "Cannot open a terminal window: none of these programs was found or "
+                      "could be started: %1. Install one (for instance the package xterm), "
+                      "or name yours in the TERMINAL environment variable.\n"},
 
     // The framework's own texts.
     {AFX_IDS_UNTITLED, "Untitled"},

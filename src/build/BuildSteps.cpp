@@ -62,7 +62,7 @@ bool StartCompile(const QString& path, const QString& displayText, const NextFil
 {
     const SplitPathResult parts = SplitPath(path);
     if (!g_redirectFile.Create()) {
-        Append(QStringLiteral("Error creating redirect file. Cannot compile."));
+        Append(AfxLoadString(IDS_REDIRECT_CREATE_ERROR));
         return false;
     }
     if (bFreshPane && g_pMainFrame) {
@@ -83,7 +83,7 @@ bool StartCompile(const QString& path, const QString& displayText, const NextFil
 
     g_buildState.Reset();
     g_buildState.m_bBuilding = true;
-    Append(QStringLiteral("Wait, Compiling file ") + displayText + QStringLiteral("...\n"));
+    Append(AfxLoadString(IDS_COMPILING_FILE).arg(displayText));
     g_buildState.m_bRedirected = true;
     s_compiler.pProcess = std::move(pProcess);
     g_buildState.m_hProcess = s_compiler.pProcess.get();
@@ -100,12 +100,8 @@ QString MissingToolMessage(const QString& program)
 {
     // Today's development kits have no applet viewer; for the others the package
     // is the remedy.
-    const QString hint =
-        program == u"appletviewer"
-            ? QStringLiteral("\nappletviewer is not part of the JDK since version 11; it "
-                             "comes with JDK 8 and earlier.")
-            : QStringLiteral("\nInstall a JDK with: sudo apt-get install openjdk-17-jdk");
-    return AfxLoadString(IDS_JDK_ERROR) + hint;
+    const UINT nHint = program == u"appletviewer" ? IDS_NO_APPLETVIEWER_HINT : IDS_INSTALL_JDK_HINT;
+    return AfxLoadString(IDS_JDK_ERROR) + AfxLoadString(nHint);
 }
 
 UINT WaitForBuildProc(BuildState* pState)

@@ -11,10 +11,12 @@
 #include "app/CMainFrame.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
+#include "resources/Resource.h"
 
 #include "framework/CDocument.h"
 #include "framework/PostedMessage.h"
 #include "framework/SplitPath.h"
+#include "framework/StringTable.h"
 
 #include <QFileInfo>
 
@@ -25,11 +27,8 @@ namespace
 constexpr WPARAM kWaitEnded = 0;
 constexpr WPARAM kWaitTimedOut = 258;
 
-const char kErrorsHead[] = "\n--------------------------- Errors ---------------------------\n";
 const char kErrorsTail[] =
     "\n\n-----------------------------------------------------------------------------";
-const char kErrorsHint[] =
-    "\nDouble click on the line with file name\nand error number to locate the error.";
 const char kRebuildSeparator[] = "\n\n--------------------------------------------\n";
 
 QString Text(const char* psz)
@@ -45,23 +44,23 @@ bool ShowCompilerOutput(CMainFrame* pFrame, CRedirectFile* pFile, WPARAM wParam)
     if (nLength == 0) {
         // A stopped compile without output shows no such line.
         if (wParam != kBuildStoppedResult)
-            pFrame->AppendOutput(QStringLiteral("No Errors..."));
+            pFrame->AppendOutput(AfxLoadString(IDS_NO_ERRORS));
         return true;
     }
-    pFrame->AppendOutput(Text(kErrorsHead));
+    pFrame->AppendOutput(AfxLoadString(IDS_ERRORS_HEAD));
     try {
         const std::optional<QByteArray> bytes = nLength > 0 ? pFile->Read(nLength) : std::nullopt;
         if (!bytes) {
-            pFrame->AppendOutput(QStringLiteral("Error reading output file."));
+            pFrame->AppendOutput(AfxLoadString(IDS_READ_OUTPUT_ERROR));
             return false;
         }
         pFrame->AppendOutput(DecodeToolOutput(*bytes));
     } catch (const std::bad_alloc&) {
-        pFrame->AppendOutput(QStringLiteral("Error allocating memory for output window."));
+        pFrame->AppendOutput(AfxLoadString(IDS_OUTPUT_MEMORY_ERROR));
         return false;
     }
     pFrame->AppendOutput(Text(kErrorsTail));
-    pFrame->AppendOutput(Text(kErrorsHint));
+    pFrame->AppendOutput(AfxLoadString(IDS_ERRORS_HINT));
     return true;
 }
 } // namespace
@@ -72,13 +71,13 @@ LRESULT CMainFrame::OnBuildFinished(WPARAM wParam, LPARAM lParam)
         return 0; // the build was given up already
     switch (wParam) {
     case kWaitEnded:
-        AppendOutput(QStringLiteral("File Compiled...\n"));
+        AppendOutput(AfxLoadString(IDS_FILE_COMPILED));
         break;
     case kWaitTimedOut:
-        AppendOutput(QStringLiteral("Error executing Javac...\n"));
+        AppendOutput(AfxLoadString(IDS_JAVAC_ERROR));
         break;
     case kBuildStoppedResult:
-        AppendOutput(QStringLiteral("User Abort...\n"));
+        AppendOutput(AfxLoadString(IDS_USER_ABORT));
         break;
     default:
         break;
@@ -144,14 +143,13 @@ void CMainFrame::RebuildAll(POSITION pos)
         // A position is good only in the list it was taken from: opening another
         // project replaces the list.
         if (g_buildState.m_nFileListGeneration != list.GetGeneration()) {
-            AppendOutput(QStringLiteral(
-                "\n\nRebuild All stopped: the project's list of files has changed.\n"));
+            AppendOutput(AfxLoadString(IDS_FILE_LIST_CHANGED));
             EndBuild();
             return;
         }
         // A Stop Build between two files reached no compiler.
         if (g_buildState.m_bUserAbort) {
-            AppendOutput(QStringLiteral("\nUser Abort...\n"));
+            AppendOutput(QLatin1Char('\n') + AfxLoadString(IDS_USER_ABORT));
             EndBuild();
             return;
         }
@@ -164,7 +162,7 @@ void CMainFrame::RebuildAll(POSITION pos)
         if (m_pOutputWnd)
             m_pOutputWnd->Clear();
         ShowOutput();
-        AppendOutput(QStringLiteral("Searching for modified files...\n"));
+        AppendOutput(AfxLoadString(IDS_SEARCHING_MODIFIED));
         for (CDravoltView* pView : Editors()) {
             CDocument* pDoc = pView->GetDocument();
             if (pDoc && pDoc->IsModified() && !pDoc->DoFileSave())
@@ -205,7 +203,7 @@ void CMainFrame::RebuildAll(POSITION pos)
         if (g_buildState.m_bBuilding)
             EndBuild();
         else
-            AppendOutput(QStringLiteral("No modified files in the project found.\n"));
+            AppendOutput(AfxLoadString(IDS_NO_MODIFIED_FILES));
         return;
     }
 

@@ -1,4 +1,7 @@
 #include "RunInTerminal.h"
+#include "resources/Resource.h"
+
+#include "framework/StringTable.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -80,8 +83,5 @@ TerminalRunResult RunInTerminal(const QString& program, const QString& argument,
 
 QString NoTerminalMessage(const QStringList& tried)
 {
-    return QStringLiteral("Cannot open a terminal window: none of these programs was found "
-                          "or could be started: %1. Install one (for instance the package "
-                          "xterm), or name yours in the TERMINAL environment variable.\n")
-        .arg(tried.join(QStringLiteral(", ")));
+    return AfxLoadString(IDS_NO_TERMINAL).arg(tried.join(QStringLiteral(", ")));
 }

@@ -6,6 +6,7 @@
 #include "CTextScanner.h"
 #include "EditorText.h"
 #include "app/CMainFrame.h"
+#include "resources/Resource.h"
 
 #include "framework/CArchive.h"
 #include "framework/CDocument.h"
@@ -224,8 +225,7 @@ void CDravoltView::OnFileSaveAs()
     if (!QFileInfo::exists(newPath)) {
         QFile file(newPath);
         if (!file.open(QIODevice::WriteOnly)) {
-            AfxMessageBox(QStringLiteral("Error creating the file !!!"),
-                          MB_OK | MB_ICONINFORMATION);
+            AfxMessageBox(IDS_FILE_CREATE_ERROR, MB_OK | MB_ICONINFORMATION);
             return;
         }
         file.close();

@@ -1,5 +1,8 @@
 #include "StringTable.h"
 
+#include <QtGlobal>
+
+#include <cstring>
 #include <map>
 
 namespace
@@ -13,8 +16,13 @@ std::map<UINT, const char*>& Table()
 
 void AfxRegisterStringTable(const StringTableEntry* pEntries, int nCount)
 {
-    for (int i = 0; i < nCount; ++i)
-        Table()[pEntries[i].nID] = pEntries[i].pszText;
+    for (int i = 0; i < nCount; ++i) {
+        const auto [it, bNew] = Table().try_emplace(pEntries[i].nID, pEntries[i].pszText);
+        // One id with two texts would show whichever came last.
+        Q_ASSERT_X(bNew || std::strcmp(it->second, pEntries[i].pszText) == 0,
+                   "AfxRegisterStringTable", "one string id with two texts");
+        it->second = pEntries[i].pszText;
+    }
 }
 
 QString AfxLoadString(UINT nID)

@@ -1,6 +1,7 @@
 #include "CProject.h"
 
 #include "app/CMainFrame.h"
+#include "resources/Resource.h"
 
 #include "framework/CArchive.h"
 #include "framework/CCmdUI.h"
@@ -76,8 +77,7 @@ BOOL CProject::OpenProject(const QString& path, BOOL bCreate)
                 // so a later save asks for one instead of writing to an old project's.
                 m_strPathName.clear();
                 SetModifiedFlag(FALSE);
-                AfxMessageBox(QStringLiteral("Error creating the file !!!"),
-                              MB_OK | MB_ICONINFORMATION);
+                AfxMessageBox(IDS_FILE_CREATE_ERROR, MB_OK | MB_ICONINFORMATION);
                 return FALSE;
             }
         }

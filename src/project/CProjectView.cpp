@@ -244,8 +244,7 @@ void CProjectView::OnAddFile()
         // NewOnly: an existing file is never truncated, even one that appeared since.
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            AfxMessageBox(QStringLiteral("Error creating the file !!!"),
-                          MB_OK | MB_ICONINFORMATION);
+            AfxMessageBox(IDS_FILE_CREATE_ERROR, MB_OK | MB_ICONINFORMATION);
             return;
         }
     }
