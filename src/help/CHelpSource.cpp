@@ -1,32 +1,8 @@
 #include "CHelpSource.h"
 
-#include "CHlpFile.h"
-#include "CJavadocSource.h"
-
-#include <QFileInfo>
+#include <algorithm>
 
 CHelpSource::~CHelpSource() = default;
-
-std::unique_ptr<CHelpSource> CHelpSource::Open(const QString& path, QString* error)
-{
-    QString ignored;
-    QString& message = error ? *error : ignored;
-    if (path.trimmed().isEmpty()) {
-        message = QStringLiteral("No help file has been chosen.");
-        return nullptr;
-    }
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        message = QStringLiteral("The help file %1 does not exist.").arg(path);
-        return nullptr;
-    }
-    // A folder, or a page of one, is javadoc; any other file must be a WinHelp file.
-    const QString suffix = info.suffix().toLower();
-    const bool page = suffix == QLatin1String("html") || suffix == QLatin1String("htm");
-    if (info.isDir() || (page && !CHlpFile::HasMagic(path)))
-        return CJavadocSource::Open(path, &message);
-    return CHlpFile::Open(path, &message);
-}
 
 QStringList CHelpSource::TopicTitles() const
 {
