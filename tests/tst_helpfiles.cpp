@@ -174,11 +174,18 @@ private slots:
     void javadocFolder();
     void javadocLegacyFolders_data();
     void javadocLegacyFolders();
+    void javadocLookup_data();
+    void javadocLookup();
+    void helpDumpJavadoc();
 
 private:
     QByteArray CompressedFixture(int flags, W::Phrases phrases);
     QString HalibutHelp(QTemporaryDir& dir);
     QString JavadocFolder(QTemporaryDir& dir, const QStringList& options);
+    const CHelpSource* LookupFolder();
+
+    QTemporaryDir m_lookupDir;
+    std::unique_ptr<CHelpSource> m_lookupSource;
 
     QString m_halibut;
     QString m_javadoc;
@@ -754,7 +761,7 @@ void TestHelpFiles::searchIndex_data()
                                       "PrintStream.html#println(java.lang.String)|println(String) "
                                       "in java.io.PrintStream"),
                        QStringLiteral("f|mod/p/C.html#f|f in p.C"),
-                       QStringLiteral("T|T.html#%3Cinit%3E()|T() in T")};
+                       QStringLiteral("T()|T.html#%3Cinit%3E()|T() in T")};
     QTest::newRow("JDK 9 members")
         << QByteArray(
                R"js(memberSearchIndex = [{"p":"demo","c":"A","l":"run(int)","url":"run-int-"}])js")
@@ -936,12 +943,15 @@ void TestHelpFiles::javadocFolder()
     QVERIFY2(text.contains(QLatin1String("Prints a line of text.")), qPrintable(text));
     QVERIFY(!text.contains(QLatin1String("Prints a number")));
 
-    // A type and its constructor under the class name.
+    // The class name is the type's alone; its constructor goes by its signature.
     const QList<int> greeter = source->TopicsForKeyword(QStringLiteral("greeter"));
-    QCOMPARE(greeter.size(), 2);
+    QCOMPARE(greeter.size(), 1);
     QCOMPARE(source->TopicTitle(greeter[0]), QStringLiteral("Greeter in demo"));
     QVERIFY(source->TopicText(greeter[0]).contains(QLatin1String("Says hello to people.")));
     QVERIFY(source->TopicUrl(greeter[0]).fragment().isEmpty());
+    const QList<int> constructor = source->TopicsForKeyword(QStringLiteral("Greeter()"));
+    QCOMPARE(constructor.size(), 1);
+    QCOMPARE(source->TopicTitle(constructor[0]), QStringLiteral("Greeter() in demo.Greeter"));
 
     QCOMPARE(Titles(source->Contents(), *source),
              QStringLiteral("demo=package demo[Greeter=Greeter in demo];"
@@ -989,6 +999,166 @@ void TestHelpFiles::javadocLegacyFolders()
     }
     QCOMPARE(Titles(source->Contents(), *source).count(QLatin1String("Greeter")), 2);
     QVERIFY(source->TopicsForKeyword(QStringLiteral("Counter")).size() >= 1);
+}
+
+// Packages, a nested type, generics, overloads, constructors, two types of one name.
+const CHelpSource* TestHelpFiles::LookupFolder()
+{
+    if (m_lookupSource || m_javadoc.isEmpty())
+        return m_lookupSource.get();
+    const QString src = m_lookupDir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src + QLatin1String("/demo/util"));
+    WriteFile(src + QLatin1String("/demo/util/NameMap.java"), R"(package demo.util;
+/** Names to values.
+ * @param <K> the names
+ * @param <V> the values */
+public class NameMap<K, V> {
+    /** An empty map. */
+    public NameMap() { }
+    /** A map with room.
+     * @param size the room */
+    public NameMap(int size) { }
+    /** One name and its value.
+     * @param <K> the name
+     * @param <V> the value */
+    public static class Entry<K, V> {
+        /** Makes one. */
+        public Entry() { }
+        /** The name.
+         * @return the name */
+        public K getKey() { return null; }
+    }
+    /** Makes an entry.
+     * @param <K> the name
+     * @param <V> the value
+     * @param k the name
+     * @param v the value
+     * @return the entry */
+    public static <K, V> Entry<K, V> entry(K k, V v) { return null; }
+}
+)");
+    WriteFile(src + QLatin1String("/demo/util/List.java"), R"(package demo.util;
+/** A list of demo.util.
+ * @param <E> the elements */
+public interface List<E> { }
+)");
+    WriteFile(src + QLatin1String("/demo/List.java"), R"(package demo;
+/** A list of demo.
+ * @param <E> the elements */
+public interface List<E> { }
+)");
+    WriteFile(src + QLatin1String("/demo/Text.java"), R"(package demo;
+/** Some text. */
+public class Text {
+    /** No text. */
+    public Text() { }
+    /** A number as text.
+     * @param i the number
+     * @return the text */
+    public static Text valueOf(int i) { return null; }
+    /** A truth as text.
+     * @param b the truth
+     * @return the text */
+    public static Text valueOf(boolean b) { return null; }
+}
+)");
+    const QString out = m_lookupDir.filePath(QStringLiteral("api"));
+    QProcess javadoc;
+    javadoc.start(m_javadoc, {QStringLiteral("-quiet"), QStringLiteral("-d"), out,
+                              QStringLiteral("-sourcepath"), src, QStringLiteral("-subpackages"),
+                              QStringLiteral("demo")});
+    if (!javadoc.waitForFinished(180000) || javadoc.exitCode() != 0)
+        return nullptr;
+    m_lookupSource = CHelpSource::Open(out, nullptr);
+    return m_lookupSource.get();
+}
+
+void TestHelpFiles::javadocLookup_data()
+{
+    // The pages a word leads to, relative to the folder, sorted; empty when none.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("pages");
+    const QString nameMap = QStringLiteral("demo/util/NameMap.html");
+    const QString entry = QStringLiteral("demo/util/NameMap.Entry.html");
+    QTest::newRow("type") << "NameMap" << QStringList{nameMap};
+    QTest::newRow("type, other case") << "namemap" << QStringList{nameMap};
+    QTest::newRow("diamond") << "NameMap<>" << QStringList{nameMap};
+    QTest::newRow("type arguments") << "NameMap<String, List<Integer>>" << QStringList{nameMap};
+    QTest::newRow("cut at a comma") << "NameMap<String" << QStringList{nameMap};
+    QTest::newRow("nested type") << "NameMap.Entry" << QStringList{entry};
+    QTest::newRow("nested type alone") << "Entry" << QStringList{entry};
+    QTest::newRow("qualified type") << "demo.util.NameMap" << QStringList{nameMap};
+    QTest::newRow("qualified nested type") << "demo.util.NameMap.Entry" << QStringList{entry};
+    QTest::newRow("member before a type of other case")
+        << "NameMap.entry" << QStringList{nameMap + QStringLiteral("#entry(K,V)")};
+    QTest::newRow("nested type in any case") << "namemap.ENTRY" << QStringList{entry};
+    QTest::newRow("member of a nested type")
+        << "NameMap.Entry.getKey" << QStringList{entry + QStringLiteral("#getKey()")};
+    QTest::newRow("overloads of a type")
+        << "Text.valueOf"
+        << QStringList{QStringLiteral("demo/Text.html#valueOf(boolean)"),
+                       QStringLiteral("demo/Text.html#valueOf(int)")};
+    QTest::newRow("qualified member")
+        << "demo.Text.valueOf"
+        << QStringList{QStringLiteral("demo/Text.html#valueOf(boolean)"),
+                       QStringLiteral("demo/Text.html#valueOf(int)")};
+    QTest::newRow("constructor by signature")
+        << "NameMap(int)" << QStringList{nameMap + QStringLiteral("#%3Cinit%3E(int)")};
+    QTest::newRow("two types of one name")
+        << "List"
+        << QStringList{QStringLiteral("demo/List.html"), QStringLiteral("demo/util/List.html")};
+    QTest::newRow("one of them") << "demo.util.List<E>"
+                                 << QStringList{QStringLiteral("demo/util/List.html")};
+    QTest::newRow("package") << "demo.util"
+                             << QStringList{QStringLiteral("demo/util/package-summary.html")};
+    QTest::newRow("word in an expression")
+        << "!Text" << QStringList{QStringLiteral("demo/Text.html")};
+    QTest::newRow("member of no such type") << "Nothing.valueOf" << QStringList{};
+    QTest::newRow("unknown") << "Nothing" << QStringList{};
+}
+
+void TestHelpFiles::javadocLookup()
+{
+    if (m_javadoc.isEmpty())
+        QSKIP("javadoc is not installed (Debian package openjdk-17-jdk-headless)");
+    QFETCH(QString, word);
+    QFETCH(QStringList, pages);
+    const CHelpSource* source = LookupFolder();
+    QVERIFY(source);
+    const HelpLookup found = source->Lookup(word);
+    const QString folder =
+        QUrl::fromLocalFile(m_lookupDir.filePath(QStringLiteral("api/"))).toString();
+    QStringList got;
+    for (const int topic : found.topics) {
+        const QString url = source->TopicUrl(topic).toString(QUrl::FullyEncoded);
+        QVERIFY2(url.startsWith(folder), qPrintable(url));
+        got.append(url.mid(folder.size()));
+    }
+    got.sort();
+    QCOMPARE(got, pages);
+    QCOMPARE(found.keyword.isEmpty(), pages.isEmpty());
+}
+
+void TestHelpFiles::helpDumpJavadoc()
+{
+    if (m_javadoc.isEmpty())
+        QSKIP("javadoc is not installed (Debian package openjdk-17-jdk-headless)");
+    if (!QFile::exists(m_helpDump))
+        QSKIP("vesk-helpdump is not built beside the tests (VESK_BUILD_DIR)");
+    QTemporaryDir dir;
+    const QString out = JavadocFolder(dir, {});
+    QVERIFY(!out.isEmpty());
+    // A class page's text: the class, not the comments javadoc marks its parts with, nor
+    // the navigation and its script notice.
+    QProcess dump;
+    dump.start(m_helpDump, {QStringLiteral("--topic"), out, QStringLiteral("Greeter<String>")});
+    QVERIFY(dump.waitForFinished(60000));
+    QCOMPARE(dump.exitCode(), 0);
+    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    QVERIFY2(text.contains(QLatin1String("Says hello to people.")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Prints a line of text.")), qPrintable(text));
+    for (const char* absent : {"<!--", "-->", "=====", "JavaScript", "SUMMARY"})
+        QVERIFY2(!text.contains(QLatin1String(absent)), absent);
 }
 
 QTEST_GUILESS_MAIN(TestHelpFiles)

@@ -351,6 +351,11 @@ void TestHelpViewer::javadocPage()
     QTest::mouseClick(pViewer->OpenInBrowserButton(), Qt::LeftButton);
     QCOMPARE(opened, QList<QUrl>{page});
 
+    // A word with type arguments opens the type's page, not the index near it.
+    WinHelp(nullptr, m_javadoc, HELP_KEY, QStringLiteral("Greeter<String>"));
+    QCOMPARE(pViewer->TopicView()->source(), page);
+    QCOMPARE(pViewer->FilterEdit()->text(), QStringLiteral("Greeter"));
+
     // A member opens at its anchor.
     WinHelp(nullptr, m_javadoc, HELP_KEY, QStringLiteral("println"));
     QCOMPARE(pViewer->TopicView()->source().fragment(),

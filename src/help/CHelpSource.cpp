@@ -20,6 +20,15 @@ QString CHelpSource::TopicHtml(int topic) const
         .arg(TopicText(topic).toHtmlEscaped());
 }
 
+HelpLookup CHelpSource::Lookup(const QString& word) const
+{
+    HelpLookup found;
+    found.topics = TopicsForKeyword(word);
+    if (!found.topics.isEmpty())
+        found.keyword = word;
+    return found;
+}
+
 QUrl CHelpSource::TopicUrl(int) const
 {
     return {};

@@ -11,6 +11,13 @@
 #include <memory>
 #include <vector>
 
+// What a lookup of a word found: the topics, and the index entry they were found under
+// (empty when nothing was found).
+struct HelpLookup {
+    QList<int> topics;
+    QString keyword;
+};
+
 struct HelpContentsNode {
     QString title;
     int topic = -1; // -1 for a heading (a book) that only holds other entries
@@ -30,6 +37,9 @@ public:
     // The topics of every index entry equal to keyword (case ignored), in index order,
     // each topic once.
     virtual QList<int> TopicsForKeyword(const QString& keyword) const = 0;
+    // The topics for a word as an editor sends it. A help file takes it as a keyword of its
+    // index, exactly; a source may also try the forms a word of its language takes.
+    virtual HelpLookup Lookup(const QString& word) const;
 
     virtual int TopicCount() const = 0;
     virtual QString TopicTitle(int topic) const = 0;

@@ -182,13 +182,16 @@ void CHelpViewer::ShowKeyword(const QString& keyword)
 {
     if (!m_pSource)
         return;
+    // The index shows the entry the word was found under, or the word where none was.
+    const HelpLookup found = m_pSource->Lookup(keyword);
+    const QString shown = found.topics.isEmpty() ? keyword : found.keyword;
     m_pTabs->setCurrentWidget(m_pIndexPage);
     {
         const QSignalBlocker blockFilter(m_pFilter);
-        m_pFilter->setText(keyword);
+        m_pFilter->setText(shown);
     }
-    OnFilterChanged(keyword);
-    ShowTopics(m_pSource->TopicsForKeyword(keyword));
+    OnFilterChanged(shown);
+    ShowTopics(found.topics);
 }
 
 void CHelpViewer::ShowTopics(const QList<int>& topics)

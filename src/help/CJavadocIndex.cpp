@@ -58,6 +58,23 @@ QString PackageFromPath(const QString& url)
     return path.left(slash).replace(QLatin1Char('/'), QLatin1Char('.'));
 }
 
+// The simple name of the type a page documents: "demo/Outer.Inner.html#x" -> "Inner".
+QString PageTypeName(const QString& url)
+{
+    QString file = url.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('/'), -1);
+    if (file.endsWith(QLatin1String(".html")))
+        file.chop(5);
+    return file.section(QLatin1Char('.'), -1);
+}
+
+// A constructor is named after its type; the search indexes also mark it "<init>".
+bool IsConstructor(const QString& name, const QString& typeName, const QString& anchor)
+{
+    return anchor.startsWith(QLatin1String("<init>")) ||
+           anchor.startsWith(QLatin1String("%3Cinit%3E"), Qt::CaseInsensitive) ||
+           (!name.isEmpty() && name == typeName.section(QLatin1Char('.'), -1));
+}
+
 struct Anchor {
     QString href;
     QString title;
@@ -178,6 +195,10 @@ CJavadocIndex::ParseSearchIndex(QByteArrayView script, Kind kind,
             entry.context = unnamed ? type : package + QLatin1Char('.') + type;
             entry.url = (unnamed ? prefix : prefix + PackagePath(package) + QLatin1Char('/')) +
                         type + QLatin1String(".html#") + (link.isEmpty() ? label : link);
+            // Constructors are found by their signatures ("HashMap(int)"), so that the
+            // type's own name leads to the type.
+            if (IsConstructor(entry.keyword, type, link))
+                entry.keyword = label;
             break;
         }
         case Kind::Tag:
@@ -248,6 +269,10 @@ std::vector<CJavadocIndex::Entry> CJavadocIndex::ParseIndexPage(QByteArrayView h
         if (entry.url.contains(QLatin1Char('#'))) {
             entry.kind = Kind::Member;
             entry.packageName = PackageFromPath(entry.url);
+            if (description.startsWith(QLatin1String("Constructor")) ||
+                IsConstructor(entry.keyword, PageTypeName(entry.url),
+                              entry.url.section(QLatin1Char('#'), 1)))
+                entry.keyword = entry.label;
         } else if (path.endsWith(QLatin1String("package-summary.html"))) {
             entry.kind = Kind::Package;
             entry.keyword = anchor.text;

@@ -46,6 +46,51 @@ QString PageTitle(const QString& indexPage)
     return m.hasMatch() ? HtmlText::InlineText(m.captured(1)) : QString();
 }
 
+// "Outer.Inner" from "java.base/demo/Outer.Inner.html#x".
+QString PageType(const QString& url)
+{
+    QString file = url.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('/'), -1);
+    if (file.endsWith(QLatin1String(".html")))
+        file.chop(5);
+    return file;
+}
+
+// The word with its generic arguments taken out: "HashMap<>" -> "HashMap",
+// "Map<String, List<Integer>>" -> "Map", "Map<String" -> "Map".
+QString WithoutGenerics(const QString& word)
+{
+    QString out;
+    int depth = 0;
+    for (const QChar c : word) {
+        if (c == QLatin1Char('<')) {
+            ++depth;
+        } else if (c == QLatin1Char('>')) {
+            if (depth > 0)
+                --depth;
+        } else if (depth == 0) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The Java name in a word that holds other characters too ("!done", "a+b" -> "a").
+QString JavaName(const QString& word)
+{
+    qsizetype start = 0;
+    while (start < word.size() && !word[start].isLetter() && word[start] != QLatin1Char('_') &&
+           word[start] != QLatin1Char('$'))
+        ++start;
+    qsizetype end = start;
+    while (end < word.size() && (word[end].isLetterOrNumber() || word[end] == QLatin1Char('_') ||
+                                 word[end] == QLatin1Char('$') || word[end] == QLatin1Char('.')))
+        ++end;
+    QString name = word.mid(start, end - start);
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name;
+}
+
 } // namespace
 
 std::unique_ptr<CJavadocSource> CJavadocSource::Open(const QString& path, QString* error)
@@ -136,6 +181,17 @@ CJavadocSource::CJavadocSource(const QString& folder, const QString& title,
     std::stable_sort(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
         return a.keyword.compare(b.keyword, Qt::CaseInsensitive) < 0;
     });
+    m_typeNames.reserve(m_entries.size());
+    m_qualifiedTypes.reserve(m_entries.size());
+    for (const auto& entry : m_entries) {
+        const bool typeOrMember =
+            entry.kind == CJavadocIndex::Kind::Type || entry.kind == CJavadocIndex::Kind::Member;
+        const QString type = typeOrMember ? PageType(entry.url) : QString();
+        m_typeNames.push_back(type);
+        m_qualifiedTypes.push_back(type.isEmpty() || entry.packageName.isEmpty()
+                                       ? type
+                                       : entry.packageName + QLatin1Char('.') + type);
+    }
     BuildIndex();
     BuildContents();
 }
@@ -184,6 +240,67 @@ void CJavadocSource::BuildContents()
 QList<int> CJavadocSource::TopicsForKeyword(const QString& keyword) const
 {
     return m_topicsByKeyword.value(keyword.toCaseFolded());
+}
+
+HelpLookup CJavadocSource::Lookup(const QString& word) const
+{
+    const QString sent = word.trimmed();
+    QStringList forms{sent};
+    for (const QString& form : {WithoutGenerics(sent).trimmed(), JavaName(WithoutGenerics(sent))}) {
+        if (!form.isEmpty() && !forms.contains(form))
+            forms.append(form);
+    }
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const QString& form : forms) {
+            HelpLookup found = Match(form, cs);
+            if (!found.topics.isEmpty())
+                return found;
+        }
+    }
+    return {};
+}
+
+HelpLookup CJavadocSource::Match(const QString& form, Qt::CaseSensitivity cs) const
+{
+    using Kind = CJavadocIndex::Kind;
+    HelpLookup found;
+    auto entry = [this](int topic) -> const CJavadocIndex::Entry& {
+        return m_entries[static_cast<size_t>(topic)];
+    };
+    for (const int topic : m_topicsByKeyword.value(form.toCaseFolded())) {
+        if (entry(topic).keyword.compare(form, cs) == 0) {
+            found.topics.append(topic);
+            found.keyword = entry(topic).keyword;
+        }
+    }
+    const qsizetype dot = form.lastIndexOf(QLatin1Char('.'));
+    if (!found.topics.isEmpty() || dot <= 0 || dot + 1 >= form.size())
+        return found;
+
+    // A nested type ("Map.Entry") or a type with its package ("java.util.HashMap").
+    const QString name = form.mid(dot + 1);
+    const QString owner = form.left(dot);
+    const QList<int> named = m_topicsByKeyword.value(name.toCaseFolded());
+    for (const int topic : named) {
+        const size_t i = static_cast<size_t>(topic);
+        if (entry(topic).kind == Kind::Type && entry(topic).keyword.compare(name, cs) == 0 &&
+            (m_typeNames[i].compare(form, cs) == 0 || m_qualifiedTypes[i].compare(form, cs) == 0))
+            found.topics.append(topic);
+    }
+    // A member of a type, named as the type is in either form ("String.valueOf",
+    // "Map.Entry.getKey", "java.lang.String.valueOf").
+    if (found.topics.isEmpty()) {
+        for (const int topic : named) {
+            const size_t i = static_cast<size_t>(topic);
+            if (entry(topic).kind == Kind::Member && entry(topic).keyword.compare(name, cs) == 0 &&
+                (m_typeNames[i].compare(owner, cs) == 0 ||
+                 m_qualifiedTypes[i].compare(owner, cs) == 0))
+                found.topics.append(topic);
+        }
+    }
+    if (!found.topics.isEmpty())
+        found.keyword = entry(found.topics.front()).keyword;
+    return found;
 }
 
 QString CJavadocSource::TopicTitle(int topic) const

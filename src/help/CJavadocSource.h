@@ -23,6 +23,10 @@ public:
     QString Title() const override { return m_title; }
     QStringList Keywords() const override { return m_keywords; }
     QList<int> TopicsForKeyword(const QString& keyword) const override;
+    // Tries, with case significant and then without: the word; the word without generic
+    // arguments ("HashMap<>", "Map<String"); a dotted word as a nested or qualified type
+    // ("Map.Entry", "java.util.HashMap") or as a member of a type ("String.valueOf").
+    HelpLookup Lookup(const QString& word) const override;
     int TopicCount() const override { return static_cast<int>(m_entries.size()); }
     QString TopicTitle(int topic) const override;
     const std::vector<HelpContentsNode>& Contents() const override { return m_contents; }
@@ -32,12 +36,17 @@ public:
     QString Folder() const { return m_folder.path(); }
 
 private:
+    HelpLookup Match(const QString& form, Qt::CaseSensitivity cs) const;
     void BuildIndex();
     void BuildContents();
 
     QDir m_folder;
     QString m_title;
     std::vector<CJavadocIndex::Entry> m_entries; // in index order
+    // Of each entry: the type it is or belongs to, as written in a page's name
+    // ("Map.Entry"), and with its package ("java.util.Map.Entry").
+    std::vector<QString> m_typeNames;
+    std::vector<QString> m_qualifiedTypes;
     QStringList m_keywords;
     QHash<QString, QList<int>> m_topicsByKeyword; // case-folded keyword to topics
     std::vector<HelpContentsNode> m_contents;

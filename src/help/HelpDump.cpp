@@ -80,7 +80,7 @@ int main(int argc, char* argv[])
     } else if (mode == QLatin1String("--contents")) {
         PrintContents(*source, source->Contents(), 0);
     } else {
-        const QList<int> topics = source->TopicsForKeyword(args[2]);
+        const QList<int> topics = source->Lookup(args[2]).topics;
         if (topics.isEmpty())
             return Fail(QStringLiteral("no topic has the keyword \"%1\"").arg(args[2]));
         Print(source->TopicText(topics.first()));

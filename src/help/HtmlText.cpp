@@ -80,6 +80,27 @@ bool IsSkipped(const QString& name)
            name == QLatin1String("noscript") || name == QLatin1String("nav");
 }
 
+// The text between two tags holds the comments that NextTag stepped over; one that is
+// not closed runs to the end.
+QString WithoutComments(QStringView raw)
+{
+    QString out;
+    qsizetype pos = 0;
+    while (pos < raw.size()) {
+        const qsizetype open = raw.indexOf(u"<!--", pos);
+        if (open < 0) {
+            out += raw.mid(pos);
+            break;
+        }
+        out += raw.mid(pos, open - pos);
+        const qsizetype close = raw.indexOf(u"-->", open + 4);
+        if (close < 0)
+            break;
+        pos = close + 3;
+    }
+    return out;
+}
+
 // The plain text of html[from, to).
 QString ToText(const QString& html, qsizetype from, qsizetype to)
 {
@@ -87,7 +108,7 @@ QString ToText(const QString& html, qsizetype from, qsizetype to)
     int pre = 0;
     qsizetype pos = from;
     auto appendText = [&](QStringView raw) {
-        const QString text = DecodeEntities(raw);
+        const QString text = DecodeEntities(WithoutComments(raw));
         if (pre > 0) {
             out += text;
             return;
