@@ -46,6 +46,9 @@ enum : UINT {
     IDC_HELP_PATH = 1000,
     IDC_BROWSE = 1001,
     IDC_UNIX_FORMAT = 1003,
+    IDC_TAB_WIDTH = 1010,
+    IDC_INDENT_SPACES = 1011,
+    IDC_INDENT_TABS = 1012,
 
     // Commands
     ID_VIEW_OUTPUT = 0x8003,
@@ -68,6 +71,7 @@ enum : UINT {
     ID_BUILD_APPLETVIEWER = 0x8040,
     ID_OPTIONS_SYNTAX_COLOURING = 0x8050,
     ID_OPTIONS_LINE_NUMBERS = 0x8051,
+    ID_OPTIONS_TABS = 0x8060,
 
     // Status bar pane of the caret's line and column
     ID_INDICATOR_LINECOL = 0xE706,

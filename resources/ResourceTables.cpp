@@ -115,6 +115,7 @@ const StringTableEntry kStrings[] = {
     {ID_BUILD_APPLETVIEWER, "Run Java AppletViewer\nRun AppletViewer"},
     {ID_OPTIONS_SYNTAX_COLOURING, "Colour keywords, strings and comments of Java sources\nSyntax Colouring"},
     {ID_OPTIONS_LINE_NUMBERS, "Show line numbers beside the text\nLine Numbers"},
+    {ID_OPTIONS_TABS, "Set the tab width and whether indenting writes tabs or spaces\nTabs"},
 };
 
 // --- menu 129, while an editor is active -------------------------------------------
@@ -176,6 +177,7 @@ const MenuItemDef kOptions[] = {
     {0, nullptr},
     {ID_OPTIONS_SYNTAX_COLOURING, "&Syntax Colouring"},
     {ID_OPTIONS_LINE_NUMBERS, "&Line Numbers"},
+    {ID_OPTIONS_TABS, "&Tabs..."},
 };
 const MenuItemDef kWindow129[] = {
     {ID_WINDOW_NEW, "&New Window"},

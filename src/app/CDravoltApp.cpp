@@ -38,6 +38,7 @@ const CmdEntry<CDravoltApp> kAppCommands[] = {
      &CDravoltApp::OnUpdateOptionsSyntaxColouring},
     {ID_OPTIONS_LINE_NUMBERS, &CDravoltApp::OnOptionsLineNumbers,
      &CDravoltApp::OnUpdateOptionsLineNumbers},
+    {ID_OPTIONS_TABS, &CDravoltApp::OnOptionsTabs, nullptr},
 };
 
 // Font heights of the points given, at the screen's resolution.

@@ -33,6 +33,9 @@ public:
     // Options of the editors, kept in the profile's section "Editor".
     BOOL m_bSyntaxColouring = TRUE;
     BOOL m_bLineNumbers = TRUE;
+    static constexpr int kDefaultTabWidth = 4;
+    int m_nTabWidth = kDefaultTabWidth;
+    BOOL m_bUseTabs = FALSE;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -71,6 +74,7 @@ public:
     void OnUpdateOptionsSyntaxColouring(CCmdUI* pCmdUI);
     void OnOptionsLineNumbers();
     void OnUpdateOptionsLineNumbers(CCmdUI* pCmdUI);
+    void OnOptionsTabs();
 
 private:
     // New Project and Open Project share their steps.

@@ -1,15 +1,20 @@
-// The Options menu's editor settings: Java syntax colouring and line numbers, each
+// The Options menu's editor settings: Java syntax colouring, line numbers and tabs, each
 // applied to every open editor and kept in the profile.
 
 #include "CDravoltView.h"
+#include "CTabsDlg.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
+
+#include "framework/CPrompts.h"
 
 namespace
 {
 const char kSection[] = "Editor";
 const char kSyntaxColouring[] = "SyntaxColouring";
 const char kLineNumbers[] = "LineNumbers";
+const char kTabWidth[] = "TabWidth";
+const char kUseTabs[] = "UseTabs";
 
 void ApplyToAllEditors()
 {
@@ -27,6 +32,22 @@ void CDravoltApp::LoadEditorOptions()
         GetProfileInt(section, QString::fromLatin1(kSyntaxColouring), TRUE) != 0 ? TRUE : FALSE;
     m_bLineNumbers =
         GetProfileInt(section, QString::fromLatin1(kLineNumbers), TRUE) != 0 ? TRUE : FALSE;
+    const int nTabWidth = GetProfileInt(section, QString::fromLatin1(kTabWidth), kDefaultTabWidth);
+    m_nTabWidth = nTabWidth >= CTabsDlg::kMinTabWidth && nTabWidth <= CTabsDlg::kMaxTabWidth
+                      ? nTabWidth
+                      : kDefaultTabWidth;
+    m_bUseTabs = GetProfileInt(section, QString::fromLatin1(kUseTabs), FALSE) != 0 ? TRUE : FALSE;
+}
+
+void CDravoltApp::OnOptionsTabs()
+{
+    CTabsDlg dlg(g_pMainFrame);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const QString section = QString::fromLatin1(kSection);
+    WriteProfileInt(section, QString::fromLatin1(kTabWidth), m_nTabWidth);
+    WriteProfileInt(section, QString::fromLatin1(kUseTabs), m_bUseTabs);
+    ApplyToAllEditors();
 }
 
 void CDravoltApp::OnOptionsSyntaxColouring()

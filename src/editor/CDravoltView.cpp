@@ -135,8 +135,10 @@ CDravoltView::CDravoltView()
     UpdateModificationEvents(false);
     // After every change of the text or the selection: the line-number margin's width,
     // and what the edit commands may do.
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CDravoltView::OnCharAdded);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] {
         UpdateLineNumberWidth();
+        UpdateBraceMatch();
         if (g_pMainFrame)
             g_pMainFrame->RequestUpdate();
     });
@@ -246,6 +248,7 @@ void CDravoltView::ApplyEditorOptions()
         delete pLexer;
     }
     ApplyFont();
+    ApplyTabSettings();
 }
 
 void CDravoltView::UpdateLineNumberWidth()
@@ -348,7 +351,15 @@ void CDravoltView::UpdateLineColumn()
 
 void CDravoltView::keyPressEvent(QKeyEvent* event)
 {
-    QsciScintilla::keyPressEvent(event);
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const bool bEnter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (bEnter && mods == Qt::NoModifier && !isReadOnly() && !isListActive()) {
+        event->accept();
+        NewLineIndented();
+    } else {
+        QsciScintilla::keyPressEvent(event);
+    }
     UpdateLineColumn();
 }
 

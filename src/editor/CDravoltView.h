@@ -5,6 +5,7 @@
 // byte indices. Line ends are CR LF in the editor: a Unix file is converted on loading
 // and written back with LF alone (m_bUnixFormat).
 
+#include "Indentation.h"
 #include "framework/CView.h"
 
 #include <QFont>
@@ -39,9 +40,15 @@ public:
     BOOL m_bUnixFormat = FALSE;
 
     // The application's editor font (null: the default font), and the Options menu's
-    // colouring and line numbers.
+    // colouring, line numbers and tabs.
     void SetEditorFont(const QFont* pFont);
     void ApplyEditorOptions();
+    // The indentation the Options give: tab width, tabs or spaces.
+    static IndentStyle GetIndentStyle();
+
+    // The brace beside the caret and its partner (-1: none), as they are highlighted.
+    long BraceAtCaret() const { return m_nBrace; }
+    long MatchingBrace() const { return m_nBraceMatch; }
 
     // The text as the buffer holds it.
     const char* LockBuffer() const;
@@ -111,6 +118,13 @@ private:
     void ApplyFont();
     void UpdateLineNumberWidth();
     void UpdateModificationEvents(bool bLoading);
+    void ApplyTabSettings();
+    QByteArray TextRange(long nStart, long nEnd) const;
+    void ReplaceRange(long nStart, long nEnd, const QByteArray& bytes);
+    // Enter: a line end, and the new line indented as the line above asks.
+    void NewLineIndented();
+    void OnCharAdded(int ch);
+    void UpdateBraceMatch();
     void LeaveWindowShortcutsToFrame();
     void OnFindReplace(bool bFindOnly);
     void SetUnixFormatOfAllViews(BOOL bUnixFormat);
@@ -127,4 +141,6 @@ private:
     long m_nWordStart = -1;
     long m_nWordEnd = -1;
     bool m_bRegistered = false;
+    long m_nBrace = -1;
+    long m_nBraceMatch = -1;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+// The Tabs dialog of the Options menu: the tab width, which is also one level of
+// indentation, and whether indenting writes tabs or spaces. OK keeps the choice in the
+// application's settings; Cancel leaves them alone.
+
+#include "framework/CDialog.h"
+
+class QRadioButton;
+class QSpinBox;
+
+class CTabsDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kMinTabWidth = 1;
+    static constexpr int kMaxTabWidth = 16;
+
+    explicit CTabsDlg(QWidget* pParent = nullptr);
+
+    QSpinBox* m_spinTabWidth;
+    QRadioButton* m_radioSpaces;
+    QRadioButton* m_radioTabs;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+};

@@ -1,0 +1,124 @@
+// Typing aids of the editor: the indentation of a new line and of a closing brace typed
+// first on its line, the tab settings, and the brace that matches the one at the caret.
+
+#include "CDravoltView.h"
+#include "Indentation.h"
+#include "app/CDravoltApp.h"
+
+namespace
+{
+bool IsBrace(char ch)
+{
+    switch (ch) {
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+IndentStyle CDravoltView::GetIndentStyle()
+{
+    IndentStyle style;
+    if (g_pApp) {
+        style.nTabWidth = g_pApp->m_nTabWidth;
+        style.bUseTabs = g_pApp->m_bUseTabs != FALSE;
+    }
+    return style;
+}
+
+void CDravoltView::ApplyTabSettings()
+{
+    const IndentStyle style = GetIndentStyle();
+    setTabWidth(style.nTabWidth);
+    setIndentationWidth(0); // a level is one tab width
+    setIndentationsUseTabs(style.bUseTabs);
+    setBackspaceUnindents(true);
+}
+
+QByteArray CDravoltView::TextRange(long nStart, long nEnd) const
+{
+    if (nEnd <= nStart)
+        return QByteArray();
+    QByteArray bytes(nEnd - nStart + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, nStart, nEnd, bytes.data());
+    bytes.truncate(nEnd - nStart);
+    return bytes;
+}
+
+void CDravoltView::ReplaceRange(long nStart, long nEnd, const QByteArray& bytes)
+{
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<uintptr_t>(nStart), nEnd);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+}
+
+void CDravoltView::NewLineIndented()
+{
+    // The line end and its indentation are one step for Undo.
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_NEWLINE);
+    const long nCaret = SendScintilla(SCI_GETCURRENTPOS);
+    const long nLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nCaret));
+    const long nLineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nLine));
+    const long nLineEnd = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<uintptr_t>(nLine));
+    if (nLine > 0 && nCaret == nLineStart) {
+        const long nAboveStart =
+            SendScintilla(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nLine - 1));
+        const long nAboveEnd =
+            SendScintilla(SCI_GETLINEENDPOSITION, static_cast<uintptr_t>(nLine - 1));
+        const QByteArray above = TextRange(nAboveStart, nAboveEnd);
+        const QByteArray rest = TextRange(nLineStart, nLineEnd);
+        const qsizetype nBlanks = LeadingBlanks(rest).size();
+        const QByteArray indent =
+            IndentForNewLine(above, QByteArrayView(rest).sliced(nBlanks), GetIndentStyle());
+        ReplaceRange(nLineStart, nLineStart + static_cast<long>(nBlanks), indent);
+        SendScintilla(SCI_GOTOPOS, static_cast<uintptr_t>(nLineStart + indent.size()));
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void CDravoltView::OnCharAdded(int ch)
+{
+    if (ch != '}')
+        return;
+    // A closing brace that is the first thing on its line goes one level back.
+    const long nCaret = SendScintilla(SCI_GETCURRENTPOS);
+    const long nBrace = nCaret - 1;
+    const long nLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nBrace));
+    const long nLineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nLine));
+    const QByteArray before = TextRange(nLineStart, nBrace);
+    if (LeadingBlanks(before).size() != before.size() || before.isEmpty())
+        return;
+    const QByteArray indent = IndentOneLevelLess(before, GetIndentStyle());
+    ReplaceRange(nLineStart, nBrace, indent);
+    SendScintilla(SCI_GOTOPOS, static_cast<uintptr_t>(nLineStart + indent.size() + 1));
+}
+
+void CDravoltView::UpdateBraceMatch()
+{
+    // The brace before the caret, else the one after it, and its partner.
+    const long nCaret = SendScintilla(SCI_GETCURRENTPOS);
+    const long nLength = SendScintilla(SCI_GETLENGTH);
+    long nBrace = -1;
+    if (nCaret > 0 && IsBrace(static_cast<char>(SendScintilla(SCI_GETCHARAT, nCaret - 1))))
+        nBrace = nCaret - 1;
+    else if (nCaret < nLength && IsBrace(static_cast<char>(SendScintilla(SCI_GETCHARAT, nCaret))))
+        nBrace = nCaret;
+    long nMatch = -1;
+    if (nBrace >= 0)
+        nMatch = SendScintilla(SCI_BRACEMATCH, static_cast<uintptr_t>(nBrace), 0L);
+    if (nBrace == m_nBrace && nMatch == m_nBraceMatch)
+        return;
+    m_nBrace = nBrace;
+    m_nBraceMatch = nMatch;
+    if (nBrace >= 0 && nMatch < 0)
+        SendScintilla(SCI_BRACEBADLIGHT, static_cast<uintptr_t>(nBrace));
+    else
+        SendScintilla(SCI_BRACEHIGHLIGHT, static_cast<uintptr_t>(nBrace), nMatch);
+}
