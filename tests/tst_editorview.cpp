@@ -663,7 +663,7 @@ void TestEditorView::contextMenuActivatesItsEditor()
     QCOMPARE(app.Frame()->MDIGetActive()->GetActiveView(), static_cast<CView*>(pSecond));
 
     QStringList items;
-    CMDIFrameWnd::s_popupHook = [&items](QMenu* pMenu) {
+    CCommandBars::s_popupHook = [&items](QMenu* pMenu) {
         for (QAction* pAction : pMenu->actions()) {
             if (!pAction->isSeparator())
                 items << pAction->text();
@@ -676,7 +676,7 @@ void TestEditorView::contextMenuActivatesItsEditor()
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             pFirst->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(pFirst->viewport(), &event);
-    CMDIFrameWnd::s_popupHook = nullptr;
+    CCommandBars::s_popupHook = nullptr;
 
     QCOMPARE(app.Frame()->MDIGetActive()->GetActiveView(), static_cast<CView*>(pFirst));
     const QStringList expected{

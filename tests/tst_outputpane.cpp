@@ -89,7 +89,7 @@ void TestOutputPane::init()
 
 void TestOutputPane::cleanup()
 {
-    CMDIFrameWnd::s_popupHook = nullptr;
+    CCommandBars::s_popupHook = nullptr;
     QVERIFY(m_app->Close());
     m_app.reset();
     m_dir.reset();
@@ -232,7 +232,7 @@ void TestOutputPane::contextMenu()
     Pane()->AppendText(QStringLiteral("Hello"));
     QStringList items;
     QList<bool> enabled;
-    CMDIFrameWnd::s_popupHook = [&](QMenu* pMenu) {
+    CCommandBars::s_popupHook = [&](QMenu* pMenu) {
         for (QAction* pAction : pMenu->actions()) {
             items << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
             enabled << pAction->isEnabled();

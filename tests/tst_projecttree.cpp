@@ -27,9 +27,9 @@ enum Picture { NoPicture, Root, File, MainClass, MainHTML };
 struct PopupHook {
     explicit PopupHook(std::function<void(QMenu*)> hook)
     {
-        CMDIFrameWnd::s_popupHook = std::move(hook);
+        CCommandBars::s_popupHook = std::move(hook);
     }
-    ~PopupHook() { CMDIFrameWnd::s_popupHook = nullptr; }
+    ~PopupHook() { CCommandBars::s_popupHook = nullptr; }
 };
 
 // A double click as the window system delivers it: press, release, double click,

@@ -60,12 +60,13 @@ BOOL CMainFrame::LoadFrame()
 
 BOOL CMainFrame::OnCreate()
 {
-    SetMenus(g_menuMainFrame, g_menuDravoltType);
-    SetAccelerators(g_accelMainFrame);
-    if (!CreateToolBar(IDR_MAINFRAME, g_toolbarMainFrame,
-                       QSize(kToolbarImageWidth, kToolbarImageHeight)))
+    CCommandBars& bars = CommandBars();
+    bars.SetMenus(g_menuMainFrame, g_menuDravoltType);
+    bars.SetAccelerators(g_accelMainFrame);
+    if (!bars.CreateToolBar(IDR_MAINFRAME, g_toolbarMainFrame,
+                            QSize(kToolbarImageWidth, kToolbarImageHeight)))
         return FALSE;
-    if (!CreateStatusBar(g_indicators))
+    if (!bars.CreateStatusBar(g_indicators))
         return FALSE;
     const int nPane = GetStatusPaneIndex(ID_INDICATOR_LINECOL);
     if (QLabel* pPane = GetStatusPane(nPane)) {

@@ -1,29 +1,23 @@
 #pragma once
 
-// The main window of a multiple-document application: menus, keys, toolbar and status
-// bar made from the resource tables, one QAction per command id, command routing and the
-// update pass, the editor area, its own active view and posted messages.
+// The main window of a multiple-document application: the editor area, command routing,
+// its own active view, the caption, posted messages and closing. Its menus, keys,
+// toolbar, status bar and the update pass are its command bars (CCommandBars).
 //
 // Route of a command: the active editor's view, then its document; then this frame's
 // own active view (the pane that was clicked last) and its document; then the frame;
 // then the application.
 
+#include "CCommandBars.h"
 #include "CFrameWnd.h"
-#include "ResourceTypes.h"
 
 #include <QMainWindow>
-#include <QPointer>
-#include <functional>
-#include <map>
 #include <vector>
 
 class CMDIChildWnd;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class QMenu;
-class QTimer;
-class QToolBar;
 
 class CMDIFrameWnd : public QMainWindow, public CFrameWnd
 {
@@ -53,23 +47,20 @@ public:
     // Commands.
     BOOL RouteCmdMsg(UINT nID, CCmdUI* pCmdUI);
     void ExecuteCommand(UINT nID);
-    QAction* GetCommandAction(UINT nID);
-    // Runs the update handlers of every command now.
-    void UpdateCmdUI();
-    // Asks for an update pass soon (coalesced).
-    void RequestUpdate();
 
-    // A context menu from a popup of the resources, its items enabled by the update
-    // handlers; the chosen command goes through the routing.
-    void TrackPopupMenu(const PopupDef& popup, const QPoint& globalPos);
-    // Tests look at a context menu instead of running it.
-    static std::function<void(QMenu*)> s_popupHook;
-
-    // Status bar.
-    void SetMessageText(const QString& text);
-    QString GetMessageText() const;
-    QLabel* GetStatusPane(int nIndex) const;
-    int GetStatusPaneIndex(UINT nID) const;
+    // The command bars, and what the rest of the system asks of them.
+    CCommandBars& CommandBars() { return *m_pCommandBars; }
+    QAction* GetCommandAction(UINT nID) { return m_pCommandBars->GetCommandAction(nID); }
+    void UpdateCmdUI() { m_pCommandBars->UpdateCmdUI(); }
+    void RequestUpdate() { m_pCommandBars->RequestUpdate(); }
+    void TrackPopupMenu(const PopupDef& popup, const QPoint& globalPos)
+    {
+        m_pCommandBars->TrackPopupMenu(popup, globalPos);
+    }
+    void SetMessageText(const QString& text) { m_pCommandBars->SetMessageText(text); }
+    QString GetMessageText() const { return m_pCommandBars->GetMessageText(); }
+    QLabel* GetStatusPane(int nIndex) const { return m_pCommandBars->GetStatusPane(nIndex); }
+    int GetStatusPaneIndex(UINT nID) const { return m_pCommandBars->GetStatusPaneIndex(nID); }
 
     QString m_strTitle;
 
@@ -93,11 +84,6 @@ public:
     void OnPrevPane();
 
 protected:
-    // Building blocks for the derived frame's creation.
-    void SetMenus(const MenuDef& menuNoDoc, const MenuDef& menuWithDoc);
-    void SetAccelerators(std::span<const AccelDef> accels);
-    bool CreateToolBar(UINT nID, std::span<const ToolbarButtonDef> buttons, const QSize& iconSize);
-    bool CreateStatusBar(std::span<const UINT> indicators);
     void SetMDIClient(QMdiArea* pClient);
 
     // The window's messages; WM_CLOSE is OnClose.
@@ -110,15 +96,7 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-    QToolBar* m_pToolBar = nullptr;
-    std::vector<QLabel*> m_statusPanes;
-    std::vector<UINT> m_indicators;
-
 private:
-    void InstallMenu(bool bWithDoc);
-    QMenu* BuildSharedPopup(const PopupDef& popup, QWidget* parent);
-    void RefreshRecentFiles(QMenu* pMenu);
-    void RefreshWindowList(QMenu* pMenu);
     void OnFocusChanged(QWidget* old, QWidget* now);
     void OnSubWindowActivated(QMdiSubWindow* pWindow);
     void FocusPane(int nStep);
@@ -126,12 +104,7 @@ private:
     QMdiArea* m_hWndMDIClient = nullptr;
     CView* m_pActiveView = nullptr;
     std::vector<CView*> m_paneViews;
-    std::map<UINT, QAction*> m_actions;
-    std::map<UINT, QString> m_menuTexts[2];
-    std::vector<QMenu*> m_menus[2];
-    int m_nMenuShown = -1;
-    QTimer* m_pUpdateTimer = nullptr;
-    QTimer* m_pIdleTimer = nullptr;
+    CCommandBars* m_pCommandBars = nullptr;
     bool m_bDestroying = false;
     QString m_strComposedTitle;
     QString m_strShownTitle;
