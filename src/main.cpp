@@ -6,5 +6,6 @@ int main(int argc, char* argv[])
 {
     QApplication qtApp(argc, argv);
     CDravoltApp theApp;
+    theApp.SetCommandLine(QApplication::arguments().mid(1));
     return theApp.Run();
 }

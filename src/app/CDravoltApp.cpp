@@ -101,11 +101,23 @@ BOOL CDravoltApp::InitInstance()
     m_pProject->SetDocTemplate(m_pProjectTemplate.get());
     m_pProject->AddView(pMainFrame->m_pProjectView);
 
-    const QString lastProject = GetProfileString(QStringLiteral("Vesk"), QStringLiteral("Project"));
-    if (!lastProject.isEmpty() && QFileInfo::exists(lastProject))
-        m_pProject->OpenProject(lastProject, FALSE);
+    // A project named on the command line takes the place of the one of the last run;
+    // the other files named there open in editors once the window is shown.
+    QString project;
+    QStringList sources;
+    SplitProjectAndSources(GetCommandLineFiles(), project, sources);
+    if (!project.isEmpty()) {
+        OpenDocumentFile(project);
+    } else {
+        const QString lastProject =
+            GetProfileString(QStringLiteral("Vesk"), QStringLiteral("Project"));
+        if (!lastProject.isEmpty() && QFileInfo::exists(lastProject))
+            m_pProject->OpenProject(lastProject, FALSE);
+    }
 
     pMainFrame->show();
+    for (const QString& path : sources)
+        OpenDocumentFile(path);
     pMainFrame->UpdateCmdUI();
     return TRUE;
 }

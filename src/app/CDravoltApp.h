@@ -40,6 +40,9 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     CDocument* OpenDocumentFile(const QString& path) override;
+    // Opens files that come from outside (a drop on the main window): a project among
+    // them as the project, first, and every other file in an editor.
+    void OpenFiles(const QStringList& paths);
     // The framework's own help shows nothing; the system's help goes to the help file.
     void WinHelp(unsigned long dwData, UINT nCmd) override;
 
@@ -77,6 +80,9 @@ public:
     void OnOptionsTabs();
 
 private:
+    // Of files from outside: the project to open (the last named) and the other files.
+    static void SplitProjectAndSources(const QStringList& paths, QString& project,
+                                       QStringList& sources);
     // New Project and Open Project share their steps.
     void ChooseAndOpenProject(const QString& title, BOOL bCreate);
 

@@ -14,9 +14,12 @@
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPrompts.h"
+#include "framework/DroppedFiles.h"
 #include "framework/PostedMessage.h"
 #include "framework/StringTable.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
@@ -42,6 +45,7 @@ CMainFrame::CMainFrame()
     setWindowTitle(m_strTitle);
     setWindowIcon(QIcon(QStringLiteral(":/icons/logo.xpm")));
     resize(kInitialWidth, kInitialHeight);
+    setAcceptDrops(true);
 }
 
 CMainFrame::~CMainFrame()
@@ -252,4 +256,35 @@ BOOL CMainFrame::AskAboutAllChanges()
     for (CDocument* pDoc : discarded)
         pDoc->SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+// --- files dropped from outside ----------------------------------------------------
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!AfxDroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!AfxDroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList files = AfxDroppedFiles(event->mimeData());
+    if (files.isEmpty() || !g_pApp)
+        return;
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to end: the files open (and their questions
+    // are asked) once it has.
+    QMetaObject::invokeMethod(
+        this,
+        [files] {
+            if (g_pApp)
+                g_pApp->OpenFiles(files);
+        },
+        Qt::QueuedConnection);
 }

@@ -82,6 +82,10 @@ protected:
     void OnSetText(const QString& text) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Files dropped on the window open as File Open and Open Project open them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     BOOL OnCreate();

@@ -8,12 +8,14 @@
 #include "resources/ResourceTables.h"
 
 #include "framework/CMDIChildWnd.h"
+#include "framework/DroppedFiles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -396,4 +398,13 @@ void COutputWnd::OnUpdateEditUndo(CCmdUI* pCmdUI)
 void COutputWnd::OnUpdateLineColumn(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
+}
+
+void COutputWnd::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!AfxDroppedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(event);
 }

@@ -49,6 +49,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Files dragged from outside go on to the main window, which opens them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
 
 private:
     void KeepOnlyReadingKeys();

@@ -9,12 +9,14 @@
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/DroppedFiles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -425,6 +427,15 @@ void CDravoltView::contextMenuEvent(QContextMenuEvent* event)
         pFrame->ActivateFrame();
     if (g_pMainFrame)
         g_pMainFrame->TrackPopupMenu(g_popupEditor, event->globalPos());
+}
+
+void CDravoltView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!AfxDroppedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(event);
 }
 
 // --- edit commands -----------------------------------------------------------------

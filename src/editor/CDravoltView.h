@@ -112,6 +112,9 @@ protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Files dragged from outside go on to the main window, which opens them; text is
+    // dropped into the editor.
+    void dragEnterEvent(QDragEnterEvent* event) override;
 
 private:
     friend class CLoadGuard;

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace
 {
@@ -70,6 +71,38 @@ void CWinApp::OnMainWindowDestroyed(CMDIFrameWnd* pFrame)
     m_pMainWnd = nullptr;
     if (m_bRunning)
         QApplication::quit();
+}
+
+// --- command line ----------------------------------------------------------------------
+
+void CWinApp::SetCommandLine(const QStringList& args)
+{
+    m_cmdLineFiles = ParseCommandLine(args, QDir::currentPath());
+}
+
+QStringList CWinApp::ParseCommandLine(const QStringList& args, const QString& dir)
+{
+    QStringList files;
+    bool bOptionsEnded = false;
+    for (const QString& arg : args) {
+        if (!bOptionsEnded && arg == QLatin1String("--")) {
+            bOptionsEnded = true;
+            continue;
+        }
+        if (arg.isEmpty() || (!bOptionsEnded && arg.startsWith(QLatin1Char('-'))))
+            continue;
+        // A URL (the desktop may pass them) names a file only with the file: scheme.
+        static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+        QString path = arg;
+        if (scheme.match(arg).hasMatch()) {
+            const QUrl url(arg);
+            if (!url.isLocalFile())
+                continue;
+            path = url.toLocalFile();
+        }
+        files << QDir::cleanPath(QDir(dir).absoluteFilePath(path));
+    }
+    return files;
 }
 
 // --- profile -------------------------------------------------------------------------

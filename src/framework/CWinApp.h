@@ -7,6 +7,7 @@
 #include "CCmdTarget.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,14 @@ public:
     virtual int ExitInstance();
     // InitInstance, the message loop, ExitInstance.
     int Run();
+
+    // The command line without the program's name, given before InitInstance.
+    void SetCommandLine(const QStringList& args);
+    const QStringList& GetCommandLineFiles() const { return m_cmdLineFiles; }
+    // The files a command line names, made absolute against dir: every argument that
+    // is not an option ("-x", "--name"), and every one after "--"; a file: URL as its
+    // local path.
+    static QStringList ParseCommandLine(const QStringList& args, const QString& dir);
 
     // The profile. The name has no directory and no extension: the file is
     // <configuration directory>/<name>.ini.
@@ -76,6 +85,7 @@ public:
 
 protected:
     QString m_pszProfileName;
+    QStringList m_cmdLineFiles;
     CMDIFrameWnd* m_pMainWnd = nullptr;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;

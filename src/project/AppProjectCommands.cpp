@@ -1,5 +1,5 @@
 // The application's project commands: New, Open and Close Project, and the opening of
-// project files by name.
+// project files by name, also of files that come from outside (the command line, a drop).
 
 #include "CProject.h"
 #include "app/CDravoltApp.h"
@@ -7,15 +7,6 @@
 
 #include "framework/CPrompts.h"
 #include "framework/SplitPath.h"
-
-namespace
-{
-bool IsProjectFile(const QString& path)
-{
-    const QString ext = SplitPath(path).ext;
-    return !ext.isEmpty() && ExtEquals(ext.mid(1), "vesk");
-}
-} // namespace
 
 void CDravoltApp::ChooseAndOpenProject(const QString& title, BOOL bCreate)
 {
@@ -65,7 +56,7 @@ void CDravoltApp::OnUpdateCloseProject(CCmdUI* pCmdUI)
 
 CDocument* CDravoltApp::OpenDocumentFile(const QString& path)
 {
-    if (!IsProjectFile(path))
+    if (!CProject::IsProjectFile(path))
         return CWinApp::OpenDocumentFile(path);
     // Rebuild All holds a position in the project's list from one compile to the next;
     // the list is not replaced under it. The project object is still the answer, so a
@@ -80,4 +71,28 @@ CDocument* CDravoltApp::OpenDocumentFile(const QString& path)
         return m_pProject;
     m_pProject->OpenProject(path, FALSE);
     return m_pProject;
+}
+
+void CDravoltApp::SplitProjectAndSources(const QStringList& paths, QString& project,
+                                         QStringList& sources)
+{
+    for (const QString& path : paths) {
+        if (CProject::IsProjectFile(path))
+            project = path; // one project is open at a time: the last named
+        else
+            sources << path;
+    }
+}
+
+void CDravoltApp::OpenFiles(const QStringList& paths)
+{
+    // The project first: opening it closes the editors of the one before, which must not
+    // take the sources named with it.
+    QString project;
+    QStringList sources;
+    SplitProjectAndSources(paths, project, sources);
+    if (!project.isEmpty())
+        OpenDocumentFile(project);
+    for (const QString& path : sources)
+        OpenDocumentFile(path);
 }

@@ -128,6 +128,12 @@ BOOL CProject::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
     return TRUE;
 }
 
+bool CProject::IsProjectFile(const QString& path)
+{
+    const QString ext = SplitPath(path).ext;
+    return !ext.isEmpty() && ExtEquals(ext.mid(1), "vesk");
+}
+
 BOOL CProject::FindFileByName(const QString& name, QString& strPath)
 {
     for (POSITION pos = m_fileList.GetHeadPosition(); pos;) {

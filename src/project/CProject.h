@@ -26,6 +26,8 @@ public:
     BOOL OpenProject(const QString& path, BOOL bCreate);
     // FALSE when the user cancelled the save question or the save failed.
     BOOL CloseProject();
+    // A project file is known by its extension alone: "vesk" in any case.
+    static bool IsProjectFile(const QString& path);
     // The first entry whose file name with extension is name (case significant).
     BOOL FindFileByName(const QString& name, QString& strPath);
 
