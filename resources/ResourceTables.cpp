@@ -54,6 +54,8 @@ const StringTableEntry kStrings[] = {
     {AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
     {AFX_IDP_FAILED_IO_ERROR_READ, "Not enough memory to read the file."},
     {AFX_IDP_FAILED_IO_ERROR_WRITE, "Not enough memory to write the file."},
+    {AFX_IDP_PROFILE_UNREADABLE, "The settings cannot be read from %1.\n%2\nVesk starts with "
+                                 "its default settings, and changes to them are not kept."},
 
     // Status bar panes.
     {ID_INDICATOR_LINECOL, "Ln 0, Col 0"},

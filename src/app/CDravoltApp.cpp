@@ -12,9 +12,9 @@
 
 #include "framework/CDocTemplate.h"
 #include "framework/CPrompts.h"
+#include "framework/FileCheck.h"
 #include "framework/StringTable.h"
 
-#include <QFileInfo>
 #include <new>
 
 CDravoltApp* g_pApp = nullptr;
@@ -111,7 +111,8 @@ BOOL CDravoltApp::InitInstance()
     } else {
         const QString lastProject =
             GetProfileString(QStringLiteral("Vesk"), QStringLiteral("Project"));
-        if (!lastProject.isEmpty() && QFileInfo::exists(lastProject))
+        if (!lastProject.isEmpty() && StatFile(lastProject).Exists() &&
+            !CDocument::ReportIfNotRegular(lastProject))
             m_pProject->OpenProject(lastProject, FALSE);
     }
 
@@ -119,6 +120,9 @@ BOOL CDravoltApp::InitInstance()
     for (const QString& path : sources)
         OpenDocumentFile(path);
     pMainFrame->UpdateCmdUI();
+    const QString profileProblem = TakeProfileProblem();
+    if (!profileProblem.isEmpty())
+        AfxMessageBox(profileProblem, MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
 }
 

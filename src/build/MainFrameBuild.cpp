@@ -14,11 +14,10 @@
 #include "resources/Resource.h"
 
 #include "framework/CDocument.h"
+#include "framework/FileCheck.h"
 #include "framework/PostedMessage.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
-
-#include <QFileInfo>
 
 #include <new>
 
@@ -243,7 +242,7 @@ CDravoltView* CMainFrame::FindOrOpenEditor(const QString& name)
         const QString entry = pProject->m_fileList.GetNext(pos);
         if (SplitPath(entry).NameWithExt() != name)
             continue;
-        if (!QFileInfo::exists(entry))
+        if (!StatFile(entry).Exists())
             return nullptr;
         if (g_pApp->OpenDocumentFile(entry))
             return FindOpenEditor(name);

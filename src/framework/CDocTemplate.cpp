@@ -151,6 +151,8 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, BOOL bMakeVi
             return pOpen;
         }
     }
+    if (!path.isEmpty() && CDocument::ReportIfNotRegular(path))
+        return nullptr;
     CDocument* pDoc = CreateNewDocument();
     if (!pDoc)
         return nullptr;

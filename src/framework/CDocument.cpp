@@ -7,6 +7,7 @@
 #include "CPrompts.h"
 #include "CView.h"
 #include "CWinApp.h"
+#include "FileCheck.h"
 #include "FrameworkIds.h"
 #include "StringTable.h"
 
@@ -116,11 +117,22 @@ void CDocument::ReportSaveLoadError(BOOL bSaving, const QString& path, const QSt
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
+BOOL CDocument::ReportIfNotRegular(const QString& path)
+{
+    const FileStatus status = StatFile(path);
+    if (!status.Exists() || status.IsRegular())
+        return FALSE;
+    AfxMessageBox(AfxLoadString(AFX_IDP_FAILED_TO_OPEN_DOC).arg(path, NotRegularReason(status)),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return TRUE;
+}
+
 BOOL CDocument::OnOpenDocument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportSaveLoadError(FALSE, path, file.errorString());
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, path, &reason)) {
+        ReportSaveLoadError(FALSE, path, reason);
         return FALSE;
     }
     DeleteContents();

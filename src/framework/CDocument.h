@@ -39,6 +39,11 @@ public:
     virtual void DeleteContents() {}
     virtual void Serialize(CArchive& ar);
 
+    // Shows the failed-open message when path names something that exists and is not a
+    // regular file (a folder, a named pipe, a device), and returns TRUE then; such a path
+    // is refused before anything else changes.
+    static BOOL ReportIfNotRegular(const QString& path);
+
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(const QString& path);
     virtual BOOL OnSaveDocument(const QString& path);

@@ -5,6 +5,7 @@
 #include "CMDIFrameWnd.h"
 #include "CPrompts.h"
 #include "CRecentFileList.h"
+#include "FileCheck.h"
 #include "FrameworkIds.h"
 #include "StringTable.h"
 
@@ -15,7 +16,11 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace
 {
@@ -123,9 +128,39 @@ QString CWinApp::GetProfilePath() const
 
 QSettings& CWinApp::Profile()
 {
-    if (!m_pProfile)
-        m_pProfile = std::make_unique<QSettings>(GetProfilePath(), QSettings::IniFormat);
+    if (m_pProfile)
+        return *m_pProfile;
+    // The profile is read by QSettings, which would wait forever on a named pipe: it
+    // gets only a regular file it can open, or none yet. Anything else leaves it alone;
+    // the settings of this run then live in a scratch file of their own and are lost
+    // at the end.
+    const QString path = GetProfilePath();
+    const FileStatus status = StatFile(path);
+    QString reason;
+    if (status.IsRegular()) {
+        const int fd = OpenRegularFileDescriptor(path, &reason);
+        if (fd >= 0)
+            ::close(fd);
+    } else if (status.Exists() || status.nError != ENOENT) {
+        reason = NotRegularReason(status);
+    }
+    if (reason.isEmpty()) {
+        m_pProfile = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        return *m_pProfile;
+    }
+    m_strProfileProblem = reason;
+    m_pScratchProfile = std::make_unique<QTemporaryFile>();
+    m_pScratchProfile->open();
+    m_pProfile = std::make_unique<QSettings>(m_pScratchProfile->fileName(), QSettings::IniFormat);
     return *m_pProfile;
+}
+
+QString CWinApp::TakeProfileProblem()
+{
+    if (m_strProfileProblem.isEmpty() || m_bProfileProblemTold)
+        return QString();
+    m_bProfileProblemTold = true;
+    return AfxLoadString(AFX_IDP_PROFILE_UNREADABLE).arg(GetProfilePath(), m_strProfileProblem);
 }
 
 QString CWinApp::GetProfileString(const QString& section, const QString& entry,

@@ -17,6 +17,7 @@ class CMDIFrameWnd;
 class CRecentFileList;
 class QPrinter;
 class QSettings;
+class QTemporaryFile;
 
 class CWinApp : public CCmdTarget
 {
@@ -46,6 +47,10 @@ public:
     int GetProfileInt(const QString& section, const QString& entry, int nDefault);
     BOOL WriteProfileString(const QString& section, const QString& entry, const QString& value);
     BOOL WriteProfileInt(const QString& section, const QString& entry, int nValue);
+    // When the profile could not be read (it is not a regular file, or it cannot be
+    // opened): the message that says so and that the defaults are in use, the first
+    // time it is asked for; empty otherwise.
+    QString TakeProfileProblem();
 
     // The recent-file list of nMaxMRU entries, read from the profile.
     void LoadStdProfileSettings(int nMaxMRU);
@@ -94,6 +99,9 @@ private:
     QSettings& Profile();
 
     std::unique_ptr<QSettings> m_pProfile;
+    std::unique_ptr<QTemporaryFile> m_pScratchProfile;
+    QString m_strProfileProblem;
+    bool m_bProfileProblemTold = false;
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bRunning = false;
 };

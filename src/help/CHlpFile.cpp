@@ -4,6 +4,8 @@
 #include "CHlpBTree.h"
 #include "HlpCodec.h"
 
+#include "framework/FileCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,11 +34,12 @@ const QByteArray kContextFile = QByteArrayLiteral("|CONTEXT");
 
 std::optional<QByteArray> ReadAtMost(const QString& path, qint64 limit, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, path, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot open the help file %1: %2.")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("Cannot open the help file %1. %2")
+                         .arg(QDir::toNativeSeparators(path), reason);
         return std::nullopt;
     }
     if (file.size() > limit) {
@@ -72,8 +75,8 @@ QString FindContentsFile(const QFileInfo& help, const QString& systemName)
 
 bool CHlpFile::HasMagic(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return false;
     const QByteArray head = file.read(4);
     return CByteReader(head).U32() == CHlpFileSystem::kMagic;

@@ -2,6 +2,8 @@
 
 #include "HtmlText.h"
 
+#include "framework/FileCheck.h"
+
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +20,8 @@ constexpr qint64 kMaxPageSize = 64LL * 1024 * 1024;
 
 QByteArray ReadFile(const QString& path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+    QFile file;
+    if (!OpenRegularFile(file, path) || file.size() > limit)
         return {};
     return file.read(limit);
 }

@@ -5,6 +5,8 @@
 #include "CHlpFile.h"
 #include "CJavadocSource.h"
 
+#include "framework/FileCheck.h"
+
 #include <QFileInfo>
 
 std::unique_ptr<CHelpSource> CHelpSource::Open(const QString& path, QString* error)
@@ -15,15 +17,22 @@ std::unique_ptr<CHelpSource> CHelpSource::Open(const QString& path, QString* err
         message = QStringLiteral("No help file has been chosen.");
         return nullptr;
     }
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const FileStatus status = StatFile(path);
+    if (!status.Exists()) {
         message = QStringLiteral("The help file %1 does not exist.").arg(path);
         return nullptr;
     }
+    // Only a file or a folder is opened: a named pipe or a device would be waited on.
+    if (!status.IsRegular() && !status.IsFolder()) {
+        message = QStringLiteral("The help file %1 cannot be opened. %2")
+                      .arg(path, NotRegularReason(status));
+        return nullptr;
+    }
     // A folder, or a page of one, is javadoc; any other file must be a WinHelp file.
+    const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
     const bool page = suffix == QLatin1String("html") || suffix == QLatin1String("htm");
-    if (info.isDir() || (page && !CHlpFile::HasMagic(path)))
+    if (status.IsFolder() || (page && !CHlpFile::HasMagic(path)))
         return CJavadocSource::Open(path, &message);
     return CHlpFile::Open(path, &message);
 }

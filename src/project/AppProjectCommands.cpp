@@ -18,6 +18,9 @@ void CDravoltApp::ChooseAndOpenProject(const QString& title, BOOL bCreate)
     request.filter = QStringLiteral("Vesk Files (*.vesk)|*.vesk|All Files (*.*)|*.*||");
     if (!AfxGetPrompts()->FileDialog(request))
         return;
+    // A folder, a pipe or a device is refused before the open project is closed.
+    if (CDocument::ReportIfNotRegular(request.pathName))
+        return;
     if (m_pProject->m_bOpen && !m_pProject->CloseProject())
         return;
     m_pProject->OpenProject(request.pathName, bCreate);
@@ -67,6 +70,8 @@ CDocument* CDravoltApp::OpenDocumentFile(const QString& path)
                       MB_OK | MB_ICONINFORMATION);
         return m_pProject;
     }
+    if (CDocument::ReportIfNotRegular(path))
+        return nullptr;
     if (m_pProject->m_bOpen && !m_pProject->CloseProject())
         return m_pProject;
     m_pProject->OpenProject(path, FALSE);
