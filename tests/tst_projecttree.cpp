@@ -9,6 +9,7 @@
 #include "project/CProject.h"
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
+#include "resources/ResourceTables.h"
 
 #include "framework/CMDIChildWnd.h"
 #include "framework/SplitPath.h"
@@ -101,6 +102,7 @@ private slots:
     void doubleClickOnAProjectEntry();
     void rightButtonPressSelectsAndShowsTheMenu();
     void closingEmptiesTheTree();
+    void treeOfAProjectOfItsOwn();
 };
 
 void ProjectTreeTest::picturesLoad()
@@ -654,6 +656,51 @@ void ProjectTreeTest::closingEmptiesTheTree()
     f.app.Command(ID_PROJECT_CLOSE);
     QCOMPARE(f.Tree()->topLevelItemCount(), 0);
     QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectTreeTest::treeOfAProjectOfItsOwn()
+{
+    // No application: the tree shows the document it is a view of, and what the project
+    // says has changed.
+    RegisterResourceStrings();
+    QTemporaryDir dir;
+    const QString main = WriteFile(dir.filePath(QStringLiteral("a/Main.java")), "");
+    const QString util = WriteFile(dir.filePath(QStringLiteral("b/Util.java")), "");
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    const QString path = WriteFile(
+        dir.filePath(QStringLiteral("Own.vesk")),
+        ProjectBytes({util, main}, QStringLiteral("main.java"), QStringLiteral("PAGE.html")));
+    CProject project;
+    CProjectView tree;
+    project.AddView(&tree);
+    QVERIFY(project.OpenProject(path, FALSE));
+    QVERIFY(tree.GetRootItem());
+    QCOMPARE(tree.GetRootItem()->text(0), QStringLiteral("Own"));
+    QCOMPARE(TreeItemTexts(&tree), (QStringList{"Main.java", "Util.java"}));
+    QCOMPARE(PictureOf(&tree, TreeItem(&tree, QStringLiteral("Main.java"))), MainClass);
+    QVERIFY(tree.HasLines());
+
+    project.AddFile(page);
+    QCOMPARE(TreeItemTexts(&tree), (QStringList{"Main.java", "page.html", "Util.java"}));
+    QCOMPARE(PictureOf(&tree, TreeItem(&tree, QStringLiteral("page.html"))), MainHTML);
+
+    // The tree's commands change its own project.
+    tree.setCurrentItem(TreeItem(&tree, QStringLiteral("Util.java")));
+    tree.OnMainClass();
+    QCOMPARE(project.m_strMainClass, QStringLiteral("Util.java"));
+    QCOMPARE(PictureOf(&tree, TreeItem(&tree, QStringLiteral("Util.java"))), MainClass);
+    QCOMPARE(PictureOf(&tree, TreeItem(&tree, QStringLiteral("Main.java"))), File);
+    tree.setCurrentItem(TreeItem(&tree, QStringLiteral("page.html")));
+    tree.OnDeleteFile();
+    QCOMPARE(TreeItemTexts(&tree), (QStringList{"Main.java", "Util.java"}));
+    QCOMPARE(ProjectEntries(project), (QStringList{util, main}));
+    QVERIFY(project.m_strMainHTML.isEmpty());
+    QVERIFY(project.IsModified());
+
+    project.SetModifiedFlag(FALSE);
+    QVERIFY(project.CloseProject());
+    QCOMPARE(tree.topLevelItemCount(), 0);
+    QVERIFY(!tree.HasLines());
 }
 
 QTEST_MAIN(ProjectTreeTest)

@@ -154,8 +154,6 @@ void CMainFrame::OnProjectClosed()
     CloseAllEditors();
     m_strTitle = m_strBaseTitle;
     SetWindowText(m_strTitle);
-    if (m_pProjectView)
-        m_pProjectView->DeleteAllItems();
     RequestUpdate();
 }
 

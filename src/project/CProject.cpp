@@ -89,7 +89,7 @@ BOOL CProject::OpenProject(const QString& path, BOOL bCreate)
         SetPathName(path, TRUE);
         OnOpenDocument(path);
     }
-    UpdateAllViews(nullptr, 0, nullptr);
+    UpdateAllViews(nullptr, kHintWholeProject, nullptr);
     return TRUE;
 }
 
@@ -102,6 +102,7 @@ BOOL CProject::CloseProject()
     m_strPath.clear();
     m_bOpen = FALSE;
     SetModifiedFlag(FALSE);
+    UpdateAllViews(nullptr, kHintClosed, nullptr);
     return TRUE;
 }
 
@@ -132,6 +133,27 @@ bool CProject::IsProjectFile(const QString& path)
 {
     const QString ext = SplitPath(path).ext;
     return !ext.isEmpty() && ExtEquals(ext.mid(1), "vesk");
+}
+
+POSITION CProject::AddFile(const QString& path)
+{
+    POSITION pos = m_fileList.AddHead(path);
+    SetModifiedFlag(TRUE);
+    UpdateAllViews(nullptr, kHintFileAdded, &pos);
+    return pos;
+}
+
+void CProject::RemoveFile(POSITION pos)
+{
+    const QString name = SplitPath(m_fileList.GetAt(pos)).NameWithExt();
+    if (name.compare(m_strMainClass, Qt::CaseInsensitive) == 0)
+        m_strMainClass.clear();
+    if (name.compare(m_strMainHTML, Qt::CaseInsensitive) == 0)
+        m_strMainHTML.clear();
+    // The views let go of the entry while it is still there.
+    UpdateAllViews(nullptr, kHintFileRemoved, &pos);
+    m_fileList.RemoveAt(pos);
+    SetModifiedFlag(TRUE);
 }
 
 BOOL CProject::FindFileByName(const QString& name, QString& strPath)

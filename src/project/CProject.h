@@ -13,6 +13,15 @@ class CProject : public CDocument
 public:
     CProject();
 
+    // What changed: the hint the project gives its views (UpdateAllViews).
+    enum Hint : LPARAM {
+        kHintWholeProject = 0, // opened, or changed throughout: shown again from scratch
+        kHintFileAdded,        // pHint: the POSITION of the new entry
+        kHintFileRemoved,      // pHint: the POSITION of the entry, still in the list
+        kHintMainFiles,        // the main class or the main HTML page
+        kHintClosed,           // no project is open any more
+    };
+
     int m_nVersion = 2;
     BOOL m_bOpen = FALSE;
     QString m_strPath;
@@ -30,6 +39,10 @@ public:
     static bool IsProjectFile(const QString& path);
     // The first entry whose file name with extension is name (case significant).
     BOOL FindFileByName(const QString& name, QString& strPath);
+    // Adds a file at the head of the list.
+    POSITION AddFile(const QString& path);
+    // Removes an entry; a main class or page of its name is no longer the main one.
+    void RemoveFile(POSITION pos);
 
     void Serialize(CArchive& ar) override;
     // The project's name shows in the main window's title and the tree, not here.

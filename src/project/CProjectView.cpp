@@ -89,9 +89,14 @@ BOOL CProjectView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
            CView::OnCmdMsg(nID, pCmdUI);
 }
 
-CProject* CProjectView::GetOpenProject()
+CProject* CProjectView::GetProject() const
 {
-    CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+    return dynamic_cast<CProject*>(GetDocument());
+}
+
+CProject* CProjectView::GetOpenProject() const
+{
+    CProject* pProject = GetProject();
     return pProject && pProject->m_bOpen ? pProject : nullptr;
 }
 
@@ -131,14 +136,34 @@ int CProjectView::GetItemImage(const QTreeWidgetItem* pItem) const
 void CProjectView::DeleteAllItems()
 {
     clear();
+    SetLineStyle(false);
     viewport()->update();
 }
 
-void CProjectView::OnUpdate(CView*, LPARAM, void*)
+void CProjectView::OnUpdate(CView*, LPARAM lHint, void* pHint)
 {
-    CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+    CProject* pProject = GetProject();
     if (!pProject)
         return;
+    const auto* pPos = static_cast<const POSITION*>(pHint);
+    switch (lHint) {
+    case CProject::kHintFileAdded:
+        // The first file turns the lines on: the tree is made again.
+        if (pPos && GetRootItem() && pProject->m_fileList.GetCount() > 1) {
+            InsertFileItem(pProject->m_fileList.GetAt(*pPos), *pPos, TRUE);
+            return;
+        }
+        break;
+    case CProject::kHintFileRemoved:
+        if (pPos)
+            RemoveFileItem(*pPos);
+        return;
+    case CProject::kHintClosed:
+        DeleteAllItems();
+        return;
+    default:
+        break;
+    }
     clear();
     auto* pRoot = new CProjectTreeItem(pProject->m_strName);
     pRoot->setIcon(0, m_imageList[m_nImageRoot]);
@@ -157,12 +182,14 @@ BOOL CProjectView::InsertFileItem(const QString& path, POSITION pos, BOOL bSortA
 {
     const SplitPathResult parts = SplitPath(path);
     const QString text = parts.NameWithExt();
-    const CProject* pProject = g_pApp->m_pProject;
+    const CProject* pProject = GetProject();
+    const QString mainClass = pProject ? pProject->m_strMainClass : QString();
+    const QString mainHTML = pProject ? pProject->m_strMainHTML : QString();
     int nImage = m_nImageFile;
     if (ExtEquals(parts.ext, ".java")) {
-        if (SameIgnoringCase(text, pProject->m_strMainClass))
+        if (SameIgnoringCase(text, mainClass))
             nImage = m_nImageMainClass;
-    } else if (SameIgnoringCase(text, pProject->m_strMainHTML)) {
+    } else if (SameIgnoringCase(text, mainHTML)) {
         nImage = m_nImageMainHTML;
     }
 
@@ -179,6 +206,20 @@ BOOL CProjectView::InsertFileItem(const QString& path, POSITION pos, BOOL bSortA
         pRoot->setExpanded(true);
     }
     return TRUE;
+}
+
+void CProjectView::RemoveFileItem(POSITION pos)
+{
+    QTreeWidgetItem* pRoot = GetRootItem();
+    for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
+        POSITION itemPos;
+        if (GetItemPosition(pRoot->child(i), itemPos) && itemPos == pos) {
+            delete pRoot->child(i);
+            break;
+        }
+    }
+    if (!pRoot || pRoot->childCount() == 0)
+        SetLineStyle(false);
 }
 
 // --- the line style ----------------------------------------------------------------
@@ -248,12 +289,7 @@ void CProjectView::OnAddFile()
             return;
         }
     }
-    const POSITION pos = pProject->m_fileList.AddHead(path);
-    InsertFileItem(path, pos, TRUE);
-    pProject->SetModifiedFlag(TRUE);
-    // The first file turns the lines on.
-    if (pProject->m_fileList.GetCount() == 1)
-        OnUpdate(nullptr, 0, nullptr);
+    pProject->AddFile(path);
 }
 
 void CProjectView::OnUpdateAddFile(CCmdUI* pCmdUI)
@@ -267,19 +303,9 @@ void CProjectView::OnDeleteFile()
     QTreeWidgetItem* pItem = GetSelectedItem();
     if (!pProject || !pItem)
         return;
-    const QString text = pItem->text(0);
-    if (SameIgnoringCase(text, pProject->m_strMainClass))
-        pProject->m_strMainClass.clear();
-    if (SameIgnoringCase(text, pProject->m_strMainHTML))
-        pProject->m_strMainHTML.clear();
     POSITION pos;
-    if (GetItemPosition(pItem, pos)) {
-        delete pItem;
-        pProject->m_fileList.RemoveAt(pos);
-        pProject->SetModifiedFlag(TRUE);
-    }
-    if (pProject->m_fileList.IsEmpty())
-        SetLineStyle(false);
+    if (GetItemPosition(pItem, pos))
+        pProject->RemoveFile(pos);
 }
 
 void CProjectView::OnUpdateDeleteFile(CCmdUI* pCmdUI)
@@ -300,7 +326,7 @@ void CProjectView::ChooseMainFile(QString& member)
     else
         member = text;
     pProject->SetModifiedFlag(TRUE);
-    OnUpdate(nullptr, 0, nullptr);
+    pProject->UpdateAllViews(nullptr, CProject::kHintMainFiles);
 }
 
 void CProjectView::OnMainClass()

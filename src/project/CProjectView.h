@@ -67,8 +67,10 @@ private:
     void OnContextMenu(const QPoint& globalPos);
     void OnRButtonDown(const QPoint& point);
     void OnLButtonDblClk();
-    // The project while one is open, else null.
-    static CProject* GetOpenProject();
+    // The project the tree shows, and the same only while it is open (else null).
+    CProject* GetProject() const;
+    CProject* GetOpenProject() const;
+    void RemoveFileItem(POSITION pos);
     // A file item is selected (not the root) and, if ext is given, its text has it.
     bool IsFileItemSelected(const char* ext = nullptr) const;
     void ChooseMainFile(QString& member);

@@ -174,12 +174,7 @@ void ProjectFixture::OpenProjectFile(const QStringList& files, const QString& ma
 
 QStringList ProjectFixture::ItemTexts() const
 {
-    QStringList texts;
-    if (QTreeWidgetItem* pRoot = Tree()->GetRootItem()) {
-        for (int i = 0; i < pRoot->childCount(); ++i)
-            texts << pRoot->child(i)->text(0);
-    }
-    return texts;
+    return TreeItemTexts(Tree());
 }
 
 QStringList ProjectFixture::TreeTexts() const
@@ -190,12 +185,7 @@ QStringList ProjectFixture::TreeTexts() const
 
 QTreeWidgetItem* ProjectFixture::Item(const QString& text) const
 {
-    QTreeWidgetItem* pRoot = Tree()->GetRootItem();
-    for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
-        if (pRoot->child(i)->text(0) == text)
-            return pRoot->child(i);
-    }
-    return nullptr;
+    return TreeItem(Tree(), text);
 }
 
 QTreeWidgetItem* ProjectFixture::ItemOfPath(const QString& path) const
@@ -223,6 +213,26 @@ int ProjectFixture::RecentIndex(const QString& path) const
             return i;
     }
     return -1;
+}
+
+QStringList TreeItemTexts(const CProjectView* pTree)
+{
+    QStringList texts;
+    if (QTreeWidgetItem* pRoot = pTree->GetRootItem()) {
+        for (int i = 0; i < pRoot->childCount(); ++i)
+            texts << pRoot->child(i)->text(0);
+    }
+    return texts;
+}
+
+QTreeWidgetItem* TreeItem(const CProjectView* pTree, const QString& text)
+{
+    QTreeWidgetItem* pRoot = pTree->GetRootItem();
+    for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
+        if (pRoot->child(i)->text(0) == text)
+            return pRoot->child(i);
+    }
+    return nullptr;
 }
 
 void ProcessEvents()

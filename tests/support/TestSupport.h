@@ -117,6 +117,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The texts of a project tree's file items in the tree's order, and the item of a text.
+QStringList TreeItemTexts(const CProjectView* pTree);
+QTreeWidgetItem* TreeItem(const CProjectView* pTree, const QString& text);
+
 // Lets posted events and deferred deletions run.
 void ProcessEvents();
 
