@@ -370,8 +370,8 @@ inline QByteArray Container(const std::map<QByteArray, QByteArray>& files)
 
 // A part of a paragraph: text, or a command between texts.
 struct Run {
-    enum Kind { Text, LineBreak, Tab, Jump, HotspotEnd, Macro, Picture } kind = Text;
-    QByteArray text; // Text: the text; Jump: the context name; Macro: the macro
+    enum Kind { Text, LineBreak, Tab, Jump, Popup, HotspotEnd, Macro, Picture } kind = Text;
+    QByteArray text; // Text: the text; Jump, Popup: the context name; Macro: the macro
 };
 
 inline Run Text(const QByteArray& text)
@@ -381,6 +381,10 @@ inline Run Text(const QByteArray& text)
 inline Run Jump(const QByteArray& context)
 {
     return {Run::Jump, context};
+}
+inline Run Popup(const QByteArray& context)
+{
+    return {Run::Popup, context};
 }
 inline Run HotspotEnd()
 {
@@ -468,6 +472,11 @@ inline Link TextRecord(const std::vector<Run>& runs, int topic)
         case Run::Jump:
             strings.append('\0');
             commands.append(char(0xE3));
+            Put32(commands, HlpCodec::ContextHash(run.text));
+            break;
+        case Run::Popup:
+            strings.append('\0');
+            commands.append(char(0xE2));
             Put32(commands, HlpCodec::ContextHash(run.text));
             break;
         case Run::HotspotEnd:

@@ -6,6 +6,7 @@
 #include "help/CHlpFile.h"
 #include "help/CHlpFileSystem.h"
 #include "help/CHlpPhrases.h"
+#include "help/CHlpTopicFile.h"
 #include "help/CJavadocIndex.h"
 #include "help/CJavadocSource.h"
 #include "help/HlpCodec.h"
@@ -165,6 +166,8 @@ private slots:
     void corruptedFiles();
     void damagedStructures_data();
     void damagedStructures();
+    void damageSaidOnThePage();
+    void untitledTopics();
 
     void searchIndex_data();
     void searchIndex();
@@ -735,6 +738,59 @@ void TestHelpFiles::damagedStructures()
     QCOMPARE(help->TopicText(0), QStringLiteral("Body 0"));
     QCOMPARE(help->TopicText(topics - 1), lastText);
     QCOMPARE(help->Keywords().size(), keywords);
+}
+
+void TestHelpFiles::damageSaidOnThePage()
+{
+    const QString note = CHlpTopicFile::DamageNote();
+    const std::vector<W::Topic> topics = {
+        {"Whole", "whole", {}, {{W::Text("All of it.")}}, {}},
+        {"Broken",
+         "broken",
+         {},
+         {{W::Text("Before the picture")}, {W::Picture(), W::Text("after it")}},
+         {}}};
+    QByteArray bytes = W::HelpFile(topics, {});
+    const auto intact = LoadHelp(bytes);
+    QVERIFY(intact);
+    for (int topic = 0; topic < intact->TopicCount(); ++topic)
+        QVERIFY(!intact->TopicHtml(topic).contains(note));
+
+    // The picture's size, a packed long, made negative: the rest of its record is lost.
+    const qsizetype picture = bytes.indexOf(QByteArray("\x86\x22\x08\x80", 4));
+    QVERIFY(picture > 0);
+    bytes[picture + 2] = '\xFE';
+    bytes[picture + 3] = '\x7F';
+    const auto damaged = LoadHelp(bytes);
+    QVERIFY(damaged);
+    QVERIFY(!damaged->TopicHtml(0).contains(note));
+    const QString html = damaged->TopicHtml(1);
+    QVERIFY2(html.contains(QLatin1String("Before the picture")), qPrintable(html));
+    QVERIFY2(html.contains(note), qPrintable(html));
+    QVERIFY(!damaged->TopicText(1).contains(note));
+
+    // The chain of links broken inside a topic.
+    QByteArray cut = W::HelpFile(topics, {});
+    const qsizetype title = cut.indexOf(QByteArray("Whole"));
+    W::Set32(cut, title + 5 + 12, 12); // the text link's NextBlock points back
+    const auto broken = LoadHelp(cut);
+    QVERIFY(broken);
+    QVERIFY(broken->TopicHtml(0).contains(note));
+}
+
+void TestHelpFiles::untitledTopics()
+{
+    const std::vector<W::Topic> topics = {
+        {"", "a", {"k"}, {{}, {W::Text("  First   words here,")}, {W::Text("then more.")}}, {}},
+        {"", "b", {}, {}, {}},
+        {"Titled", "c", {}, {{W::Text("Text")}}, {}},
+        {"", "d", {}, {{W::Text(QByteArray(100, 'x'))}}, {}}};
+    const auto help = LoadHelp(W::HelpFile(topics, {}));
+    QVERIFY(help);
+    QCOMPARE(
+        help->TopicTitles(),
+        QStringList({QStringLiteral("First words here,"), QStringLiteral("(untitled)"),
+                     QStringLiteral("Titled"), QString(79, QLatin1Char('x')) + QChar(0x2026)}));
 }
 
 // ---- javadoc ------------------------------------------------------------------------------

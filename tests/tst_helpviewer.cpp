@@ -6,6 +6,8 @@
 #include "HlpTestWriter.h"
 #include "editor/CDravoltView.h"
 #include "framework/CDocument.h"
+#include "help/CHelpPopup.h"
+#include "help/CHelpTopicView.h"
 #include "help/CHelpViewer.h"
 #include "help/CTopicsFoundDlg.h"
 #include "help/HelpEngine.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextTable>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace W = HlpTestWriter;
@@ -38,7 +43,9 @@ QByteArray SampleHelp()
                  "strings",
                  {"String", "println"},
                  {{W::Text("The String class holds text. See "), W::Jump("numbers"),
-                   W::Text("numbers"), W::HotspotEnd(), W::Text(".")}},
+                   W::Text("numbers"), W::HotspotEnd(), W::Text(".")},
+                  {W::Text("A "), W::Popup("printing"), W::Text("note"), W::HotspotEnd(),
+                   W::Text(" on printing.")}},
                  {}};
     topics[1] = {
         "Printing", "printing", {"println", "print"}, {{W::Text("println ends a line.")}}, {}};
@@ -75,6 +82,36 @@ void WriteJavadoc(const QString& folder)
             "<a href=\"package-summary.html\">package</a> "
             "<a href=\"https://example.invalid/doc\">elsewhere</a></section></main></body></html>";
     WriteFile(folder + QStringLiteral("/demo/Greeter.html"), page);
+}
+
+// A javadoc folder made by javadoc from one small class; empty when javadoc is missing.
+QString MakeJavadoc(const QTemporaryDir& dir)
+{
+    const QString javadoc = QStandardPaths::findExecutable(QStringLiteral("javadoc"));
+    if (javadoc.isEmpty())
+        return {};
+    const QString src = dir.filePath(QStringLiteral("src"));
+    WriteFile(src + QStringLiteral("/demo/util/Counter.java"), R"(package demo.util;
+/** Counts things, one at a time. */
+public class Counter {
+    private int count;
+    /** A counter at zero. */
+    public Counter() { }
+    /** Adds one to the count.
+     * @return the new count */
+    public int increment() { return ++count; }
+    /** The count so far.
+     * @return the count */
+    public int get() { return count; }
+}
+)");
+    const QString api = dir.filePath(QStringLiteral("counter-api"));
+    QProcess run;
+    run.start(javadoc, {QStringLiteral("-quiet"), QStringLiteral("-d"), api,
+                        QStringLiteral("-sourcepath"), src, QStringLiteral("demo.util")});
+    if (!run.waitForFinished(180000) || run.exitCode() != 0)
+        return {};
+    return api;
 }
 
 QStringList VisibleKeywords(const CHelpViewer& viewer)
@@ -114,6 +151,10 @@ private slots:
     void unreadablePath();
     void changedPath();
     void javadocPage();
+    void history();
+    void popupLinks();
+    void geometryKept();
+    void javadocAsTheBrowserShowsIt();
     void wordAtCaretInEditor();
     void quit();
 
@@ -373,31 +414,169 @@ void TestHelpViewer::javadocPage()
     QCOMPARE(Viewer()->ContentsTree()->topLevelItem(0)->text(0), QStringLiteral("demo"));
 }
 
+void TestHelpViewer::history()
+{
+    WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("String"));
+    CHelpViewer* pViewer = Viewer();
+    QVERIFY(!pViewer->BackButton()->isEnabled());
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("topic:2")));
+    emit pViewer->ContentsTree()->itemActivated(pViewer->ContentsTree()->topLevelItem(0)->child(1),
+                                                0);
+    const QStringList visited = {QStringLiteral("Strings"), QStringLiteral("Numbers"),
+                                 QStringLiteral("Printing")};
+    QCOMPARE(pViewer->HistoryTitles(), visited);
+    QCOMPARE(pViewer->HistoryPosition(), 2);
+    QVERIFY(pViewer->BackButton()->isEnabled());
+    QVERIFY(!pViewer->ForwardButton()->isEnabled());
+
+    // The button, Alt+Left and Backspace go back; Alt+Right forward.
+    QTest::mouseClick(pViewer->BackButton(), Qt::LeftButton);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Numbers"));
+    QVERIFY(pViewer->TopicView()->toPlainText().contains(QLatin1String("Integer values")));
+    pViewer->activateWindow();
+    pViewer->TopicView()->setFocus();
+    QTest::keyClick(pViewer->TopicView(), Qt::Key_Backspace);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Strings"));
+    QVERIFY(!pViewer->BackButton()->isEnabled());
+    QTest::keyClick(pViewer->TopicView(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Numbers"));
+    QTest::keyClick(pViewer->TopicView(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Strings"));
+    QCOMPARE(pViewer->HistoryTitles(), visited);
+
+    // In the index's text field Backspace edits the text.
+    pViewer->Tabs()->setCurrentWidget(pViewer->IndexPage());
+    pViewer->FilterEdit()->setText(QStringLiteral("prin"));
+    pViewer->FilterEdit()->setFocus();
+    QTest::keyClick(pViewer->FilterEdit(), Qt::Key_Backspace);
+    QCOMPARE(pViewer->FilterEdit()->text(), QStringLiteral("pri"));
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Strings"));
+
+    // A new page after going back drops the pages ahead; the list goes to any page.
+    WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("integer"));
+    QCOMPARE(pViewer->HistoryTitles(), QStringList({visited[0], visited[1]}));
+    QCOMPARE(pViewer->HistoryPosition(), 1);
+    QMenu* pMenu = pViewer->HistoryButton()->menu();
+    emit pMenu->aboutToShow();
+    QCOMPARE(pMenu->actions().size(), 2);
+    QCOMPARE(pMenu->actions().at(0)->text(), QStringLiteral("Numbers"));
+    QVERIFY(pMenu->actions().at(0)->isChecked());
+    pMenu->actions().at(1)->trigger();
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Strings"));
+    QVERIFY(pViewer->ForwardButton()->isEnabled());
+
+    // Showing the same page again adds nothing.
+    WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("String"));
+    QCOMPARE(pViewer->HistoryTitles().size(), 2);
+}
+
+void TestHelpViewer::popupLinks()
+{
+    WinHelp(nullptr, m_help, HELP_KEY, QStringLiteral("String"));
+    CHelpViewer* pViewer = Viewer();
+    QVERIFY(pViewer->TopicView()->toHtml().contains(QLatin1String("popup:1")));
+    CHelpPopup* pPopup = pViewer->PopupWindow();
+    QVERIFY(!pPopup->isVisible());
+    for (const bool byKey : {true, false}) {
+        emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("popup:1")));
+        QVERIFY(pPopup->isVisible());
+        QVERIFY(pPopup->isWindow());
+        QVERIFY(pPopup->View()->toPlainText().contains(QLatin1String("println ends a line.")));
+        // The page stays, and the popup is not a page of the history.
+        QCOMPARE(pViewer->PageTitle(), QStringLiteral("Strings"));
+        QCOMPARE(pViewer->HistoryTitles(), QStringList{QStringLiteral("Strings")});
+        if (byKey)
+            QTest::keyClick(pPopup->View(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(pPopup->View()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(!pPopup->isVisible());
+    }
+}
+
+void TestHelpViewer::geometryKept()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    WinHelp(nullptr, m_help, HELP_FINDER, QString());
+    const QRect placed(120, 90, 640, 480);
+    Viewer()->setGeometry(placed);
+    ProcessEvents();
+    const QRect kept = Viewer()->geometry();
+    Viewer()->close();
+    DestroyHelpViewer();
+    QVERIFY(app.App()
+                .GetProfileString(QStringLiteral("Help"), QStringLiteral("ViewerGeometry"))
+                .size() > 0);
+    // A viewer of the next session opens where this one was.
+    WinHelp(nullptr, m_help, HELP_FINDER, QString());
+    QCOMPARE(Viewer()->geometry(), kept);
+}
+
+void TestHelpViewer::javadocAsTheBrowserShowsIt()
+{
+    const QString api = MakeJavadoc(m_dir);
+    if (api.isEmpty())
+        QSKIP("javadoc is not installed (Debian package openjdk-17-jdk-headless)");
+    QList<QUrl> opened;
+    WinHelp(nullptr, api, HELP_KEY, QStringLiteral("increment"));
+    CHelpViewer* pViewer = Viewer();
+    pViewer->SetExternalOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    const QString text = pViewer->TopicView()->toPlainText();
+    QVERIFY2(text.contains(QLatin1String("Counts things, one at a time.")), qPrintable(text));
+    // The page's content only: no navigation bars, no notice for a browser without scripts.
+    for (const char* absent :
+         {"JavaScript", "Skip navigation", "SEARCH", "All Methods", "Instance Methods"})
+        QVERIFY2(!text.contains(QLatin1String(absent), Qt::CaseInsensitive), absent);
+
+    // The summaries as tables: a row for each member, its name beside its description.
+    QStringList rows;
+    for (QTextFrame* pFrame : pViewer->TopicView()->document()->rootFrame()->childFrames()) {
+        const auto* pTable = qobject_cast<QTextTable*>(pFrame);
+        if (!pTable)
+            continue;
+        for (int row = 0; row < pTable->rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < pTable->columns(); ++column) {
+                const QTextTableCell cell = pTable->cellAt(row, column);
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                cells.append(cursor.selectedText().simplified());
+            }
+            rows.append(cells.join(QLatin1Char('|')));
+        }
+    }
+    QVERIFY2(rows.contains(QStringLiteral("Constructor|Description")),
+             qPrintable(rows.join(QLatin1Char('\n'))));
+    QVERIFY2(rows.contains(QStringLiteral("Counter()|A counter at zero.")),
+             qPrintable(rows.join(QLatin1Char('\n'))));
+    QVERIFY2(rows.contains(QStringLiteral("int|increment()|Adds one to the count.")),
+             qPrintable(rows.join(QLatin1Char('\n'))));
+
+    // Open in Browser opens the member's place; the title follows a link to another page.
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("increment() in demo.util.Counter"));
+    QTest::mouseClick(pViewer->OpenInBrowserButton(), Qt::LeftButton);
+    QCOMPARE(opened.last().fragment(), QStringLiteral("increment()"));
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("package-summary.html")));
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("demo.util"));
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("Counter.html#get()")));
+    QTest::mouseClick(pViewer->OpenInBrowserButton(), Qt::LeftButton);
+    QUrl get = QUrl::fromLocalFile(api + QStringLiteral("/demo/util/Counter.html"));
+    get.setFragment(QStringLiteral("get()"));
+    QCOMPARE(opened.last(), get);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Counter"));
+    pViewer->Back();
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("demo.util"));
+}
+
 void TestHelpViewer::wordAtCaretInEditor()
 {
     // F1 in an editor looks the word at the caret up in real javadoc.
-    const QString javadoc = QStandardPaths::findExecutable(QStringLiteral("javadoc"));
-    if (javadoc.isEmpty())
+    const QString api = MakeJavadoc(m_dir);
+    if (api.isEmpty())
         QSKIP("javadoc is not installed (Debian package openjdk-17-jdk-headless)");
-    const QString src = m_dir.filePath(QStringLiteral("src"));
-    WriteFile(src + QStringLiteral("/demo/util/Counter.java"), R"(package demo.util;
-/** Counts things, one at a time. */
-public class Counter {
-    private int count;
-    /** Adds one to the count.
-     * @return the new count */
-    public int increment() { return ++count; }
-    /** The count so far.
-     * @return the count */
-    public int get() { return count; }
-}
-)");
-    const QString api = m_dir.filePath(QStringLiteral("counter-api"));
-    QProcess run;
-    run.start(javadoc, {QStringLiteral("-quiet"), QStringLiteral("-d"), api,
-                        QStringLiteral("-sourcepath"), src, QStringLiteral("demo.util")});
-    QVERIFY(run.waitForFinished(180000));
-    QCOMPARE(run.exitCode(), 0);
 
     AppFixture app;
     QVERIFY(app.Start());

@@ -1,19 +1,28 @@
 #include "CHelpViewer.h"
 
+#include "CHelpPopup.h"
+#include "CHelpTopicView.h"
+#include "CJavadocSource.h"
 #include "CTopicsFoundDlg.h"
 
+#include "framework/CWinApp.h"
 #include "framework/WinHelp.h"
 
+#include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -21,7 +30,11 @@ namespace
 {
 
 const QString kTopicScheme = QStringLiteral("topic");
+const QString kPopupScheme = QStringLiteral("popup");
 constexpr int kTopicRole = Qt::UserRole;
+const QString kProfileSection = QStringLiteral("Help");
+const QString kGeometryEntry = QStringLiteral("ViewerGeometry");
+const QString kSplitterEntry = QStringLiteral("ViewerSplitter");
 
 QString WindowTitle(const QString& sourceTitle)
 {
@@ -61,6 +74,27 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     auto* pTopicLayout = new QVBoxLayout(pTopicPane);
     pTopicLayout->setContentsMargins(0, 0, 0, 0);
     auto* pBar = new QHBoxLayout;
+    auto makeButton = [](const QString& text, Qt::ArrowType arrow, const QString& tip) {
+        auto* pButton = new QToolButton;
+        pButton->setText(text);
+        pButton->setArrowType(arrow);
+        pButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        pButton->setToolTip(tip);
+        pButton->setAutoRaise(true);
+        return pButton;
+    };
+    m_pBack = makeButton(QStringLiteral("&Back"), Qt::LeftArrow,
+                         QStringLiteral("The page shown before (Alt+Left, Backspace)"));
+    m_pForward = makeButton(QStringLiteral("&Forward"), Qt::RightArrow,
+                            QStringLiteral("The page shown after (Alt+Right)"));
+    m_pHistory = makeButton(QStringLiteral("&History"), Qt::NoArrow,
+                            QStringLiteral("The pages shown in this session"));
+    m_pHistoryMenu = new QMenu(m_pHistory);
+    m_pHistory->setMenu(m_pHistoryMenu);
+    m_pHistory->setPopupMode(QToolButton::InstantPopup);
+    pBar->addWidget(m_pBack);
+    pBar->addWidget(m_pForward);
+    pBar->addWidget(m_pHistory);
     m_pTitle = new QLabel;
     m_pTitle->setTextFormat(Qt::PlainText);
     QFont titleFont = m_pTitle->font();
@@ -70,22 +104,38 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     m_pOpenInBrowser->setEnabled(false);
     pBar->addWidget(m_pTitle, 1);
     pBar->addWidget(m_pOpenInBrowser);
-    m_pTopicView = new QTextBrowser;
+    m_pTopicView = new CHelpTopicView;
     // Links are followed here: topics of the file, pages of the folder; the rest goes to
     // the user's browser.
     m_pTopicView->setOpenLinks(false);
     pTopicLayout->addLayout(pBar);
     pTopicLayout->addWidget(m_pTopicView);
 
-    auto* pSplitter = new QSplitter(Qt::Horizontal);
-    pSplitter->addWidget(m_pTabs);
-    pSplitter->addWidget(pTopicPane);
-    pSplitter->setStretchFactor(0, 0);
-    pSplitter->setStretchFactor(1, 1);
-    pSplitter->setSizes({280, 620});
+    m_pSplitter = new QSplitter(Qt::Horizontal);
+    m_pSplitter->addWidget(m_pTabs);
+    m_pSplitter->addWidget(pTopicPane);
+    m_pSplitter->setStretchFactor(0, 0);
+    m_pSplitter->setStretchFactor(1, 1);
+    m_pSplitter->setSizes({280, 620});
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(pSplitter);
+    pLayout->addWidget(m_pSplitter);
     resize(900, 640);
+
+    m_pPopup = new CHelpPopup(this);
+    connect(m_pPopup, &CHelpPopup::LinkActivated, this, &CHelpViewer::OnLinkClicked);
+
+    // Backspace goes back except where it edits text (the line edits take it first).
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &CHelpViewer::Back);
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), &QShortcut::activated, this,
+            &CHelpViewer::Forward);
+    connect(m_pTopicView, &CHelpTopicView::BackRequested, this, &CHelpViewer::Back);
+    connect(m_pTopicView, &CHelpTopicView::ForwardRequested, this, &CHelpViewer::Forward);
+    connect(m_pBack, &QToolButton::clicked, this, &CHelpViewer::Back);
+    connect(m_pForward, &QToolButton::clicked, this, &CHelpViewer::Forward);
+    connect(m_pHistoryMenu, &QMenu::aboutToShow, this, &CHelpViewer::OnHistoryMenu);
+    UpdateNavigation();
 
     connect(m_pFilter, &QLineEdit::textChanged, this, &CHelpViewer::OnFilterChanged);
     connect(m_pFilter, &QLineEdit::returnPressed, this, &CHelpViewer::OnDisplayKeyword);
@@ -97,7 +147,41 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     connect(m_pOpenInBrowser, &QPushButton::clicked, this, &CHelpViewer::OnOpenInBrowser);
 }
 
-CHelpViewer::~CHelpViewer() = default;
+CHelpViewer::~CHelpViewer()
+{
+    if (isVisible())
+        SaveGeometryToProfile();
+}
+
+void CHelpViewer::closeEvent(QCloseEvent* pEvent)
+{
+    SaveGeometryToProfile();
+    QWidget::closeEvent(pEvent);
+}
+
+void CHelpViewer::SaveGeometryToProfile() const
+{
+    if (CWinApp* pApp = AfxGetApp()) {
+        pApp->WriteProfileString(kProfileSection, kGeometryEntry,
+                                 QString::fromLatin1(saveGeometry().toBase64()));
+        pApp->WriteProfileString(kProfileSection, kSplitterEntry,
+                                 QString::fromLatin1(m_pSplitter->saveState().toBase64()));
+    }
+}
+
+bool CHelpViewer::RestoreGeometryFromProfile()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return false;
+    const QByteArray splitter =
+        QByteArray::fromBase64(pApp->GetProfileString(kProfileSection, kSplitterEntry).toLatin1());
+    if (!splitter.isEmpty())
+        m_pSplitter->restoreState(splitter);
+    const QByteArray geometry =
+        QByteArray::fromBase64(pApp->GetProfileString(kProfileSection, kGeometryEntry).toLatin1());
+    return !geometry.isEmpty() && restoreGeometry(geometry);
+}
 
 BOOL CHelpViewer::Execute(const QString& path, UINT command, const QString& data)
 {
@@ -129,6 +213,11 @@ bool CHelpViewer::SetHelpPath(const QString& path)
     m_pSource = CHelpSource::Open(path, &error);
     if (m_pTopicsFound)
         m_pTopicsFound->hide();
+    m_pPopup->hide();
+    // Topic numbers belong to the source they were read from.
+    m_history.clear();
+    m_nHistoryPos = -1;
+    m_pTopicView->SetReadablePages(dynamic_cast<const CJavadocSource*>(m_pSource.get()));
     BuildIndex();
     BuildContents();
     if (!m_pSource) {
@@ -173,9 +262,16 @@ void CHelpViewer::ShowMessage(const QString& message)
 {
     m_strMessage = message;
     m_nTopic = -1;
+    m_currentUrl.clear();
     m_pTitle->clear();
     m_pOpenInBrowser->setEnabled(false);
     m_pTopicView->setPlainText(message);
+    UpdateNavigation();
+}
+
+QString CHelpViewer::PageTitle() const
+{
+    return m_pTitle->text();
 }
 
 void CHelpViewer::ShowKeyword(const QString& keyword)
@@ -225,16 +321,105 @@ void CHelpViewer::ShowTopic(int topic)
 {
     if (!m_pSource || topic < 0 || topic >= m_pSource->TopicCount())
         return;
-    m_strMessage.clear();
-    m_nTopic = topic;
-    m_pTitle->setText(m_pSource->TopicTitle(topic));
-    const QUrl page = m_pSource->TopicUrl(topic);
-    if (page.isEmpty()) {
-        m_pTopicView->setHtml(m_pSource->TopicHtml(topic));
-    } else {
-        m_pTopicView->setSource(page);
+    Navigate({topic, m_pSource->TopicUrl(topic), m_pSource->TopicTitle(topic)});
+}
+
+void CHelpViewer::ShowPopup(int topic)
+{
+    if (!m_pSource || topic < 0 || topic >= m_pSource->TopicCount())
+        return;
+    RenderTopic(topic, m_pPopup->View());
+    m_pPopup->ShowNear(QCursor::pos(), std::max(240, m_pTopicView->width() * 3 / 4));
+}
+
+void CHelpViewer::Navigate(const Page& page)
+{
+    if (m_nHistoryPos < 0 || !(m_history[size_t(m_nHistoryPos)] == page)) {
+        m_history.resize(size_t(m_nHistoryPos + 1));
+        m_history.push_back(page);
+        m_nHistoryPos = int(m_history.size()) - 1;
     }
-    m_pOpenInBrowser->setEnabled(!page.isEmpty());
+    Display(page);
+}
+
+void CHelpViewer::Display(const Page& page)
+{
+    m_strMessage.clear();
+    m_nTopic = page.topic;
+    m_currentUrl = page.url;
+    m_pPopup->hide();
+    if (page.url.isEmpty()) {
+        m_pTopicView->setSource(QUrl());
+        RenderTopic(page.topic, m_pTopicView);
+    } else {
+        m_pTopicView->setSource(page.url);
+    }
+    // A page reached by a link is named by its own title.
+    const QString title =
+        page.title.isEmpty()
+            ? m_pTopicView->document()->metaInformation(QTextDocument::DocumentTitle).trimmed()
+            : page.title;
+    m_pTitle->setText(title);
+    m_pOpenInBrowser->setEnabled(!page.url.isEmpty());
+    UpdateNavigation();
+}
+
+void CHelpViewer::RenderTopic(int topic, CHelpTopicView* pView) const
+{
+    pView->setHtml(m_pSource->TopicHtml(topic));
+}
+
+void CHelpViewer::UpdateNavigation()
+{
+    m_pBack->setEnabled(CanGoBack());
+    m_pForward->setEnabled(CanGoForward());
+    m_pHistory->setEnabled(!m_history.empty());
+}
+
+void CHelpViewer::Back()
+{
+    if (CanGoBack())
+        GoToHistory(m_nHistoryPos - 1);
+}
+
+void CHelpViewer::Forward()
+{
+    if (CanGoForward())
+        GoToHistory(m_nHistoryPos + 1);
+}
+
+void CHelpViewer::GoToHistory(int index)
+{
+    if (index < 0 || index >= int(m_history.size()))
+        return;
+    m_nHistoryPos = index;
+    Display(m_history[size_t(index)]);
+}
+
+QStringList CHelpViewer::HistoryTitles() const
+{
+    QStringList titles;
+    for (const Page& page : m_history) {
+        QString title = page.title;
+        if (title.isEmpty())
+            title = page.url.fileName() +
+                    (page.url.hasFragment() ? QLatin1Char('#') + page.url.fragment() : QString());
+        titles.append(title);
+    }
+    return titles;
+}
+
+void CHelpViewer::OnHistoryMenu()
+{
+    m_pHistoryMenu->clear();
+    const QStringList titles = HistoryTitles();
+    // The latest first, as a list of places visited reads.
+    for (int i = int(titles.size()) - 1; i >= 0; --i) {
+        QAction* pAction = m_pHistoryMenu->addAction(titles[i]);
+        pAction->setCheckable(true);
+        pAction->setChecked(i == m_nHistoryPos);
+        connect(pAction, &QAction::triggered, this, [this, i] { GoToHistory(i); });
+    }
 }
 
 void CHelpViewer::OnFilterChanged(const QString& text)
@@ -291,16 +476,20 @@ void CHelpViewer::OnContentsActivated(QTreeWidgetItem* pItem)
 
 void CHelpViewer::OnLinkClicked(const QUrl& url)
 {
-    if (url.scheme() == kTopicScheme) {
+    if (url.scheme() == kTopicScheme || url.scheme() == kPopupScheme) {
         bool ok = false;
         const int topic = url.path().toInt(&ok);
-        if (ok)
+        if (!ok)
+            return;
+        if (url.scheme() == kPopupScheme)
+            ShowPopup(topic);
+        else
             ShowTopic(topic);
         return;
     }
-    const QUrl target = m_pTopicView->source().resolved(url);
+    const QUrl target = m_currentUrl.resolved(url);
     if (target.isLocalFile()) {
-        m_pTopicView->setSource(target);
+        Navigate({-1, target, QString()});
         return;
     }
     m_openExternal(target);
@@ -308,9 +497,8 @@ void CHelpViewer::OnLinkClicked(const QUrl& url)
 
 void CHelpViewer::OnOpenInBrowser()
 {
-    const QUrl page = m_pTopicView->source();
-    if (!page.isEmpty())
-        m_openExternal(page);
+    if (!m_currentUrl.isEmpty())
+        m_openExternal(m_currentUrl);
 }
 
 void CHelpViewer::Present()

@@ -1,10 +1,13 @@
 #pragma once
 
 // The help viewer: a window of its own that shows a help source (a WinHelp file or a
-// javadoc folder) the way the help engine's calls ask. HELP_KEY puts the keyword into the
-// index: a keyword of one topic shows it at once, one of several topics opens the "Topics
-// Found" chooser, an unknown one leaves the index at the nearest keyword. HELP_FINDER
-// shows the contents. A path that is empty or cannot be read shows a plain message.
+// javadoc folder) the way the help engine's calls ask. HELP_KEY looks the word up: a word
+// of one topic shows it at once, one of several topics opens the "Topics Found" chooser,
+// an unknown one leaves the index at the nearest keyword. HELP_FINDER shows the contents.
+// A path that is empty or cannot be read shows a plain message.
+//
+// Every page shown, a topic of the file or a page of the folder, goes into the history
+// (Back, Forward, History); popup topics show in a popup window and stay out of it.
 
 #include "CHelpSource.h"
 
@@ -15,15 +18,21 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CHelpPopup;
+class CHelpTopicView;
 class CTopicsFoundDlg;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QTextBrowser;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -47,38 +56,78 @@ public:
     void ShowKeyword(const QString& keyword);
     void ShowContents();
     void ShowTopic(int topic);
+    // Shows a topic in the popup window over the page.
+    void ShowPopup(int topic);
 
-    // The topic shown, -1 for none (a message, or nothing chosen yet).
+    // The topic shown, -1 for none (a message, a page reached by a link, nothing yet).
     int CurrentTopic() const { return m_nTopic; }
+    // The page shown (with its anchor), empty for a topic of a help file.
+    QUrl CurrentUrl() const { return m_currentUrl; }
     // The message shown in place of a topic, empty when there is none.
     QString Message() const { return m_strMessage; }
+    QString PageTitle() const;
+
+    void Back();
+    void Forward();
+    bool CanGoBack() const { return m_nHistoryPos > 0; }
+    bool CanGoForward() const { return m_nHistoryPos + 1 < int(m_history.size()); }
+    // The titles of the pages shown, oldest first, and the one shown now.
+    QStringList HistoryTitles() const;
+    int HistoryPosition() const { return m_nHistoryPos; }
+    void GoToHistory(int index);
+
+    // The window size and place kept in the profile between sessions.
+    void SaveGeometryToProfile() const;
+    bool RestoreGeometryFromProfile();
 
     // The chooser of the last keyword with several topics; null before there was one.
     CTopicsFoundDlg* TopicsFoundDialog() const { return m_pTopicsFound; }
+    CHelpPopup* PopupWindow() const { return m_pPopup; }
     QTabWidget* Tabs() const { return m_pTabs; }
     QWidget* IndexPage() const { return m_pIndexPage; }
     QLineEdit* FilterEdit() const { return m_pFilter; }
     QListWidget* KeywordList() const { return m_pKeywords; }
     QTreeWidget* ContentsTree() const { return m_pContentsTree; }
-    QTextBrowser* TopicView() const { return m_pTopicView; }
+    CHelpTopicView* TopicView() const { return m_pTopicView; }
     QPushButton* OpenInBrowserButton() const { return m_pOpenInBrowser; }
+    QToolButton* BackButton() const { return m_pBack; }
+    QToolButton* ForwardButton() const { return m_pForward; }
+    QToolButton* HistoryButton() const { return m_pHistory; }
 
     // What opens a page in the user's browser (QDesktopServices unless replaced).
     using ExternalOpener = std::function<bool(const QUrl&)>;
     void SetExternalOpener(ExternalOpener opener) { m_openExternal = std::move(opener); }
 
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
 private:
+    struct Page {
+        int topic = -1; // of the source, -1 for a page reached by a link
+        QUrl url;       // the page of a javadoc folder, with its anchor
+        QString title;  // empty: the page's own
+        bool operator==(const Page& other) const
+        {
+            return topic == other.topic && url == other.url;
+        }
+    };
+
     void BuildIndex();
     void BuildContents();
     void AddContents(QTreeWidgetItem* pParent, const std::vector<HelpContentsNode>& nodes);
     void ShowMessage(const QString& message);
     void ShowTopics(const QList<int>& topics);
+    void Navigate(const Page& page);
+    void Display(const Page& page);
+    void RenderTopic(int topic, CHelpTopicView* pView) const;
+    void UpdateNavigation();
     void OnFilterChanged(const QString& text);
     void OnKeywordActivated(QListWidgetItem* pItem);
     void OnDisplayKeyword();
     void OnContentsActivated(QTreeWidgetItem* pItem);
     void OnLinkClicked(const QUrl& url);
     void OnOpenInBrowser();
+    void OnHistoryMenu();
     void Present();
 
     std::unique_ptr<CHelpSource> m_pSource;
@@ -86,17 +135,26 @@ private:
     QDateTime m_timeLoaded; // of the file or folder read, to see it changed
     QString m_strMessage;
     int m_nTopic = -1;
+    QUrl m_currentUrl;
     QStringList m_keywords;
+    std::vector<Page> m_history;
+    int m_nHistoryPos = -1;
 
+    QSplitter* m_pSplitter = nullptr;
     QTabWidget* m_pTabs = nullptr;
     QWidget* m_pIndexPage = nullptr;
     QLineEdit* m_pFilter = nullptr;
     QListWidget* m_pKeywords = nullptr;
     QPushButton* m_pDisplay = nullptr;
     QTreeWidget* m_pContentsTree = nullptr;
+    QToolButton* m_pBack = nullptr;
+    QToolButton* m_pForward = nullptr;
+    QToolButton* m_pHistory = nullptr;
+    QMenu* m_pHistoryMenu = nullptr;
     QLabel* m_pTitle = nullptr;
-    QTextBrowser* m_pTopicView = nullptr;
+    CHelpTopicView* m_pTopicView = nullptr;
     QPushButton* m_pOpenInBrowser = nullptr;
     CTopicsFoundDlg* m_pTopicsFound = nullptr;
+    CHelpPopup* m_pPopup = nullptr;
     ExternalOpener m_openExternal;
 };

@@ -180,6 +180,27 @@ void CHlpFile::ReadPhrases()
 
 void CHlpFile::ListTopics()
 {
+    ReadTopicTitles();
+    // A topic without a title is listed by its first line, as its reader sees it first.
+    constexpr qsizetype kLongestTitle = 80;
+    for (TopicEntry& topic : m_topicList) {
+        if (!topic.title.isEmpty() || topic.textTopic < 0)
+            continue;
+        const QStringList lines = m_topics.Text(topic.textTopic).split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            const QString first = line.simplified();
+            if (first.isEmpty())
+                continue;
+            topic.title = first.size() > kLongestTitle
+                              ? first.left(kLongestTitle - 1).trimmed() + QChar(0x2026)
+                              : first;
+            break;
+        }
+    }
+}
+
+void CHlpFile::ReadTopicTitles()
+{
     const auto& topics = m_topics.Topics();
     m_topicList.reserve(topics.size());
     for (size_t i = 0; i < topics.size(); ++i)

@@ -54,6 +54,7 @@ private:
     void ReadPhrases();
     void ReadKeywords();
     void ListTopics();
+    void ReadTopicTitles();
     void ReadContexts();
     void BuildContents(QByteArrayView contentsFile);
     int TopicForHash(quint32 hash) const;

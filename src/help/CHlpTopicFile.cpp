@@ -123,6 +123,7 @@ bool CHlpTopicFile::Load(QByteArrayView topicFile, const Layout& layout, const C
         m_damaged = m_damaged || lzDamaged;
         m_blockStart.push_back(m_stream.size());
         m_blockLength.push_back(data.size());
+        m_blockDamaged.push_back(lzDamaged);
         m_stream.append(data);
     }
     if (m_stream.isEmpty())
@@ -139,6 +140,8 @@ bool CHlpTopicFile::Load(QByteArrayView topicFile, const Layout& layout, const C
         Link link;
         if (flat <= previous || !ReadLink(flat, false, &link)) {
             m_damaged = true;
+            if (!m_topics.empty())
+                m_topics.back().cut = true;
             break;
         }
         // The last link of the chain holds nothing.
@@ -198,7 +201,7 @@ qsizetype CHlpTopicFile::FlatPos(qint64 topicPos) const
     return m_blockStart[static_cast<size_t>(block)] + offset;
 }
 
-bool CHlpTopicFile::ReadLink(qsizetype flatPos, bool expandText, Link* link) const
+bool CHlpTopicFile::ReadLink(qsizetype flatPos, bool expandText, Link* link, bool* damaged) const
 {
     if (flatPos < 0 || flatPos + kLinkHeaderSize > m_stream.size())
         return false;
@@ -224,7 +227,10 @@ bool CHlpTopicFile::ReadLink(qsizetype flatPos, bool expandText, Link* link) con
     }
     const qsizetype limit =
         std::min<qsizetype>({dataLen2, stored.size() * kMaxExpansion + 256, kMaxLinkText});
-    link->data2 = m_phrases->Expand(stored, limit);
+    bool phrasesDamaged = false;
+    link->data2 = m_phrases->Expand(stored, limit, &phrasesDamaged);
+    if (damaged && phrasesDamaged)
+        *damaged = true;
     return true;
 }
 
@@ -238,7 +244,7 @@ int CHlpTopicFile::TopicAt(quint32 topicOffset) const
     return static_cast<int>(after - m_topics.begin()) - 1;
 }
 
-void CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) const
+bool CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) const
 {
     CByteReader r(link.data1);
     CStrings strings(link.data2);
@@ -291,7 +297,7 @@ void CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
         while (r.Ok()) {
             const QByteArray text = strings.Next();
             if (r.AtEnd() && text.isEmpty())
-                return;
+                return r.Ok();
             const quint8 command = r.AtEnd() ? quint8(kEndOfFormatting) : r.U8();
             if (paragraphEnded && (!text.isEmpty() || command != kEndOfFormatting))
                 pieces->push_back({Piece::ParagraphEnd, {}});
@@ -328,7 +334,7 @@ void CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
                 if (kind == kPictureWithHotspots)
                     r.CompressedUShort();
                 if (size < 0 || !r.Skip(size))
-                    return;
+                    return false;
                 break;
             }
             case kHotspotEnd:
@@ -344,18 +350,19 @@ void CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
                 // Macros are never run; the hotspot's text shows as plain text.
                 const qint16 size = r.I16();
                 if (size < 0 || !r.Skip(size))
-                    return;
+                    return false;
                 break;
             }
             case kPopup30:
             case kJump30:
-                pieces->push_back({Piece::JumpByOffset, {}, r.U32()});
+                pieces->push_back({Piece::JumpByOffset, {}, r.U32(), command == kPopup30});
                 break;
             case kPopup:
             case kJump:
             case kPopupNoFont:
             case kJumpNoFont:
-                pieces->push_back({Piece::JumpByHash, {}, r.U32()});
+                pieces->push_back(
+                    {Piece::JumpByHash, {}, r.U32(), command == kPopup || command == kPopupNoFont});
                 break;
             case kPopupExternal:
             case kPopupExternalNoFont:
@@ -364,7 +371,7 @@ void CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
                 // Other help files are not followed.
                 const qint16 size = r.I16();
                 if (size < 0 || !r.Skip(size))
-                    return;
+                    return false;
                 break;
             }
             default:
@@ -376,23 +383,44 @@ void CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
     }
     if (lastColumn >= 0)
         pieces->push_back({Piece::RowEnd, {}});
+    return r.Ok();
 }
 
-std::vector<CHlpTopicFile::Piece> CHlpTopicFile::Pieces(int topic) const
+std::vector<CHlpTopicFile::Piece> CHlpTopicFile::Pieces(int topic, bool* damaged) const
 {
     std::vector<Piece> pieces;
+    bool bad = false;
     if (topic < 0 || topic >= static_cast<int>(m_topics.size()))
         return pieces;
     const Topic& t = m_topics[static_cast<size_t>(topic)];
+    bad = t.cut;
     for (qsizetype i = t.firstLink; i < t.endLink && i < static_cast<qsizetype>(m_links.size());
          ++i) {
+        const qsizetype flat = m_links[static_cast<size_t>(i)];
+        const auto block = std::upper_bound(m_blockStart.begin(), m_blockStart.end(), flat);
+        if (block != m_blockStart.begin() &&
+            m_blockDamaged[static_cast<size_t>(block - m_blockStart.begin() - 1)])
+            bad = true;
         Link link;
-        if (!ReadLink(m_links[static_cast<size_t>(i)], true, &link))
+        if (!ReadLink(flat, true, &link, &bad)) {
+            bad = true;
             continue;
-        if (link.type == kDisplay30 || link.type == kDisplay || link.type == kTable)
-            AppendRecord(link, &pieces);
+        }
+        if (link.type == kDisplay30 || link.type == kDisplay || link.type == kTable) {
+            if (!AppendRecord(link, &pieces))
+                bad = true;
+        }
     }
+    if (damaged)
+        *damaged = bad;
     return pieces;
+}
+
+bool CHlpTopicFile::TopicDamaged(int topic) const
+{
+    bool damaged = false;
+    Pieces(topic, &damaged);
+    return damaged;
 }
 
 QString CHlpTopicFile::Text(int topic) const
@@ -443,17 +471,20 @@ QString CHlpTopicFile::Html(int topic, const JumpResolver& resolve) const
                 QLatin1String("</p>\n");
         paragraph.clear();
     };
-    auto startLink = [&](int target) {
+    auto startLink = [&](int target, bool popup) {
         if (inLink) {
             paragraph += QLatin1String("</a>");
             inLink = false;
         }
         if (target < 0)
             return;
-        paragraph += QStringLiteral("<a href=\"topic:%1\">").arg(target);
+        paragraph += QStringLiteral("<a href=\"%1:%2\">")
+                         .arg(popup ? QLatin1String("popup") : QLatin1String("topic"))
+                         .arg(target);
         inLink = true;
     };
-    for (const Piece& piece : Pieces(topic)) {
+    bool damaged = false;
+    for (const Piece& piece : Pieces(topic, &damaged)) {
         switch (piece.kind) {
         case Piece::Text:
             paragraph += HlpCodec::DecodeAnsi(piece.text).toHtmlEscaped();
@@ -470,10 +501,10 @@ QString CHlpTopicFile::Html(int topic, const JumpResolver& resolve) const
             paragraph += QLatin1Char('\t');
             break;
         case Piece::JumpByHash:
-            startLink(resolve ? resolve(true, piece.target) : -1);
+            startLink(resolve ? resolve(true, piece.target) : -1, piece.popup);
             break;
         case Piece::JumpByOffset:
-            startLink(resolve ? resolve(false, piece.target) : -1);
+            startLink(resolve ? resolve(false, piece.target) : -1, piece.popup);
             break;
         case Piece::JumpEnd:
             if (inLink) {
@@ -485,5 +516,12 @@ QString CHlpTopicFile::Html(int topic, const JumpResolver& resolve) const
     }
     if (!paragraph.isEmpty())
         endParagraph();
+    if (damaged)
+        html += QStringLiteral("<p><i>%1</i></p>\n").arg(DamageNote());
     return html;
+}
+
+QString CHlpTopicFile::DamageNote()
+{
+    return QStringLiteral("\u2026 part of this topic could not be read");
 }

@@ -33,6 +33,7 @@ public:
         QString title;
         qsizetype firstLink = 0; // index into the links of the file
         qsizetype endLink = 0;
+        bool cut = false; // the chain of links broke inside this topic
     };
 
     // Reads the blocks and walks the chain of links. Returns false when there is no chain
@@ -49,7 +50,13 @@ public:
     // the topic to link to, or -1.
     using JumpResolver = std::function<int(bool byHash, quint32 value)>;
 
+    // Something of the topic could not be read: its text is shown without it, and the
+    // page says so with this note.
+    bool TopicDamaged(int topic) const;
+    static QString DamageNote();
+
     QString Text(int topic) const;
+    // Links have the form "topic:N", or "popup:N" for a topic shown in a popup window.
     QString Html(int topic, const JumpResolver& resolve) const;
 
 private:
@@ -74,18 +81,21 @@ private:
         Kind kind;
         QByteArray text;
         quint32 target = 0;
+        bool popup = false; // a jump shown in a popup window over the topic
     };
 
     qsizetype FlatPos(qint64 topicPos) const;
-    bool ReadLink(qsizetype flatPos, bool expandText, Link* link) const;
-    void AppendRecord(const Link& link, std::vector<Piece>* pieces) const;
-    std::vector<Piece> Pieces(int topic) const;
+    bool ReadLink(qsizetype flatPos, bool expandText, Link* link, bool* damaged = nullptr) const;
+    // Returns false when the record's formatting could not be read to its end.
+    bool AppendRecord(const Link& link, std::vector<Piece>* pieces) const;
+    std::vector<Piece> Pieces(int topic, bool* damaged = nullptr) const;
 
     Layout m_layout;
     const CHlpPhrases* m_phrases = nullptr;
     QByteArray m_stream; // the decompressed blocks, one after another
     std::vector<qsizetype> m_blockStart;
     std::vector<qsizetype> m_blockLength;
+    std::vector<bool> m_blockDamaged;
     std::vector<qsizetype> m_links; // positions in m_stream, in chain order
     std::vector<Topic> m_topics;
     bool m_damaged = false;

@@ -19,8 +19,8 @@ QPointer<CHelpViewer>& Viewer()
 CHelpViewer* MakeViewer(QWidget* pOwner)
 {
     auto* pViewer = new CHelpViewer;
-    // The first time near the window that asked.
-    if (pOwner) {
+    // Where the user left it last time; the first time near the window that asked.
+    if (!pViewer->RestoreGeometryFromProfile() && pOwner) {
         const QRect owner = pOwner->window()->frameGeometry();
         pViewer->move(owner.center() - pViewer->rect().center());
     }

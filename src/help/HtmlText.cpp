@@ -3,8 +3,11 @@
 #include "HlpCodec.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
+#include <vector>
 
 namespace HtmlText
 {
@@ -173,6 +176,174 @@ QString ToText(const QString& html, qsizetype from, qsizetype to)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The columns of a summary table from its class ("summary-table three-column-summary").
+int SummaryColumns(const QString& cls)
+{
+    static const std::pair<const char*, int> kinds[] = {
+        {"two-column-summary", 2}, {"three-column-summary", 3}, {"four-column-summary", 4}};
+    for (const auto& [name, columns] : kinds) {
+        if (cls.contains(QLatin1String(name)))
+            return columns;
+    }
+    return 0;
+}
+
+bool HasClass(const QString& classes, const char* name)
+{
+    return classes.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String(name));
+}
+
+// The part of a page the viewer shows, with the page's grid tables as HTML tables and the
+// pieces that only work with scripts or style sheets left out.
+QString Rewrite(const QString& html, qsizetype from, qsizetype to)
+{
+    struct Open {
+        QString name;
+        enum Role { Plain, Table, Cell, Dropped } role = Plain;
+    };
+    std::vector<Open> open;
+    struct Table {
+        size_t depth; // of its element in open
+        int columns;
+        int cell = 0;
+    };
+    std::vector<Table> tables;
+    QString out;
+    qsizetype pos = from;
+    int dropped = 0; // depth inside elements left out
+    while (pos < to) {
+        const Tag tag = NextTag(html, pos);
+        const qsizetype textEnd = tag.start < 0 || tag.start >= to ? to : tag.start;
+        if (dropped == 0)
+            out += WithoutComments(QStringView(html).mid(pos, textEnd - pos));
+        if (textEnd == to)
+            break;
+        pos = tag.end;
+        if (!tag.closing && IsSkipped(tag.name)) {
+            const QString close = QLatin1String("</") + tag.name;
+            const qsizetype end = html.indexOf(close, pos, Qt::CaseInsensitive);
+            const qsizetype gt = end < 0 ? -1 : html.indexOf(QLatin1Char('>'), end);
+            pos = gt < 0 ? to : std::min<qsizetype>(to, gt + 1);
+            continue;
+        }
+        static const QStringList voids = {QStringLiteral("br"),   QStringLiteral("hr"),
+                                          QStringLiteral("img"),  QStringLiteral("meta"),
+                                          QStringLiteral("link"), QStringLiteral("input"),
+                                          QStringLiteral("wbr")};
+        const bool isVoid = tag.text.endsWith(QLatin1Char('/')) || voids.contains(tag.name);
+        if (tag.closing) {
+            // Close up to the matching element; a stray end tag is left out.
+            auto it = std::find_if(open.rbegin(), open.rend(),
+                                   [&](const Open& o) { return o.name == tag.name; });
+            if (it == open.rend())
+                continue;
+            const size_t depth = open.size() - 1 - size_t(it - open.rbegin());
+            while (open.size() > depth) {
+                const Open top = open.back();
+                open.pop_back();
+                switch (top.role) {
+                case Open::Dropped:
+                    --dropped;
+                    break;
+                case Open::Table:
+                    if (tables.back().cell > 0)
+                        out += QLatin1String("</tr>");
+                    out += QLatin1String("</table>\n");
+                    tables.pop_back();
+                    break;
+                case Open::Cell:
+                    out += QLatin1String("</td>");
+                    break;
+                case Open::Plain:
+                    if (dropped == 0)
+                        out += QLatin1String("</") + top.name + QLatin1Char('>');
+                    break;
+                }
+            }
+            continue;
+        }
+        const QString classes = Attribute(tag.text, u"class");
+        Open element{tag.name};
+        if (dropped > 0 || tag.name == QLatin1String("button") || HasClass(classes, "table-tabs") ||
+            HasClass(classes, "sub-nav") || HasClass(classes, "top-nav") ||
+            HasClass(classes, "skip-nav")) {
+            element.role = Open::Dropped;
+            ++dropped;
+        } else if (tag.name == QLatin1String("div") && HasClass(classes, "summary-table")) {
+            element.role = Open::Table;
+            out += QLatin1String("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
+                                 "width=\"100%\">");
+            tables.push_back({open.size(), std::max(1, SummaryColumns(classes))});
+        } else if (tag.name == QLatin1String("div") && !tables.empty() &&
+                   tables.back().depth + 1 == open.size()) {
+            // A cell of the grid: rows are made of as many cells as the table has columns.
+            Table& table = tables.back();
+            element.role = Open::Cell;
+            if (table.cell % table.columns == 0) {
+                if (table.cell > 0)
+                    out += QLatin1String("</tr>");
+                out += QLatin1String("<tr>");
+            }
+            ++table.cell;
+            const bool header = HasClass(classes, "table-header");
+            const bool even = HasClass(classes, "even-row-color");
+            out += QStringLiteral("<td valign=\"top\"%1>")
+                       .arg(header ? QStringLiteral(" bgcolor=\"#dee3e9\" style=\"font-weight: "
+                                                    "bold\"")
+                            : even ? QStringLiteral(" bgcolor=\"#f4f4f4\"")
+                                   : QString());
+        } else {
+            out += html.mid(tag.start, tag.end - tag.start);
+        }
+        if (!isVoid)
+            open.push_back(element);
+        else if (element.role == Open::Dropped)
+            --dropped;
+    }
+    while (!open.empty()) {
+        const Open top = open.back();
+        open.pop_back();
+        if (top.role == Open::Table)
+            out += QLatin1String("</table>");
+        else if (top.role == Open::Cell)
+            out += QLatin1String("</td>");
+        else if (top.role == Open::Plain && dropped == 0)
+            out += QLatin1String("</") + top.name + QLatin1Char('>');
+        if (top.role == Open::Dropped)
+            --dropped;
+    }
+    return out;
+}
+
+// Where the page's own content is: its main element, the class data javadoc marks with
+// comments, or the body.
+std::pair<qsizetype, qsizetype> MainPart(const QString& html)
+{
+    qsizetype from = 0;
+    qsizetype to = html.size();
+    const qsizetype main = html.indexOf(QLatin1String("<main"), 0, Qt::CaseInsensitive);
+    const qsizetype classData = html.indexOf(QLatin1String("START OF CLASS DATA"));
+    const qsizetype body = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    if (main >= 0) {
+        from = main;
+        const qsizetype mainEnd = html.indexOf(QLatin1String("</main"), main, Qt::CaseInsensitive);
+        if (mainEnd > 0)
+            to = mainEnd;
+    } else if (classData >= 0) {
+        from = classData;
+        const qsizetype classEnd = html.indexOf(QLatin1String("END OF CLASS DATA"), classData);
+        if (classEnd > 0)
+            to = classEnd;
+    } else if (body >= 0) {
+        from = body;
+    }
+    // Start after the marker's own tag or comment.
+    const qsizetype gt = html.indexOf(QLatin1Char('>'), from);
+    if (gt >= 0 && gt < to)
+        from = gt + 1;
+    return {from, to};
+}
+
 } // namespace
 
 QString Decode(QByteArrayView bytes)
@@ -329,29 +500,20 @@ QString PageText(const QString& html, const QString& anchor)
         }
     }
     // The whole page, from its main part if it marks one.
-    qsizetype from = 0;
-    qsizetype to = html.size();
-    const qsizetype main = html.indexOf(QLatin1String("<main"), 0, Qt::CaseInsensitive);
-    const qsizetype classData = html.indexOf(QLatin1String("START OF CLASS DATA"));
-    const qsizetype body = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
-    if (main >= 0) {
-        from = main;
-        const qsizetype mainEnd = html.indexOf(QLatin1String("</main"), main, Qt::CaseInsensitive);
-        if (mainEnd > 0)
-            to = mainEnd;
-    } else if (classData >= 0) {
-        from = classData;
-        const qsizetype classEnd = html.indexOf(QLatin1String("END OF CLASS DATA"), classData);
-        if (classEnd > 0)
-            to = classEnd;
-    } else if (body >= 0) {
-        from = body;
-    }
-    // Start after the marker's own tag or comment.
-    const qsizetype gt = html.indexOf(QLatin1Char('>'), from);
-    if (gt >= 0 && gt < to)
-        from = gt + 1;
+    const auto [from, to] = MainPart(html);
     return ToText(html, from, to);
+}
+
+QString ReadablePage(const QString& html)
+{
+    static const QRegularExpression titleTag(QStringLiteral("<title[^>]*>(.*?)</title"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch title = titleTag.match(html);
+    const auto [from, to] = MainPart(html);
+    return QStringLiteral("<html><head><title>%1</title></head><body>%2</body></html>")
+        .arg(title.hasMatch() ? InlineText(title.captured(1)).toHtmlEscaped() : QString(),
+             Rewrite(html, from, to));
 }
 
 } // namespace HtmlText

@@ -26,4 +26,9 @@ QString InlineText(QStringView html);
 // that id (or the <a> of that name) and ends with it (or at the next anchor).
 QString PageText(const QString& html, const QString& anchor);
 
+// A javadoc page as the viewer shows it: its title and its main content (without the
+// navigation bars, scripts and the notice shown when scripts do not run), the summary
+// tables that pages lay out with style sheets written as HTML tables.
+QString ReadablePage(const QString& html);
+
 } // namespace HtmlText
