@@ -33,6 +33,13 @@ enum : UINT {
     IDS_NO_APPLETVIEWER_HINT = 424,
     IDS_NO_TERMINAL = 425,
 
+    // a source file changed, replaced or deleted on disk by another program
+    IDS_FILE_CHANGED_RELOAD = 700,
+    IDS_FILE_RELOADED = 701,
+    IDS_FILE_DELETED = 702,
+    IDS_FILE_CHANGED_SAVE = 703,
+    IDS_FILE_DELETED_SAVE = 704,
+
     // Dialogs and pictures
     IDD_ABOUTBOX = 100,
     IDD_HELPPATH = 153,

@@ -41,6 +41,15 @@ const StringTableEntry kStrings[] = {
                       "could be started: %1. Install one (for instance the package xterm), "
                       "or name yours in the TERMINAL environment variable.\n"},
 
+    // A source file changed on disk by another program.
+    {IDS_FILE_CHANGED_RELOAD, "The file %1 was changed on disk by another program.\n"
+                              "Reload it and lose the changes made here?"},
+    {IDS_FILE_RELOADED, "The file %1 was changed on disk and has been read again."},
+    {IDS_FILE_DELETED, "The file %1 was deleted on disk; its text is still here."},
+    {IDS_FILE_CHANGED_SAVE, "The file %1 was changed on disk by another program since it "
+                            "was read.\nSave it anyway and replace those changes?"},
+    {IDS_FILE_DELETED_SAVE, "The file %1 was deleted on disk.\nSave it again?"},
+
     // The framework's own texts.
     {AFX_IDS_UNTITLED, "Untitled"},
     {AFX_IDS_ALLFILTER, "All Files (*.*)"},

@@ -2,6 +2,7 @@
 
 #include "CMainFrame.h"
 #include "editor/CChildFrame.h"
+#include "editor/CDiskWatcher.h"
 #include "editor/CDravoltDoc.h"
 #include "editor/CDravoltView.h"
 #include "help/HelpEngine.h"
@@ -84,6 +85,7 @@ BOOL CDravoltApp::InitInstance()
     }
     g_pMainFrame = pMainFrame;
     SetMainFrame(pMainFrame);
+    new CDiskWatcher(pMainFrame);
 
     AddDocTemplate(new CMultiDocTemplate(
         IDR_DRAVOLTYPE, [] { return new CDravoltDoc; }, [] { return new CChildFrame; },

@@ -1,8 +1,35 @@
 #include "CDravoltDoc.h"
 
+#include "CDiskWatcher.h"
 #include "CDravoltView.h"
+#include "DiskChange.h"
+#include "app/CMainFrame.h"
+#include "resources/Resource.h"
+
+#include "framework/CPrompts.h"
+#include "framework/StringTable.h"
+
+#include <QDir>
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// Where a window on the text stands, to be found again after the text is read anew.
+struct ViewPlace {
+    CDravoltView* pView;
+    long nLine;
+    long nColumn;
+    long nFirstVisible;
+};
+} // namespace
 
 CDravoltDoc::CDravoltDoc() = default;
+
+CDravoltDoc::~CDravoltDoc()
+{
+    CDiskWatcher::DocumentsChanged();
+}
 
 void CDravoltDoc::Serialize(CArchive& ar)
 {
@@ -13,6 +40,12 @@ void CDravoltDoc::Serialize(CArchive& ar)
 void CDravoltDoc::SetTitle(const QString& title)
 {
     CDocument::SetTitle(title);
+}
+
+void CDravoltDoc::SetPathName(const QString& path, BOOL bAddToMRU)
+{
+    CDocument::SetPathName(path, bAddToMRU);
+    CDiskWatcher::DocumentsChanged();
 }
 
 BOOL CDravoltDoc::OnNewDocument()
@@ -30,4 +63,130 @@ void CDravoltDoc::SetModifiedFlag(BOOL bModified)
         if (pEditor && pEditor->isModified())
             pEditor->setModified(false);
     }
+}
+
+CDravoltView* CDravoltDoc::Editor() const
+{
+    return dynamic_cast<CDravoltView*>(GetFirstView());
+}
+
+bool CDravoltDoc::IsEdited() const
+{
+    // Every window of the document shows one buffer.
+    const CDravoltView* pEditor = Editor();
+    return pEditor && pEditor->isModified();
+}
+
+BOOL CDravoltDoc::OnOpenDocument(const QString& path)
+{
+    // Taken before the read: a change made while it runs shows as a change later.
+    const CFileStamp stamp = CFileStamp::Of(path);
+    if (!CDocument::OnOpenDocument(path))
+        return FALSE;
+    m_stampKnown = stamp;
+    m_strStampPath = QDir::cleanPath(path);
+    m_stampSeen = CFileStamp();
+    return TRUE;
+}
+
+BOOL CDravoltDoc::OnSaveDocument(const QString& path)
+{
+    // Saving over the file that was read: what another program put there since, or
+    // its deletion, is not replaced without a question.
+    if (m_stampKnown.IsValid() && QDir::cleanPath(path) == m_strStampPath) {
+        const CFileStamp now = CFileStamp::Of(path);
+        if (now != m_stampKnown) {
+            const UINT nQuestion = now.Exists() ? IDS_FILE_CHANGED_SAVE : IDS_FILE_DELETED_SAVE;
+            if (AfxMessageBox(AfxLoadString(nQuestion).arg(QDir::toNativeSeparators(path)),
+                              MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return FALSE;
+        }
+    }
+    if (!CDocument::OnSaveDocument(path))
+        return FALSE;
+    m_stampKnown = CFileStamp::Of(path);
+    m_strStampPath = QDir::cleanPath(path);
+    m_stampSeen = CFileStamp();
+    CDiskWatcher::DocumentsChanged();
+    return TRUE;
+}
+
+void CDravoltDoc::CheckFileOnDisk()
+{
+    const QString path = GetPathName();
+    if (path.isEmpty() || QDir::cleanPath(path) != m_strStampPath)
+        return;
+    const CFileStamp now = CFileStamp::Of(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (DecideDiskChange(m_stampKnown, now, m_stampSeen, IsEdited())) {
+    case DiskChange::None:
+        return;
+    case DiskChange::Deleted:
+        m_stampSeen = now;
+        SetModifiedFlag(TRUE);
+        if (g_pMainFrame)
+            g_pMainFrame->SetStatusText(AfxLoadString(IDS_FILE_DELETED).arg(shown));
+        return;
+    case DiskChange::Reload:
+        if (ReloadFromDisk() && g_pMainFrame)
+            g_pMainFrame->SetStatusText(AfxLoadString(IDS_FILE_RELOADED).arg(shown));
+        return;
+    case DiskChange::AskReload:
+        // Asked once for this state of the file; the next save asks again.
+        m_stampSeen = now;
+        if (AfxMessageBox(AfxLoadString(IDS_FILE_CHANGED_RELOAD).arg(shown),
+                          MB_YESNO | MB_ICONQUESTION) == IDYES)
+            ReloadFromDisk();
+        return;
+    }
+}
+
+BOOL CDravoltDoc::ReloadFromDisk()
+{
+    CDravoltView* pEditor = Editor();
+    if (!pEditor)
+        return FALSE;
+    using Sci = QsciScintillaBase;
+    std::vector<ViewPlace> places;
+    for (CView* pView : GetViews()) {
+        auto* pWindow = dynamic_cast<CDravoltView*>(pView);
+        if (!pWindow)
+            continue;
+        const long nPos = pWindow->SendScintilla(Sci::SCI_GETCURRENTPOS);
+        const long nLine = pWindow->SendScintilla(Sci::SCI_LINEFROMPOSITION, nPos);
+        const long nStart = pWindow->SendScintilla(Sci::SCI_POSITIONFROMLINE, nLine);
+        places.push_back(
+            {pWindow, nLine, nPos - nStart, pWindow->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE)});
+    }
+    // Kept until the file has been read whole: a failed read leaves the text as it was.
+    const QByteArray before = pEditor->GetBytes();
+    const bool bUtf8 = pEditor->isUtf8();
+    const BOOL bUnixFormat = pEditor->m_bUnixFormat;
+    for (const ViewPlace& place : places)
+        place.pView->m_bUnixFormat = FALSE;
+
+    const QString path = GetPathName();
+    if (!OnOpenDocument(path)) {
+        // The read was reported. The text is no longer the file's: closing the editor
+        // asks about it, and this state of the file is not tried again by itself.
+        pEditor->RestoreText(before, bUtf8);
+        for (const ViewPlace& place : places)
+            place.pView->m_bUnixFormat = bUnixFormat;
+        SetModifiedFlag(TRUE);
+        m_stampSeen = CFileStamp::Of(path);
+        return FALSE;
+    }
+    const BOOL bNewFormat = pEditor->m_bUnixFormat;
+    for (const ViewPlace& place : places) {
+        CDravoltView* pWindow = place.pView;
+        pWindow->m_bUnixFormat = bNewFormat;
+        const long nLines = pWindow->SendScintilla(Sci::SCI_GETLINECOUNT);
+        const long nLine = std::min(place.nLine, nLines - 1);
+        const long nStart = pWindow->SendScintilla(Sci::SCI_POSITIONFROMLINE, nLine);
+        const long nEnd = pWindow->SendScintilla(Sci::SCI_GETLINEENDPOSITION, nLine);
+        pWindow->SendScintilla(Sci::SCI_SETEMPTYSELECTION, std::min(nStart + place.nColumn, nEnd));
+        pWindow->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, place.nFirstVisible);
+        pWindow->UpdateLineColumn();
+    }
+    return TRUE;
 }

@@ -37,6 +37,8 @@ public:
 
     // Loads or stores the file's bytes, converting line ends (called by the document).
     virtual void Serialize(CArchive& ar);
+    // Puts bytes back as the text, as a load does (no undo step): after a failed read.
+    void RestoreText(const QByteArray& bytes, bool bUtf8);
     BOOL m_bUnixFormat = FALSE;
 
     // The application's editor font (null: the default font), and the Options menu's

@@ -187,6 +187,14 @@ void CDravoltView::Serialize(CArchive& ar)
     }
 }
 
+void CDravoltView::RestoreText(const QByteArray& bytes, bool bUtf8)
+{
+    CLoadGuard loading(this);
+    SendScintilla(SCI_CLEARALL);
+    setUtf8(bUtf8);
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+}
+
 void CDravoltView::SetUnixFormatOfAllViews(BOOL bUnixFormat)
 {
     // The document saves through its first editor: every window on it has one format.

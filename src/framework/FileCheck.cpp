@@ -17,6 +17,7 @@ FileStatus FromStat(const struct stat& st)
     FileStatus status;
     status.nInode = st.st_ino;
     status.nDevice = st.st_dev;
+    status.nModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     if (S_ISREG(st.st_mode)) {
         status.kind = FileKind::Regular;
         status.nSize = st.st_size;

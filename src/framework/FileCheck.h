@@ -18,6 +18,7 @@ struct FileStatus {
     qint64 nSize = 0; // of a regular file
     ino_t nInode = 0;
     dev_t nDevice = 0;
+    qint64 nModifiedNs = 0; // time of the last change of the contents, in nanoseconds
 
     bool Exists() const { return kind != FileKind::Missing; }
     bool IsRegular() const { return kind == FileKind::Regular; }
