@@ -80,6 +80,9 @@ enum : UINT {
     ID_OPTIONS_LINE_NUMBERS = 0x8051,
     ID_OPTIONS_TABS = 0x8060,
 
-    // Status bar pane of the caret's line and column
+    // Status bar panes: the caret's line and column, the file's line ends and how its
+    // bytes are shown
     ID_INDICATOR_LINECOL = 0xE706,
+    ID_INDICATOR_LINEENDS = 0xE70A,
+    ID_INDICATOR_ENCODING = 0xE70B,
 };

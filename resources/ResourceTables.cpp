@@ -308,6 +308,8 @@ const ToolbarButtonDef kToolbar[] = {
 const UINT kIndicators[] = {
     ID_SEPARATOR,
     ID_INDICATOR_LINECOL,
+    ID_INDICATOR_LINEENDS,
+    ID_INDICATOR_ENCODING,
     ID_INDICATOR_CAPS,
     ID_INDICATOR_NUM,
     ID_INDICATOR_SCRL,

@@ -326,14 +326,15 @@ void TestEditor::saveAsDialogRequest()
     QCOMPARE(QDir(request.initialDir).canonicalPath(), QDir(dir.path()).canonicalPath());
     QCOMPARE(request.fileName, QStringLiteral("Hello.java"));
 
-    // A new document starts in the current directory with no name and the box clear.
+    // A new document starts in the current directory with no name, and is a Linux file:
+    // the box is ticked.
     app.Command(ID_FILE_NEW);
     app.Prompts().CancelFile();
     app.Command(ID_FILE_SAVE_AS);
     const FileDialogRequest& fresh = app.Prompts().asked.back().file;
     QVERIFY(fresh.fileName.isEmpty());
     QCOMPARE(fresh.initialDir, QDir::currentPath());
-    QVERIFY(!fresh.bCheckBox);
+    QVERIFY(fresh.bCheckBox);
 }
 
 void TestEditor::saveAsCancelled()

@@ -41,6 +41,7 @@ private slots:
     void minimizedEditorsFollowTheBottom();
     void framesStayInsideAShrinkingArea();
     void newWindowSharesTheText();
+    void windowNumbersFollowTheWindowsLeft();
     void closingEditorsCancelled();
     void closingEditorsYesAndNo();
     void closeBoxCancelKeepsTheEditor();
@@ -214,6 +215,38 @@ void TestEditorArea::newWindowSharesTheText()
     QCOMPARE(ReadFile(path), QByteArray("a\nb\ncd"));
     QVERIFY(!pDoc->IsModified());
     QCOMPARE(app.Frame()->Editors().size(), size_t(1));
+}
+
+void TestEditorArea::windowNumbersFollowTheWindowsLeft()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    CDravoltView* pFirst = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
+    QVERIFY(pFirst);
+    CDocument* pDoc = pFirst->GetDocument();
+    app.Command(ID_WINDOW_NEW);
+    app.Command(ID_WINDOW_NEW);
+    QCOMPARE(pDoc->GetViews().size(), size_t(3));
+    CView* pSecond = pDoc->GetViews()[1];
+    CView* pThird = pDoc->GetViews()[2];
+    const auto title = [](CView* pView) {
+        return dynamic_cast<QWidget*>(pView->GetParentFrame())->windowTitle();
+    };
+    QCOMPARE(title(pThird), QStringLiteral("A.java:3"));
+    // Another file's editor is in front while the windows of the first one close.
+    CDravoltView* pOther = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
+    QVERIFY(pOther);
+
+    dynamic_cast<QWidget*>(pSecond->GetParentFrame())->close();
+    ProcessEvents();
+    QCOMPARE(title(pFirst), QStringLiteral("A.java:1"));
+    QCOMPARE(title(pThird), QStringLiteral("A.java:2"));
+    // One window left: no number.
+    dynamic_cast<QWidget*>(pFirst->GetParentFrame())->close();
+    ProcessEvents();
+    QCOMPARE(title(pThird), QStringLiteral("A.java"));
+    QCOMPARE(app.Frame()->MDIGetActive(), pOther->GetParentFrame());
 }
 
 void TestEditorArea::closingEditorsCancelled()

@@ -6,7 +6,11 @@
 #include "framework/CStringList.h"
 #include "framework/SplitPath.h"
 
+#include "framework/CFont.h"
+
 #include <QBuffer>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QTest>
 
 namespace
@@ -42,6 +46,8 @@ private slots:
     void commandTableRules();
     void splitPath_data();
     void splitPath();
+    void fontDialogStyle_data();
+    void fontDialogStyle();
 };
 
 void TestFramework::positionsStayValid()
@@ -164,6 +170,43 @@ void TestFramework::splitPath()
     QCOMPARE(parts.dir, dir);
     QCOMPARE(parts.fname, fname);
     QCOMPARE(parts.ext, ext);
+}
+
+void TestFramework::fontDialogStyle_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("style");
+
+    // The family lists its oblique style first.
+    QTest::newRow("upright") << false << false << "Book";
+    QTest::newRow("bold") << true << false << "Bold";
+    QTest::newRow("oblique") << false << true << "Oblique";
+    QTest::newRow("bold oblique") << true << true << "Bold Oblique";
+}
+
+void TestFramework::fontDialogStyle()
+{
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(QString, style);
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    if (!QFontDatabase::families().contains(family))
+        QSKIP("the DejaVu fonts are not installed");
+    QFont font(family);
+    font.setPixelSize(13);
+    font.setBold(bold);
+    font.setItalic(italic);
+    const QFont matched = WithMatchingStyle(font);
+    QCOMPARE(matched.styleName(), style);
+    // The font dialog, given it, starts on that style.
+    QFontDialog dialog;
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setOption(QFontDialog::MonospacedFonts);
+    dialog.setCurrentFont(matched);
+    QCOMPARE(dialog.currentFont().family(), family);
+    QCOMPARE(dialog.currentFont().italic(), italic);
+    QCOMPARE(dialog.currentFont().bold(), bold);
 }
 
 QTEST_MAIN(TestFramework)

@@ -20,6 +20,8 @@ private slots:
     void scanner_data();
     void scanner();
     void scannerPieces();
+    void lineEnds_data();
+    void lineEnds();
 };
 
 void TestTextConversion::findWordAtCaret_data()
@@ -201,6 +203,42 @@ void TestTextConversion::scannerPieces()
             QCOMPARE(pieces.LFCount(), whole.LFCount());
         }
     }
+}
+
+void TestTextConversion::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+
+    const auto kind = [](LineEnds ends) { return static_cast<int>(ends); };
+    QTest::newRow("empty") << QByteArray() << kind(LineEnds::None) << "CR LF";
+    QTest::newRow("one line") << QByteArray("int a;") << kind(LineEnds::None) << "CR LF";
+    QTest::newRow("LF") << QByteArray("a\nb\n") << kind(LineEnds::LF) << "LF";
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << kind(LineEnds::CRLF) << "CR LF";
+    QTest::newRow("CR") << QByteArray("a\rb\r") << kind(LineEnds::CR) << "CR";
+    QTest::newRow("CR at the very end") << QByteArray("a\r") << kind(LineEnds::CR) << "CR";
+    QTest::newRow("CR LF then LF") << QByteArray("a\r\nb\n") << kind(LineEnds::Mixed) << "mixed";
+    QTest::newRow("LF then CR LF") << QByteArray("a\nb\r\n") << kind(LineEnds::Mixed) << "mixed";
+    QTest::newRow("CR LF and a stray CR")
+        << QByteArray("a\r\nb\rc\r\n") << kind(LineEnds::Mixed) << "mixed";
+    QTest::newRow("LF CR is two line ends")
+        << QByteArray("a\n\rb") << kind(LineEnds::Mixed) << "mixed";
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << kind(LineEnds::Mixed) << "mixed";
+    QTest::newRow("after a NUL") << QByteArray("a\0b\r\nc\r\n", 8) << kind(LineEnds::CRLF)
+                                 << "CR LF";
+}
+
+void TestTextConversion::lineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    const LineEnds found = DetectLineEnds(bytes.constData(), bytes.size());
+    QCOMPARE(static_cast<int>(found), kind);
+    QCOMPARE(LineEndsName(found, false), name);
+    // A file saved in Unix format gets LF ends, whatever the editor holds.
+    QCOMPARE(LineEndsName(found, true), QStringLiteral("LF"));
 }
 
 QTEST_APPLESS_MAIN(TestTextConversion)

@@ -11,6 +11,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 
+#include "framework/CCmdUI.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPrompts.h"
@@ -36,6 +37,8 @@ constexpr double kLineColumnPaneFactor = 1.75;
 
 const CmdEntry<CMainFrame> kMainFrameCommands[] = {
     {ID_VIEW_OUTPUT, &CMainFrame::OnViewOutput, &CMainFrame::OnUpdateViewOutput},
+    {ID_INDICATOR_LINEENDS, nullptr, &CMainFrame::OnUpdateFilePane},
+    {ID_INDICATOR_ENCODING, nullptr, &CMainFrame::OnUpdateFilePane},
 };
 } // namespace
 
@@ -161,6 +164,13 @@ void CMainFrame::SetLineColumn(int nLine, int nCol)
 {
     if (QLabel* pPane = GetStatusPane(GetStatusPaneIndex(ID_INDICATOR_LINECOL)))
         pPane->setText(QStringLiteral("Ln %1 Col %2").arg(nLine).arg(nCol));
+}
+
+void CMainFrame::OnUpdateFilePane(CCmdUI* pCmdUI)
+{
+    // No editor is active: no file to describe.
+    pCmdUI->SetText(QString());
+    pCmdUI->Enable(FALSE);
 }
 
 void CMainFrame::SetStatusText(const QString& text)

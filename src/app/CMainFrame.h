@@ -57,6 +57,7 @@ public:
     void OnProjectClosed();
     void SetLineColumn(int nLine, int nCol);
     void SetStatusText(const QString& text);
+    void OnUpdateFilePane(CCmdUI* pCmdUI);
     // The open editor of a file name with extension, or that file of the project opened.
     CDravoltView* FindOrOpenEditor(const QString& name);
 
@@ -92,6 +93,9 @@ private:
     // Asks about every modified document before the window closes; FALSE on Cancel.
     BOOL AskAboutAllChanges();
     BOOL OnCreateClient();
+    void UpdateOutputFocus();
+
+    Qt::FocusPolicy m_nOutputFocusPolicy = Qt::StrongFocus;
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -9,6 +9,9 @@
 #include "editor/CMDIClientWnd.h"
 #include "project/CProjectView.h"
 
+#include "framework/CMDIChildWnd.h"
+#include "framework/CView.h"
+
 #include <QResizeEvent>
 #include <cmath>
 
@@ -43,8 +46,29 @@ BOOL CMainFrame::OnCreateClient()
     RegisterPaneView(m_pProjectView);
     RegisterPaneView(m_pOutputWnd);
     setCentralWidget(m_wndMainSplit);
+    m_nOutputFocusPolicy = m_pOutputWnd->focusPolicy();
+    UpdateOutputFocus();
+    // The window's first focus is the editor area's: no pane is the active view until
+    // the user picks one.
+    m_pMDIClientWnd->setFocus();
     RecalcLayout();
     return TRUE;
+}
+
+void CMainFrame::UpdateOutputFocus()
+{
+    // The hidden pane has no height but is still there: it must not take the focus,
+    // or keys typed would go to a pane nobody sees.
+    if (!m_pOutputWnd)
+        return;
+    m_pOutputWnd->setFocusPolicy(m_bOutputVisible ? m_nOutputFocusPolicy : Qt::NoFocus);
+    if (m_bOutputVisible || !m_pOutputWnd->hasFocus())
+        return;
+    CMDIChildWnd* pChild = MDIGetActive();
+    if (pChild && pChild->GetActiveView())
+        pChild->GetActiveView()->GetWnd()->setFocus();
+    else if (m_pProjectView)
+        m_pProjectView->setFocus();
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)
@@ -82,6 +106,7 @@ void CMainFrame::OnViewOutput()
     }
     m_bOutputVisible = !m_bOutputVisible;
     m_wndMainSplit->ShowRowBar(m_bOutputVisible);
+    UpdateOutputFocus();
     RequestUpdate();
 }
 

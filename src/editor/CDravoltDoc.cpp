@@ -50,7 +50,15 @@ void CDravoltDoc::SetPathName(const QString& path, BOOL bAddToMRU)
 
 BOOL CDravoltDoc::OnNewDocument()
 {
-    return CDocument::OnNewDocument() ? TRUE : FALSE;
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    // A new source is a Linux file: it is written with LF ends unless Save As says
+    // otherwise.
+    for (CView* pView : GetViews()) {
+        if (auto* pEditor = dynamic_cast<CDravoltView*>(pView))
+            pEditor->m_bUnixFormat = TRUE;
+    }
+    return TRUE;
 }
 
 void CDravoltDoc::SetModifiedFlag(BOOL bModified)

@@ -52,6 +52,8 @@ const CmdEntry<CDravoltView> kViewCommands[] = {
     {ID_FILE_PRINT_DIRECT, &CDravoltView::OnFilePrintDirect, nullptr},
     {ID_FILE_PRINT_PREVIEW, &CDravoltView::OnFilePrintPreview, nullptr},
     {ID_INDICATOR_LINECOL, nullptr, &CDravoltView::OnUpdateLineColumn},
+    {ID_INDICATOR_LINEENDS, nullptr, &CDravoltView::OnUpdateLineEnds},
+    {ID_INDICATOR_ENCODING, nullptr, &CDravoltView::OnUpdateEncoding},
     {ID_HELP, &CDravoltView::OnHelpInfo, nullptr},
 };
 
@@ -138,9 +140,13 @@ CDravoltView::CDravoltView()
     // After every change of the text or the selection: the line-number margin's width,
     // and what the edit commands may do.
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CDravoltView::OnCharAdded);
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] {
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         UpdateLineNumberWidth();
         UpdateBraceMatch();
+        // The caret moved by a command (Find, Go to Line, a compiler message) while
+        // the editor has the focus: the pane follows it as it follows keys.
+        if ((updated & SC_UPDATE_SELECTION) && hasFocus())
+            UpdateLineColumn();
         if (g_pMainFrame)
             g_pMainFrame->RequestUpdate();
     });
@@ -177,6 +183,7 @@ void CDravoltView::OnInitialUpdate()
         const bool bModified = pDoc->IsModified();
         setDocument(pFirst->document());
         m_bUnixFormat = pFirst->m_bUnixFormat;
+        m_nLineEnds = pFirst->m_nLineEnds;
         pDoc->SetModifiedFlag(bModified);
         UpdateLineNumberWidth();
         break;

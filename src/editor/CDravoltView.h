@@ -5,6 +5,7 @@
 // byte indices. Line ends are CR LF in the editor: a Unix file is converted on loading
 // and written back with LF alone (m_bUnixFormat).
 
+#include "EditorText.h"
 #include "Indentation.h"
 #include "framework/CView.h"
 
@@ -40,6 +41,8 @@ public:
     // Puts bytes back as the text, as a load does (no undo step): after a failed read.
     void RestoreText(const QByteArray& bytes, bool bUtf8);
     BOOL m_bUnixFormat = FALSE;
+    // The line ends the editor holds, as its file was read.
+    LineEnds m_nLineEnds = LineEnds::None;
 
     // The application's editor font (null: the default font), and the Options menu's
     // colouring, line numbers and tabs.
@@ -100,6 +103,9 @@ public:
     void OnFilePrintDirect();
     void OnFilePrintPreview();
     void OnUpdateLineColumn(CCmdUI* pCmdUI);
+    // The status bar's panes of the file's line ends and of how its bytes are shown.
+    void OnUpdateLineEnds(CCmdUI* pCmdUI);
+    void OnUpdateEncoding(CCmdUI* pCmdUI);
     // The keyword lookup in the help file (F1 while the editor has the focus).
     void OnHelpInfo();
 

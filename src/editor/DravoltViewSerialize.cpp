@@ -9,6 +9,7 @@
 #include "resources/Resource.h"
 
 #include "framework/CArchive.h"
+#include "framework/CCmdUI.h"
 #include "framework/CDocument.h"
 #include "framework/CPrompts.h"
 #include "framework/SplitPath.h"
@@ -154,6 +155,7 @@ void CDravoltView::Serialize(CArchive& ar)
             waitCursor.reset();
             m_bUnixFormat = TRUE;
         }
+        m_nLineEnds = bConvert ? LineEnds::CRLF : DetectLineEnds(LockBuffer(), GetBufferLength());
         if (nStatus == SC_STATUS_BADALLOC)
             throw std::bad_alloc();
         if (bChanged || nRead != nLen)
@@ -240,4 +242,16 @@ void CDravoltView::OnFileSaveAs()
     }
     pDoc->SetPathName(newPath, TRUE);
     pDoc->DoFileSave();
+}
+
+void CDravoltView::OnUpdateLineEnds(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetText(LineEndsName(m_nLineEnds, m_bUnixFormat != FALSE));
+}
+
+void CDravoltView::OnUpdateEncoding(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetText(isUtf8() ? QStringLiteral("UTF-8") : QStringLiteral("Latin-1"));
 }

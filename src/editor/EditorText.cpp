@@ -70,3 +70,59 @@ qsizetype CopyWithCRLF(char* pDest, const char* pSource, qsizetype nCount)
     }
     return pOut - pDest;
 }
+
+LineEnds DetectLineEnds(const char* pText, qsizetype nCount)
+{
+    bool bLF = false;
+    bool bCRLF = false;
+    bool bCR = false;
+    const char* p = pText;
+    const char* const pEnd = pText + nCount;
+    const auto find = [&pEnd](const char* pFrom, char ch) {
+        const void* pFound = std::memchr(pFrom, ch, static_cast<size_t>(pEnd - pFrom));
+        return pFound ? static_cast<const char*>(pFound) : pEnd;
+    };
+    const char* pCR = find(p, '\r');
+    const char* pLF = find(p, '\n');
+    while (pCR < pEnd || pLF < pEnd) {
+        if (pLF < pCR) {
+            bLF = true;
+            p = pLF + 1;
+            pLF = find(p, '\n');
+        } else if (pLF < pEnd && pCR + 1 == pLF) {
+            bCRLF = true;
+            p = pLF + 1;
+            pCR = find(p, '\r');
+            pLF = find(p, '\n');
+        } else {
+            bCR = true;
+            p = pCR + 1;
+            pCR = find(p, '\r');
+        }
+        if (int(bLF) + int(bCRLF) + int(bCR) > 1)
+            return LineEnds::Mixed;
+    }
+    if (bLF)
+        return LineEnds::LF;
+    if (bCRLF)
+        return LineEnds::CRLF;
+    return bCR ? LineEnds::CR : LineEnds::None;
+}
+
+QString LineEndsName(LineEnds kind, bool bUnixFormat)
+{
+    if (bUnixFormat)
+        return QStringLiteral("LF");
+    switch (kind) {
+    case LineEnds::LF:
+        return QStringLiteral("LF");
+    case LineEnds::CR:
+        return QStringLiteral("CR");
+    case LineEnds::Mixed:
+        return QStringLiteral("mixed");
+    case LineEnds::None:
+    case LineEnds::CRLF:
+        break;
+    }
+    return QStringLiteral("CR LF");
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 // The editor's text rules as pure functions over bytes: the word at the caret, copying
-// without CRs, and the LF to CR LF expansion of a Unix file's text.
+// without CRs, the LF to CR LF expansion of a Unix file's text, and the kind of line ends
+// a text holds.
 
+#include <QString>
 #include <QtGlobal>
 
 // A delimiter ends a word: a byte below 0x20 or above 0x7E, and the ten characters
@@ -24,3 +26,13 @@ qsizetype CopyWithoutCR(char* pDest, const char* pSource, qsizetype nCount);
 // Copies nCount bytes of pSource to pDest with every LF turned into CR LF; pDest holds
 // at least 2 * nCount bytes. Returns the number of bytes written.
 qsizetype CopyWithCRLF(char* pDest, const char* pSource, qsizetype nCount);
+
+// The line ends a text holds: none at all, one kind throughout, or more than one kind.
+enum class LineEnds { None, LF, CRLF, CR, Mixed };
+
+// The kind of line ends of nCount bytes of pText (CR LF counts as one line end).
+LineEnds DetectLineEnds(const char* pText, qsizetype nCount);
+
+// How the status bar names the line ends of a file: what a save writes ("LF" for a file
+// saved in Unix format), and for a text without line ends the CR LF that Enter inserts.
+QString LineEndsName(LineEnds kind, bool bUnixFormat);

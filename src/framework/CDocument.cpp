@@ -86,8 +86,15 @@ void CDocument::RemoveView(CView* pView)
 
 void CDocument::OnChangedViewList()
 {
-    if (m_views.empty() && m_bAutoDelete && !m_bClosing)
+    if (m_views.empty() && m_bAutoDelete && !m_bClosing) {
         OnCloseDocument();
+        return;
+    }
+    // The windows that remain are numbered again (a single one loses its number).
+    for (CView* pView : m_views) {
+        if (CFrameWnd* pFrame = pView->GetParentFrame())
+            pFrame->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, void* pHint)

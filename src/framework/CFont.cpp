@@ -1,10 +1,13 @@
 #include "CFont.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 int MulDiv(int nNumber, int nNumerator, int nDenominator)
 {
@@ -65,4 +68,32 @@ bool CFont::GetLogFont(LOGFONT* pLogFont) const
         return false;
     *pLogFont = m_logFont;
     return true;
+}
+
+QFont WithMatchingStyle(const QFont& font)
+{
+    const QString family = QFontInfo(font).family();
+    const QStringList styles = QFontDatabase::styles(family);
+    QString best;
+    int nBestDistance = std::numeric_limits<int>::max();
+    for (const QString& style : styles) {
+        // A slant that differs counts more than any difference of weight.
+        constexpr int kSlantDistance = 10000;
+        constexpr int kProbePoints = 12;
+        // Oblique is a slant as italic is.
+        const bool bItalic =
+            QFontDatabase::font(family, style, kProbePoints).style() != QFont::StyleNormal;
+        const int nDistance = std::abs(QFontDatabase::weight(family, style) - font.weight()) +
+                              (bItalic != font.italic() ? kSlantDistance : 0);
+        if (nDistance < nBestDistance) {
+            nBestDistance = nDistance;
+            best = style;
+        }
+    }
+    if (best.isEmpty())
+        return font;
+    QFont matched = font;
+    matched.setFamily(family);
+    matched.setStyleName(best);
+    return matched;
 }

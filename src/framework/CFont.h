@@ -40,6 +40,11 @@ private:
     LOGFONT m_logFont;
 };
 
+// The font with the family it is really drawn with and the style of that family that fits
+// its weight and slant: a font dialog given it preselects that style (an upright font gets
+// an upright style, never the first one the family lists, which may be oblique).
+QFont WithMatchingStyle(const QFont& font);
+
 // The platform's multiply-then-divide, rounded to the nearest integer.
 int MulDiv(int nNumber, int nNumerator, int nDenominator);
 

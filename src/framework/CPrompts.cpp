@@ -175,7 +175,7 @@ bool CQtPrompts::ChooseFont(LOGFONT& lf, bool bFixedPitchOnly)
     if (bFixedPitchOnly)
         options |= QFontDialog::MonospacedFonts;
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, CFont::MakeQFont(lf),
+    const QFont chosen = QFontDialog::getFont(&ok, WithMatchingStyle(CFont::MakeQFont(lf)),
                                               QApplication::activeWindow(), QString(), options);
     if (!ok)
         return false;
