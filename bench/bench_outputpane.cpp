@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
     std::printf("one_block_10MB_painted_ms %.1f\n", blockPaintedMs);
     std::printf("pane_lines %d\n", pane.lines());
 
-    pane.Clear();
+    pane.clear();
     QApplication::processEvents();
     double longestMs = 0;
     timer.restart();

@@ -64,6 +64,7 @@ private slots:
     void exitAsksEachQuestionOnce();
     void outputPaneKeepsItsProportion();
     void commandsFollowTheRoute();
+    void idlePassOnlyWhileActive();
 };
 
 void TestMainFrame::firstStartAndClose()
@@ -423,6 +424,31 @@ void TestMainFrame::commandsFollowTheRoute()
     QVERIFY(app.IsEnabled(ID_BUILD_STOP));
     g_buildState.m_bBuilding = false;
     app.Frame()->MDIGetActive()->GetActiveDocument()->SetModifiedFlag(FALSE);
+}
+
+void TestMainFrame::idlePassOnlyWhileActive()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    CMainFrame* pFrame = app.Frame();
+    QAction* pStop = pFrame->GetCommandAction(ID_BUILD_STOP);
+    pFrame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(pFrame));
+    QVERIFY(pFrame->CommandBars().IsIdlePassRunning());
+    QTRY_VERIFY(!pStop->isEnabled());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(!pFrame->CommandBars().IsIdlePassRunning());
+
+    // A change that nobody reports shows as soon as the window is active again.
+    const BuildInProgress building;
+    pFrame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(pFrame));
+    QVERIFY(pFrame->CommandBars().IsIdlePassRunning());
+    QTRY_VERIFY(pStop->isEnabled());
 }
 
 QTEST_MAIN(TestMainFrame)

@@ -65,6 +65,8 @@ private slots:
     void deleteRemovesText();
     void keysUpdateLineColumn();
     void copyAndSelectAll();
+    void pasteFollowsTheClipboard();
+    void emptyingIsNeverUndone();
     void contextMenu();
     void outputTextMessage();
     void doubleClickSelectsLine_data();
@@ -84,7 +86,7 @@ void TestOutputPane::init()
     QVERIFY(m_app->Start());
     m_dir = std::make_unique<QTemporaryDir>();
     g_pMainFrame->ShowOutput();
-    Pane()->Clear();
+    Pane()->clear();
 }
 
 void TestOutputPane::cleanup()
@@ -225,6 +227,31 @@ void TestOutputPane::copyAndSelectAll()
     Pane()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 7L, 12L);
     m_app->Command(ID_EDIT_COPY);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("World"));
+}
+
+void TestOutputPane::pasteFollowsTheClipboard()
+{
+    g_pMainFrame->SetActiveView(Pane());
+    QApplication::clipboard()->setText(QStringLiteral("text"));
+    QTRY_VERIFY(m_app->IsEnabled(ID_EDIT_PASTE));
+    QApplication::clipboard()->clear();
+    QTRY_VERIFY(!m_app->IsEnabled(ID_EDIT_PASTE));
+    QApplication::clipboard()->setText(QStringLiteral("again"));
+    QTRY_VERIFY(m_app->IsEnabled(ID_EDIT_PASTE));
+}
+
+void TestOutputPane::emptyingIsNeverUndone()
+{
+    Pane()->AppendText(QStringLiteral("earlier output"));
+    g_pMainFrame->SetActiveView(Pane());
+    Pane()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, 8L);
+    m_app->Command(ID_EDIT_CLEAR);
+    QVERIFY(m_app->IsEnabled(ID_EDIT_UNDO)); // the user's deletion can be undone
+    // Emptied as a compile does, by whichever name the editor widget is asked.
+    static_cast<QsciScintilla*>(Pane())->clear();
+    QCOMPARE(Pane()->text(), QString());
+    QVERIFY(!m_app->IsEnabled(ID_EDIT_UNDO));
+    QVERIFY(!m_app->IsEnabled(ID_EDIT_SELECT_ALL));
 }
 
 void TestOutputPane::contextMenu()

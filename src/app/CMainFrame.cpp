@@ -98,6 +98,11 @@ void CMainFrame::ShowOutput()
         OnViewOutput();
 }
 
+COutputWnd* CMainFrame::GetOutputWnd() const
+{
+    return m_pOutputWnd;
+}
+
 void CMainFrame::AppendOutput(const QString& text)
 {
     if (m_pOutputWnd)

@@ -8,6 +8,7 @@
 #include "framework/CStringList.h"
 #include "framework/FrameworkIds.h"
 
+#include <QPointer>
 #include <QString>
 #include <set>
 
@@ -37,7 +38,7 @@ public:
 
     CMainSplitWnd* m_wndMainSplit = nullptr;
     CIDESplitWnd* m_wndIDESplit = nullptr;
-    COutputWnd* m_pOutputWnd = nullptr;
+    QPointer<COutputWnd> m_pOutputWnd; // null once the pane is gone
     CProjectView* m_pProjectView = nullptr;
     CMDIClientWnd* m_pMDIClientWnd = nullptr;
     std::set<CDravoltView*> m_mapEditors;
@@ -47,7 +48,7 @@ public:
 
     // Services.
     void ShowOutput();
-    COutputWnd* GetOutputWnd() const { return m_pOutputWnd; }
+    COutputWnd* GetOutputWnd() const;
     void AppendOutput(const QString& text);
     void AddEditor(CDravoltView* pView);
     void RemoveEditor(CDravoltView* pView);

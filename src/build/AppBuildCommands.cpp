@@ -34,7 +34,7 @@ void RunProject(CProject* pProject, const char* pszProgram, const QString& argum
         return;
     g_pMainFrame->ShowOutput();
     if (COutputWnd* pPane = g_pMainFrame->GetOutputWnd())
-        pPane->Clear();
+        pPane->clear();
     // An entry that is gone from the list or from the disk has no directory to run in.
     if (workDir.isEmpty() || !QFileInfo(workDir).isDir()) {
         g_pMainFrame->AppendOutput(AfxLoadString(IDS_JDK_ERROR));

@@ -68,7 +68,7 @@ bool StartCompile(const QString& path, const QString& displayText, const NextFil
     if (bFreshPane && g_pMainFrame) {
         g_pMainFrame->ShowOutput();
         if (COutputWnd* pPane = g_pMainFrame->GetOutputWnd())
-            pPane->Clear();
+            pPane->clear();
     }
     s_compiler.pProcess.reset();
     // The file name is the compiler's one argument, however it is spelt.

@@ -8,12 +8,12 @@
 #include "resources/ResourceTables.h"
 
 #include "framework/CMDIChildWnd.h"
+#include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFont>
@@ -182,11 +182,7 @@ COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent)
     KeepOnlyReadingKeys();
 }
 
-COutputWnd::~COutputWnd()
-{
-    if (g_pMainFrame && g_pMainFrame->m_pOutputWnd == this)
-        g_pMainFrame->m_pOutputWnd = nullptr;
-}
+COutputWnd::~COutputWnd() = default;
 
 void COutputWnd::KeepOnlyReadingKeys()
 {
@@ -229,7 +225,7 @@ void COutputWnd::AppendText(const QString& text)
     SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));
 }
 
-void COutputWnd::Clear()
+void COutputWnd::clear()
 {
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -386,8 +382,7 @@ void COutputWnd::OnUpdateNeedText(CCmdUI* pCmdUI)
 
 void COutputWnd::OnUpdateEditPaste(CCmdUI* pCmdUI)
 {
-    const QClipboard* pClipboard = QApplication::clipboard();
-    pCmdUI->Enable(pClipboard && !pClipboard->text().isEmpty());
+    pCmdUI->Enable(ClipboardHasText());
 }
 
 void COutputWnd::OnUpdateEditUndo(CCmdUI* pCmdUI)

@@ -23,8 +23,8 @@ public:
     // Adds text at the end, whatever is selected, and scrolls to it. Every line end
     // shows as a line break, and all of the text is kept.
     void AppendText(const QString& text);
-    // Empties the pane.
-    void Clear();
+    // Empties the pane, for good: the emptying is never undone.
+    void clear() override;
 
     // Error navigation for a double click at a point of the viewport.
     void OnLButtonDblClk(const QPoint& point);

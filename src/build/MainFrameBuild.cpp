@@ -159,7 +159,7 @@ void CMainFrame::RebuildAll(POSITION pos)
     POSITION posNext;
     if (!pos) {
         if (m_pOutputWnd)
-            m_pOutputWnd->Clear();
+            m_pOutputWnd->clear();
         ShowOutput();
         AppendOutput(AfxLoadString(IDS_SEARCHING_MODIFIED));
         for (CDravoltView* pView : Editors()) {

@@ -9,12 +9,12 @@
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -74,24 +74,6 @@ QAccessibleInterface* EditorAccessible(const QString& className, QObject* pObjec
         QAccessible::isActive())
         return nullptr;
     return new QAccessibleWidget(static_cast<QWidget*>(pObject), QAccessible::EditableText);
-}
-
-// Whether the clipboard holds text, asked of the clipboard only when it changes: the
-// update pass runs after every key.
-bool ClipboardHasText()
-{
-    static bool s_bWatching = false;
-    static bool s_bHasText = false;
-    const auto check = [] {
-        const QMimeData* pData = QApplication::clipboard()->mimeData();
-        s_bHasText = pData && pData->hasText();
-    };
-    if (!s_bWatching) {
-        s_bWatching = true;
-        QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, qApp, check);
-        check();
-    }
-    return s_bHasText;
 }
 
 int DigitCount(long n)

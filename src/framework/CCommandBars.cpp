@@ -38,7 +38,7 @@ CCommandBars::CCommandBars(CMDIFrameWnd* pFrame) : QObject(pFrame), m_pFrame(pFr
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setInterval(kIdleUpdateMs);
     connect(m_pIdleTimer, &QTimer::timeout, this, &CCommandBars::UpdateCmdUI);
-    m_pIdleTimer->start();
+    OnFrameActivationChanged(pFrame->isActiveWindow());
 }
 
 // --- actions and the update pass ---------------------------------------------------
@@ -96,6 +96,24 @@ void CCommandBars::Stop()
     m_bStopped = true;
     m_pIdleTimer->stop();
     m_pUpdateTimer->stop();
+}
+
+void CCommandBars::OnFrameActivationChanged(bool bActive)
+{
+    if (m_bStopped)
+        return;
+    if (!bActive) {
+        m_pIdleTimer->stop();
+        return;
+    }
+    if (!m_pIdleTimer->isActive())
+        m_pIdleTimer->start();
+    RequestUpdate();
+}
+
+bool CCommandBars::IsIdlePassRunning() const
+{
+    return m_pIdleTimer->isActive();
 }
 
 // --- menus -------------------------------------------------------------------------

@@ -46,6 +46,10 @@ public:
     void RequestUpdate();
     // No update pass any more: the frame is going.
     void Stop();
+    // The idle pass (for state that changes without telling anyone) runs only while the
+    // frame is the active window; coming back brings everything up to date at once.
+    void OnFrameActivationChanged(bool bActive);
+    bool IsIdlePassRunning() const;
 
     // A context menu from a popup of the resources, its items enabled by the update
     // handlers; the chosen command goes through the routing.

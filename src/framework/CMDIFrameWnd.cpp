@@ -382,6 +382,8 @@ bool CMDIFrameWnd::event(QEvent* event)
         RequestUpdate();
         return true;
     }
+    if (event->type() == QEvent::ActivationChange)
+        m_pCommandBars->OnFrameActivationChanged(isActiveWindow());
     return QMainWindow::event(event);
 }
 
