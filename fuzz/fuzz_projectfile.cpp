@@ -1,5 +1,5 @@
 // The project file reader on arbitrary bytes: it may refuse them, never crash, and never
-// allocate beyond what the bytes can hold.
+// allocate beyond what the bytes can hold; what it reads writes back as the same bytes.
 
 #include "framework/CArchive.h"
 #include "project/CProject.h"
@@ -34,6 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.m_fileList.GetCount() != project.m_fileList.GetCount() ||
         again.m_strMainClass != project.m_strMainClass ||
         again.m_strMainHTML != project.m_strMainHTML)
+        __builtin_trap();
+    // Names are kept as bytes: writing again gives the same bytes.
+    QByteArray restored;
+    QBuffer second(&restored);
+    second.open(QIODevice::WriteOnly);
+    CArchive storingAgain(&second, CArchive::store);
+    again.Serialize(storingAgain);
+    if (restored != stored)
         __builtin_trap();
     return 0;
 }

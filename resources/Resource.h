@@ -32,6 +32,10 @@ enum : UINT {
     IDS_INSTALL_JDK_HINT = 423,
     IDS_NO_APPLETVIEWER_HINT = 424,
     IDS_NO_TERMINAL = 425,
+    // files that cannot be read or written as they are
+    IDS_PROJECT_NO_MEMORY = 440,
+    IDS_PROJECT_PART_CLOSE = 441,
+    IDS_PROJECT_PART_SAVE = 442,
 
     // a source file changed, replaced or deleted on disk by another program
     IDS_FILE_CHANGED_RELOAD = 700,

@@ -17,6 +17,13 @@ const StringTableEntry kStrings[] = {
     {IDR_PROJECTTYPE, "\nuntitled\nuntitled\nvesk (*.vesk)\n.vesk\nVesk.Project\nVesk Project"},
     {AFX_IDS_IDLEMESSAGE, "For Help, press F1"},
     {IDS_FILE_CREATE_ERROR, "Error creating the file !!!"},
+    {IDS_PROJECT_NO_MEMORY, "Cannot open the file %1.\nThere is not enough memory for the "
+                            "project; it is shown without its files."},
+    {IDS_PROJECT_PART_CLOSE, "Save changes to %1?\nThe file could be read only in part: saving "
+                             "writes the %2 entries that were read and drops the rest of it."},
+    {IDS_PROJECT_PART_SAVE, "The project file %1 could be read only in part.\nSaving it writes "
+                            "the %2 entries that were read and drops the rest of it.\n"
+                            "Save it anyway?"},
 
     // The build's lines in the output pane.
     {IDS_REDIRECT_CREATE_ERROR, "Error creating redirect file. Cannot compile."},

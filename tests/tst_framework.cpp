@@ -4,6 +4,7 @@
 #include "framework/CArchive.h"
 #include "framework/CCmdTarget.h"
 #include "framework/CStringList.h"
+#include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
 
 #include "framework/CFont.h"
@@ -48,6 +49,8 @@ private slots:
     void splitPath();
     void fontDialogStyle_data();
     void fontDialogStyle();
+    void fileNamesKeepTheirBytes_data();
+    void fileNamesKeepTheirBytes();
 };
 
 void TestFramework::positionsStayValid()
@@ -207,6 +210,41 @@ void TestFramework::fontDialogStyle()
     QCOMPARE(dialog.currentFont().family(), family);
     QCOMPARE(dialog.currentFont().italic(), italic);
     QCOMPARE(dialog.currentFont().bold(), bold);
+}
+
+void TestFramework::fileNamesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ASCII") << QByteArray("/p/A.java") << "/p/A.java";
+    QTest::newRow("UTF-8, two to four bytes")
+        << QByteArray("/\xc3\xbc/\xe2\x82\xac/\xf0\x9f\x98\x80") << "/\u00fc/\u20ac/\U0001F600";
+    QTest::newRow("Latin-1") << QByteArray("/Gr\xfc\xdf"
+                                           "e")
+                             << "/Gr\uFFFD\uFFFDe";
+    QTest::newRow("overlong slash") << QByteArray("/a\xc0\xaf"
+                                                  "b")
+                                    << "/a\uFFFD\uFFFDb";
+    // The UTF-8 form of a surrogate is no UTF-8: each byte is kept on its own, so it
+    // cannot be taken for a kept byte.
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb2\x80") << "\uFFFD\uFFFD\uFFFD";
+    QTest::newRow("cut sequence at the end") << QByteArray("a\xe2\x82") << "a\uFFFD\uFFFD";
+    QTest::newRow("cut sequence before ASCII") << QByteArray("\xe2\x82z") << "\uFFFD\uFFFDz";
+    QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << "\uFFFD\uFFFD\uFFFD\uFFFD";
+    QTest::newRow("valid after invalid") << QByteArray("\xff\xc3\xbc\xfe") << "\uFFFD\u00fc\uFFFD";
+}
+
+void TestFramework::fileNamesKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const QString name = DecodeFileName(bytes);
+    QCOMPARE(EncodeFileName(name).toHex(), bytes.toHex());
+    QCOMPARE(DisplayFileName(name), shown);
+    // Valid UTF-8 is ordinary text, and the names of any text encode as its UTF-8.
+    if (!shown.contains(QChar::ReplacementCharacter))
+        QCOMPARE(name, QString::fromUtf8(bytes));
+    QCOMPARE(EncodeFileName(shown), shown.toUtf8());
 }
 
 QTEST_MAIN(TestFramework)

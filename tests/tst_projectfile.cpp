@@ -9,8 +9,16 @@
 #include "project/CProject.h"
 #include "resources/Resource.h"
 
+#include "framework/CView.h"
+#include "framework/FileSystemName.h"
+#include "project/CProjectView.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -39,6 +47,50 @@ bool Load(CProject& project, const QByteArray& bytes)
     return true;
 }
 
+// A string in the three-byte length form (255 to 65533 bytes).
+QByteArray MediumString(const QByteArray& text)
+{
+    const auto len = quint16(text.size());
+    return QByteArray(1, char(0xFF)) + char(len & 0xFF) + char(len >> 8) + text;
+}
+
+// A path of exactly nLen bytes, in folders of 100-byte names.
+QByteArray PathOfLength(int nLen)
+{
+    QByteArray path;
+    while (path.size() < nLen)
+        path += '/' + QByteArray(99, 'd');
+    path.truncate(nLen);
+    return path;
+}
+
+// The most memory the process has held so far, in bytes.
+qint64 PeakMemory()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// A view of the project whose every update runs out of memory, as the tree does when a
+// project's entries take all there is.
+class CNoMemoryView : public CView
+{
+public:
+    QWidget* GetWnd() override { return nullptr; }
+    void OnUpdate(CView*, LPARAM, void*) override
+    {
+        if (bFail)
+            throw std::bad_alloc();
+    }
+    bool bFail = true;
+};
+
 } // namespace
 
 class TestProjectFile : public QObject
@@ -54,10 +106,15 @@ private slots:
     void rejectsDamagedFiles_data();
     void rejectsDamagedFiles();
     void roundTripKeepsListOrder();
+    void keepsPathBytes();
+    void sparseFiles_data();
+    void sparseFiles();
 
     void openStatesAfterFailures();
     void newProjectThatCannotBeCreated();
     void closeAsksOnlyWhenModified();
+    void readInPartAsksBeforeDropping();
+    void noMemoryEndsInAMessage();
 };
 
 void TestProjectFile::writesExactBytes_data()
@@ -110,18 +167,19 @@ void TestProjectFile::writesLongCounts()
     // Counts from 65535 on take 0xFFFF and 32 bits; just below, 16 bits.
     for (const int count : {65534, 65535, 70000}) {
         CProject project;
+        // One-byte entries: the shortest that can name a file.
         for (int i = 0; i < count; ++i)
-            project.m_fileList.AddTail(QString());
+            project.m_fileList.AddTail(QStringLiteral("a"));
         const QByteArray bytes = Store(project);
         const auto byteAt = [&bytes](int i) { return quint32(quint8(bytes.at(i))); };
         if (count < 0xFFFF) {
             QCOMPARE(byteAt(4) | byteAt(5) << 8, quint32(count));
-            QCOMPARE(bytes.size(), 4 + 2 + count + 2);
+            QCOMPARE(bytes.size(), 4 + 2 + 2 * count + 2);
         } else {
             QCOMPARE(bytes.mid(4, 2).toHex(), QByteArray("ffff"));
             QCOMPARE(byteAt(6) | byteAt(7) << 8 | byteAt(8) << 16 | byteAt(9) << 24,
                      quint32(count));
-            QCOMPARE(bytes.size(), 4 + 6 + count + 2);
+            QCOMPARE(bytes.size(), 4 + 6 + 2 * count + 2);
         }
         CProject reread;
         QVERIFY(Load(reread, bytes));
@@ -163,6 +221,12 @@ void TestProjectFile::readsForms_data()
     QTest::newRow("seven-byte length form read for a short string")
         << QByteArray::fromHex("020000000100ffffff02000000") + "ab" + QByteArray(2, 0)
         << QStringList{"ab"} << ""
+        << "";
+    const QByteArray longest = PathOfLength(4095);
+    QTest::newRow("path at the path limit, names at the name limit")
+        << QByteArray::fromHex("020000000200") + MediumString(longest) +
+               MediumString("/p/" + QByteArray(255, 'n')) + QByteArray(2, 0)
+        << QStringList{QString::fromLatin1(longest), "/p/" + QString(255, 'n')} << ""
         << "";
     QTest::newRow("32-bit count form read for a small count")
         << QByteArray::fromHex("02000000ffff01000000") + ShortString("z") + QByteArray(2, 0)
@@ -209,6 +273,26 @@ void TestProjectFile::rejectsDamagedFiles_data()
         << QByteArray::fromHex("020000000100ffffffffffff7f") + "abc" << QStringList();
     QTest::newRow("16-bit character string prefix")
         << QByteArray::fromHex("020000000100fffeff02") + "ab" << QStringList();
+
+    // Entries that cannot name a file end the read; the ones before them stay.
+    const QByteArray a = ShortString("/p/A.java");
+    QTest::newRow("empty entry") << QByteArray::fromHex("020000000300") + a + QByteArray(1, 0) +
+                                        ShortString("/p/B.java")
+                                 << QStringList{"/p/A.java"};
+    QTest::newRow("entry with a NUL byte")
+        << QByteArray::fromHex("020000000200") + a + ShortString(QByteArray("/p/B\0.java", 11))
+        << QStringList{"/p/A.java"};
+    QTest::newRow("path longer than the path limit")
+        << QByteArray::fromHex("020000000200") + a + MediumString(PathOfLength(4096))
+        << QStringList{"/p/A.java"};
+    QTest::newRow("name longer than a file name may be")
+        << QByteArray::fromHex("020000000200") + a + MediumString("/p/" + QByteArray(256, 'n'))
+        << QStringList{"/p/A.java"};
+    QTest::newRow("count of 0xFFFFFFFF over zero bytes")
+        << QByteArray::fromHex("02000000ffffffffffff") + QByteArray(100000, 0) << QStringList();
+    QTest::newRow("main class longer than the path limit")
+        << QByteArray::fromHex("020000000100") + a + MediumString(QByteArray(5000, 'M'))
+        << QStringList{"/p/A.java"};
 }
 
 void TestProjectFile::rejectsDamagedFiles()
@@ -236,6 +320,84 @@ void TestProjectFile::roundTripKeepsListOrder()
     QCOMPARE(ProjectEntries(reread), (QStringList{"/p/A.java", "/p/B.java"}));
     QCOMPARE(reread.m_strMainHTML, QString("index.html"));
     QCOMPARE(Store(reread), bytes);
+}
+
+void TestProjectFile::keepsPathBytes()
+{
+    // Old projects hold names in 8-bit code pages: their bytes come back exactly, and
+    // the names that are UTF-8 read as text.
+    const QByteArray latin1 = "/p/Gr\xfc\xdf"
+                              "e.java";
+    const QByteArray lone = "/p/\xdc.java";
+    const QByteArray utf8 = "/p/\xc3\xbc.java";
+    const QByteArray bytes = QByteArray::fromHex("020000000300") + ShortString(latin1) +
+                             ShortString(lone) + ShortString(utf8) +
+                             ShortString("Gr\xfc\xdf"
+                                         "e.java") +
+                             ShortString("\xe9.html");
+    CProject project;
+    QVERIFY(Load(project, bytes));
+    const QStringList entries = ProjectEntries(project);
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[2], QString::fromUtf8(utf8));
+    QCOMPARE(EncodeFileName(entries[0]), latin1);
+    QCOMPARE(EncodeFileName(entries[1]), lone);
+    QCOMPARE(DisplayFileName(entries[1]), QString("/p/\uFFFD.java"));
+    QString found;
+    QVERIFY(project.FindFileByName(DecodeFileName("Gr\xfc\xdf"
+                                                  "e.java"),
+                                   found));
+    QCOMPARE(found, entries[0]);
+    QCOMPARE(Store(project).toHex(), bytes.toHex());
+}
+
+void TestProjectFile::sparseFiles_data()
+{
+    // Sizes no fuzzer reaches, in files that take no disk: the head given, then zeros
+    // up to the size.
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QStringList>("kept");
+    const QByteArray a = ShortString("/p/A.java");
+    QTest::newRow("300 MB entry") << (qint64(300) << 20)
+                                  << QByteArray::fromHex("020000000200") + a +
+                                         QByteArray::fromHex("ffffff0000e011")
+                                  << QStringList{"/p/A.java"};
+    QTest::newRow("count of 0xFFFFFFFF over 1 GB of zeros")
+        << (qint64(1) << 30) << QByteArray::fromHex("02000000ffffffffffff") + a
+        << QStringList{"/p/A.java"};
+    QTest::newRow("4 GB entry in a 4 GB file")
+        << (qint64(4) << 30) << QByteArray::fromHex("020000000100ffffffffffffff") << QStringList();
+}
+
+void TestProjectFile::sparseFiles()
+{
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, head);
+    QFETCH(QStringList, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.vesk");
+    WriteFile(path, head);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+    QVERIFY(fd >= 0);
+    const bool bSized = ::ftruncate(fd, size) == 0;
+    ::close(fd);
+    if (!bSized)
+        QSKIP("the temporary folder's file system makes no files this large");
+
+    AppFixture app;
+    QVERIFY(app.Start());
+    const qint64 nBefore = PeakMemory();
+    CProject* project = app.App().m_pProject;
+    QVERIFY(project->OpenProject(path, FALSE));
+    QCOMPARE(app.Prompts().MessageTexts(),
+             QStringList{AfxLoadString(AFX_IDP_FAILED_TO_OPEN_DOC)
+                             .arg(path, AfxLoadString(AFX_IDP_FAILED_INVALID_FORMAT))});
+    QCOMPARE(ProjectEntries(*project), kept);
+    QVERIFY(project->m_bReadInPart);
+    // Nothing was taken for what the counts and lengths claim.
+    QVERIFY2(PeakMemory() - nBefore < 64LL * 1024 * 1024,
+             qPrintable(QString::number(PeakMemory() - nBefore)));
 }
 
 void TestProjectFile::openStatesAfterFailures()
@@ -338,6 +500,78 @@ void TestProjectFile::closeAsksOnlyWhenModified()
     app.Prompts().AnswerMessage(IDYES);
     QVERIFY(project->CloseProject());
     QCOMPARE(ReadFile(existing).toHex(), QByteArray("0200000000000000"));
+}
+
+void TestProjectFile::readInPartAsksBeforeDropping()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    CProject* project = app.App().m_pProject;
+    QTemporaryDir dir;
+    const QByteArray full = QByteArray::fromHex("020000000300") + ShortString("/p/A.java") +
+                            ShortString("/p/B.java") + QByteArray(1, 0) + ShortString("/p/C.java") +
+                            QByteArray(2, 0);
+    const QString path = WriteFile(dir.filePath("part.vesk"), full);
+    QVERIFY(project->OpenProject(path, FALSE));
+    QCOMPARE(ProjectEntries(*project), (QStringList{"/p/A.java", "/p/B.java"}));
+    QVERIFY(project->IsModified());
+
+    // Save: a question of its own, No by default; No writes nothing.
+    app.Prompts().AnswerMessage(IDNO);
+    QVERIFY(!project->DoFileSave());
+    QCOMPARE(app.Prompts().asked.size(), size_t(2));
+    const auto& save = app.Prompts().asked.back();
+    QCOMPARE(save.text, AfxLoadString(IDS_PROJECT_PART_SAVE).arg(path).arg(2));
+    QCOMPARE(save.nType, UINT(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2));
+    QCOMPARE(ReadFile(path), full);
+
+    // Closing: the save question says what a save drops, No by default.
+    app.Prompts().AnswerMessage(IDCANCEL);
+    QVERIFY(!project->CloseProject());
+    const auto& close = app.Prompts().asked.back();
+    QCOMPARE(close.text, AfxLoadString(IDS_PROJECT_PART_CLOSE).arg("part.vesk").arg(2));
+    QCOMPARE(close.nType, UINT(MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2));
+    QCOMPARE(ReadFile(path), full);
+
+    // Yes writes what was read, once; after that the project is an ordinary one.
+    app.Prompts().AnswerMessage(IDYES);
+    QVERIFY(project->CloseProject());
+    QCOMPARE(ReadFile(path), ProjectBytes({"/p/A.java", "/p/B.java"}));
+    QVERIFY(project->OpenProject(path, FALSE));
+    QVERIFY(!project->m_bReadInPart);
+    project->SetModifiedFlag(TRUE);
+    app.Prompts().AnswerMessage(IDYES);
+    QVERIFY(project->CloseProject());
+    QCOMPARE(app.Prompts().asked.back().text, AfxLoadString(AFX_IDP_ASK_TO_SAVE).arg("part.vesk"));
+    QVERIFY(app.Prompts().unexpected.empty());
+}
+
+void TestProjectFile::noMemoryEndsInAMessage()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    CProject* project = app.App().m_pProject;
+    CNoMemoryView view;
+    project->AddView(&view);
+    QTemporaryDir dir;
+    const QByteArray bytes = ProjectBytes({"/p/A.java", "/p/B.java"});
+    const QString path = WriteFile(dir.filePath("big.vesk"), bytes);
+
+    QVERIFY(project->OpenProject(path, FALSE));
+    QCOMPARE(app.Prompts().MessageTexts(),
+             QStringList{AfxLoadString(IDS_PROJECT_NO_MEMORY).arg(path)});
+    QVERIFY(project->m_bOpen);
+    QVERIFY(project->m_fileList.IsEmpty());
+    QVERIFY(project->m_bReadInPart);
+    // The tree shows the project without its files.
+    QCOMPARE(app.Frame()->m_pProjectView->topLevelItemCount(), 1);
+    QCOMPARE(app.Frame()->m_pProjectView->topLevelItem(0)->childCount(), 0);
+    // Closing asks before writing the empty list over the file; No keeps the file.
+    app.Prompts().AnswerMessage(IDNO);
+    view.bFail = false;
+    QVERIFY(project->CloseProject());
+    QCOMPARE(ReadFile(path), bytes);
+    project->RemoveView(&view);
 }
 
 QTEST_MAIN(TestProjectFile)

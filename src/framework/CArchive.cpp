@@ -1,6 +1,7 @@
 #include "CArchive.h"
 
-#include <QFile>
+#include "FileSystemName.h"
+
 #include <QIODevice>
 
 CArchive::CArchive(QIODevice* pFile, Mode nMode) : m_pFile(pFile), m_nMode(nMode) {}
@@ -131,7 +132,7 @@ std::uint32_t CArchive::ReadCount()
     return ReadUInt32();
 }
 
-QByteArray CArchive::ReadString()
+QByteArray CArchive::ReadString(qint64 nMaxLen)
 {
     std::uint32_t len = ReadByte();
     if (len == 0xFF) {
@@ -143,15 +144,17 @@ QByteArray CArchive::ReadString()
         if (len == 0xFFFF)
             len = ReadUInt32();
     }
+    if (qint64(len) > nMaxLen)
+        throw CArchiveException(CArchiveException::generic);
     return Read(len);
 }
 
 void CArchive::WritePath(const QString& path)
 {
-    WriteString(QFile::encodeName(path));
+    WriteString(EncodeFileName(path));
 }
 
-QString CArchive::ReadPath()
+QString CArchive::ReadPath(qint64 nMaxLen)
 {
-    return QFile::decodeName(ReadString());
+    return DecodeFileName(ReadString(nMaxLen));
 }

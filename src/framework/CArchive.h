@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <limits>
 
 class QIODevice;
 
@@ -54,11 +55,14 @@ public:
     std::uint8_t ReadByte();
     QByteArray Read(qint64 nLen);
     std::uint32_t ReadCount();
-    QByteArray ReadString();
+    // A string longer than nMaxLen is a file of unexpected format, refused before any
+    // memory is taken for it.
+    QByteArray ReadString(qint64 nMaxLen = std::numeric_limits<qint64>::max());
 
-    // Strings that name files: their bytes are the file system's.
+    // Strings that name files: their bytes are the file system's, kept exactly
+    // (FileSystemName.h).
     void WritePath(const QString& path);
-    QString ReadPath();
+    QString ReadPath(qint64 nMaxLen = std::numeric_limits<qint64>::max());
 
 private:
     void ReadExact(void* pBuf, qint64 nLen);

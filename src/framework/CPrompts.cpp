@@ -109,6 +109,12 @@ int CQtPrompts::MessageBox(const QString& text, UINT nType, const QString& capti
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    // The second button of Yes/No and Yes/No/Cancel is No, of OK/Cancel Cancel.
+    if ((nType & MB_DEFMASK) == MB_DEFBUTTON2) {
+        const bool bYesNo =
+            (nType & MB_TYPEMASK) == MB_YESNO || (nType & MB_TYPEMASK) == MB_YESNOCANCEL;
+        box.setDefaultButton(bYesNo ? QMessageBox::No : QMessageBox::Cancel);
+    }
     switch (box.exec()) {
     case QMessageBox::Ok:
         return IDOK;

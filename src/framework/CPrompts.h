@@ -22,8 +22,10 @@ enum : UINT {
     MB_ICONQUESTION = 0x0020,
     MB_ICONEXCLAMATION = 0x0030,
     MB_ICONINFORMATION = 0x0040,
+    MB_DEFBUTTON2 = 0x0100, // the second button is the default: No of Yes/No/Cancel
     MB_TYPEMASK = 0x000F,
     MB_ICONMASK = 0x00F0,
+    MB_DEFMASK = 0x0F00,
 };
 
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };

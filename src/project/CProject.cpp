@@ -6,15 +6,43 @@
 #include "framework/CArchive.h"
 #include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
+#include "framework/FileSystemName.h"
 #include "framework/FrameworkIds.h"
 #include "framework/SplitPath.h"
+#include "framework/StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+#include <new>
+
 namespace
 {
 constexpr int kVersionWithMainHTML = 2;
+// The longest path the system takes, its terminating NUL not counted, and the longest
+// name of one folder or file in it.
+constexpr qint64 kMaxPathBytes = PATH_MAX - 1;
+constexpr qsizetype kMaxNameBytes = NAME_MAX;
+
+// An entry must be able to name a file: not empty, no NUL byte, no part longer than a
+// file name may be. So every entry costs its bytes in the file, and memory follows
+// the file's size, not the counts it claims.
+bool CanNameFile(const QByteArray& path)
+{
+    if (path.isEmpty() || path.contains('\0'))
+        return false;
+    qsizetype start = 0;
+    while (start <= path.size()) {
+        qsizetype end = path.indexOf('/', start);
+        if (end < 0)
+            end = path.size();
+        if (end - start > kMaxNameBytes)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
 } // namespace
 
 CProject::CProject()
@@ -45,11 +73,14 @@ void CProject::Serialize(CArchive& ar)
         // left ends the read as a file of unexpected format.
         if (ar.BytesLeft() <= 0)
             throw CArchiveException(CArchiveException::endOfFile);
-        m_fileList.AddTail(ar.ReadPath());
+        const QByteArray entry = ar.ReadString(kMaxPathBytes);
+        if (!CanNameFile(entry))
+            throw CArchiveException(CArchiveException::generic);
+        m_fileList.AddTail(DecodeFileName(entry));
     }
-    m_strMainClass = ar.ReadPath();
+    m_strMainClass = ar.ReadPath(kMaxPathBytes);
     if (m_nVersion == kVersionWithMainHTML) {
-        m_strMainHTML = ar.ReadPath();
+        m_strMainHTML = ar.ReadPath(kMaxPathBytes);
     } else {
         m_strMainHTML.clear();
         m_nVersion = kVersionWithMainHTML;
@@ -68,6 +99,7 @@ BOOL CProject::OpenProject(const QString& path, BOOL bCreate)
     m_strMainClass.clear();
     m_strMainHTML.clear();
     m_nVersion = kVersionWithMainHTML;
+    m_bReadInPart = FALSE;
 
     if (bCreate) {
         if (!QFileInfo::exists(path)) {
@@ -87,9 +119,26 @@ BOOL CProject::OpenProject(const QString& path, BOOL bCreate)
         SetModifiedFlag(TRUE);
     } else {
         SetPathName(path, TRUE);
-        OnOpenDocument(path);
+        try {
+            // A read that failed after the file was opened leaves the project modified.
+            m_bReadInPart = !OnOpenDocument(path) && IsModified();
+            UpdateAllViews(nullptr, kHintWholeProject, nullptr);
+            return TRUE;
+        } catch (const std::bad_alloc&) {
+            // What was read goes, to give the memory back; the question before a save
+            // keeps the file from being overwritten with less than it holds.
+            m_fileList.RemoveAll();
+            m_bReadInPart = TRUE;
+            SetModifiedFlag(TRUE);
+            AfxMessageBox(AfxLoadString(IDS_PROJECT_NO_MEMORY).arg(path),
+                          MB_OK | MB_ICONEXCLAMATION);
+        }
     }
-    UpdateAllViews(nullptr, kHintWholeProject, nullptr);
+    try {
+        UpdateAllViews(nullptr, kHintWholeProject, nullptr);
+    } catch (const std::bad_alloc&) {
+        // Not even the empty tree could be shown: it stays as the close left it.
+    }
     return TRUE;
 }
 
@@ -101,17 +150,48 @@ BOOL CProject::CloseProject()
         g_pMainFrame->OnProjectClosed();
     m_strPath.clear();
     m_bOpen = FALSE;
+    m_bReadInPart = FALSE;
     SetModifiedFlag(FALSE);
     UpdateAllViews(nullptr, kHintClosed, nullptr);
     return TRUE;
 }
 
+BOOL CProject::SaveModified()
+{
+    if (!m_bReadInPart || !IsModified())
+        return CDocument::SaveModified();
+    // Saving a project read in part drops what could not be read: No is the default.
+    const QString question = AfxLoadString(IDS_PROJECT_PART_CLOSE)
+                                 .arg(QFileInfo(m_strPathName).fileName())
+                                 .arg(m_fileList.GetCount());
+    switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2)) {
+    case IDYES:
+        return SaveWrittenInFull();
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 BOOL CProject::DoFileSave()
 {
+    if (!m_bReadInPart)
+        return SaveWrittenInFull();
+    const QString question =
+        AfxLoadString(IDS_PROJECT_PART_SAVE).arg(m_strPathName).arg(m_fileList.GetCount());
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return FALSE;
+    return SaveWrittenInFull();
+}
+
+BOOL CProject::SaveWrittenInFull()
+{
     // After a failed creation the project has no path of its own: ask for one.
-    if (m_strPathName.isEmpty())
-        return DoSave(QString());
-    return CDocument::DoFileSave();
+    const BOOL bSaved = m_strPathName.isEmpty() ? DoSave(QString()) : CDocument::DoFileSave();
+    if (bSaved)
+        m_bReadInPart = FALSE;
+    return bSaved;
 }
 
 BOOL CProject::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)

@@ -47,8 +47,17 @@ public:
     void Serialize(CArchive& ar) override;
     // The project's name shows in the main window's title and the tree, not here.
     void SetTitle(const QString& title) override;
+    // A project read only in part asks before a save drops what could not be read,
+    // with No as the default answer.
+    BOOL SaveModified() override;
     BOOL DoFileSave() override;
+    // TRUE after a read that failed part-way: the file holds more than the project.
+    BOOL m_bReadInPart = FALSE;
     // Save reaches the project only while it is open; the framework's Close and Save As
     // never apply to it.
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+private:
+    // Saves to the project's file, or asks for a name when it has none.
+    BOOL SaveWrittenInFull();
 };

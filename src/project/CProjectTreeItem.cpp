@@ -1,11 +1,32 @@
 #include "CProjectTreeItem.h"
 
+#include "framework/FileSystemName.h"
+
 namespace
 {
 constexpr int kPositionRole = Qt::UserRole;
+constexpr int kNameRole = Qt::UserRole + 1;
 } // namespace
 
-CProjectTreeItem::CProjectTreeItem(const QString& text) : QTreeWidgetItem(QStringList(text)) {}
+CProjectTreeItem::CProjectTreeItem(const QString& name)
+    : QTreeWidgetItem(QStringList(DisplayFileName(name)))
+{
+    // A name with bytes that are not UTF-8 shows them as U+FFFD and keeps them here.
+    if (text(0) != name)
+        setData(0, kNameRole, name);
+}
+
+QString CProjectTreeItem::Name() const
+{
+    const QVariant name = data(0, kNameRole);
+    return name.isValid() ? name.toString() : text(0);
+}
+
+QString CProjectTreeItem::NameOf(const QTreeWidgetItem* pItem)
+{
+    const auto* pOwn = dynamic_cast<const CProjectTreeItem*>(pItem);
+    return pOwn ? pOwn->Name() : pItem->text(0);
+}
 
 bool CProjectTreeItem::operator<(const QTreeWidgetItem& other) const
 {

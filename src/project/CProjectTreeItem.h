@@ -14,7 +14,11 @@ Q_DECLARE_METATYPE(POSITION)
 class CProjectTreeItem : public QTreeWidgetItem
 {
 public:
-    explicit CProjectTreeItem(const QString& text);
+    explicit CProjectTreeItem(const QString& name);
+
+    // The name as the project holds it; text(0) is what is shown of it.
+    QString Name() const;
+    static QString NameOf(const QTreeWidgetItem* pItem);
 
     bool operator<(const QTreeWidgetItem& other) const override;
 

@@ -319,7 +319,7 @@ void CProjectView::ChooseMainFile(QString& member)
     CProject* pProject = GetOpenProject();
     if (!pProject || !pItem)
         return;
-    const QString text = pItem->text(0);
+    const QString text = CProjectTreeItem::NameOf(pItem);
     // Choosing the current main file again clears it.
     if (SameIgnoringCase(text, member))
         member.clear();
