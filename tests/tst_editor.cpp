@@ -49,6 +49,10 @@ private slots:
     void convertedFileOpensUnmodified();
     void editAfterSaveMarksModifiedAgain();
     void unixSaveKeepsEditorText();
+    void editsAfterLoadingKeepTheBuffer_data();
+    void editsAfterLoadingKeepTheBuffer();
+    void saveWritesBothSidesOfTheGap_data();
+    void saveWritesBothSidesOfTheGap();
     void maxSize_data();
     void maxSize();
     void realLimitRefused();
@@ -184,6 +188,98 @@ void TestEditor::unixSaveKeepsEditorText()
     QCOMPARE(ReadFile(path), QByteArray("a\nb\n\ncd"));
     QCOMPARE(pView->GetBytes(), text);
     QVERIFY(pView->m_bUnixFormat);
+}
+
+// --- no copy of the whole text -------------------------------------------------------
+
+namespace
+{
+QByteArray Lines(int nLines, const char* pEnd)
+{
+    QByteArray bytes;
+    for (int i = 0; i < nLines; ++i)
+        bytes +=
+            "    int value" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";" + pEnd;
+    return bytes;
+}
+
+// Where the buffer's first byte lies, found without moving the gap or making room.
+quintptr BufferAddress(const CDravoltView* pView)
+{
+    return static_cast<quintptr>(
+        pView->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, 1L));
+}
+} // namespace
+
+void TestEditor::editsAfterLoadingKeepTheBuffer_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR LF file") << Lines(20000, "\r\n");
+    QTest::newRow("Unix file, converted") << Lines(20000, "\n");
+    QTest::newRow("one line") << QByteArray("class A {}");
+}
+
+void TestEditor::editsAfterLoadingKeepTheBuffer()
+{
+    // The buffer has room to grow after loading: the first edits, at either end, do not
+    // reallocate it (which copies the whole text and its styles).
+    QFETCH(QByteArray, bytes);
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    CDravoltView* pView = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), bytes));
+    QVERIFY(pView);
+    const quintptr nBuffer = BufferAddress(pView);
+    const QByteArray text = pView->GetBytes();
+    pView->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    pView->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 2UL, "xy");
+    pView->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+    pView->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "// first\r\n");
+    QCOMPARE(BufferAddress(pView), nBuffer);
+    QCOMPARE(pView->GetBytes(), "// first\r\n" + text + "xy\r\n");
+}
+
+void TestEditor::saveWritesBothSidesOfTheGap_data()
+{
+    QTest::addColumn<bool>("unix");
+    QTest::addColumn<int>("line"); // where the edit is made, -1: at the end
+    for (const bool bUnix : {false, true}) {
+        const char* pFormat = bUnix ? "Unix" : "CR LF";
+        QTest::addRow("%s, edit at the start", pFormat) << bUnix << 0;
+        QTest::addRow("%s, edit in the middle", pFormat) << bUnix << 500;
+        QTest::addRow("%s, edit at the end", pFormat) << bUnix << -1;
+    }
+}
+
+void TestEditor::saveWritesBothSidesOfTheGap()
+{
+    // An edit leaves the buffer's gap after it; saving writes the text on both sides of
+    // the gap without moving it (which would copy the text after the edit).
+    QFETCH(bool, unix);
+    QFETCH(int, line);
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    const QByteArray bytes = Lines(1000, unix ? "\n" : "\r\n");
+    const QString path = WriteFile(dir.filePath(QStringLiteral("A.java")), bytes);
+    CDravoltView* pView = app.OpenEditor(path);
+    QVERIFY(pView);
+    QCOMPARE(bool(pView->m_bUnixFormat), unix);
+    const long nPos = line < 0 ? pView->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)
+                               : pView->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                      static_cast<uintptr_t>(line));
+    pView->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<uintptr_t>(nPos), "Z\r\n");
+    const long nGap = pView->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
+    QCOMPARE(nGap, nPos + 3);
+    const QByteArray shown = pView->GetBytes();
+
+    app.Command(ID_FILE_SAVE);
+    QByteArray expected = shown;
+    if (unix)
+        expected.replace("\r", "");
+    QCOMPARE(ReadFile(path), expected);
+    QCOMPARE(pView->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION), nGap);
+    QCOMPARE(pView->GetBytes(), shown);
 }
 
 // --- the size limit -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "CDravoltView.h"
 
+#include "CEditorStyler.h"
 #include "CFindReplaceDlg.h"
 #include "EditorText.h"
 #include "app/CDravoltApp.h"
@@ -104,6 +105,7 @@ CDravoltView::CDravoltView()
     setMarginLineNumbers(kLineNumberMargin, true);
     LeaveWindowShortcutsToFrame();
 
+    m_pStyler = new CEditorStyler(this);
     if (g_pApp && g_pApp->m_fontEditor.GetSafeHandle())
         m_font = *g_pApp->m_fontEditor.GetSafeHandle();
     else
@@ -238,6 +240,7 @@ void CDravoltView::ApplyEditorOptions()
         setLexer(nullptr);
         delete pLexer;
     }
+    m_pStyler->SetActive(lexer() != nullptr);
     ApplyFont();
     ApplyTabSettings();
 }
@@ -260,19 +263,18 @@ void CDravoltView::UpdateLineNumberWidth()
     setMarginWidth(kLineNumberMargin, static_cast<int>(nWidth) + kLineNumberPadding);
 }
 
-void CDravoltView::recolor(int start, int end)
+void CDravoltView::recolor(int start, int /*end*/)
 {
-    // Styling a large file from start to end takes seconds; Scintilla styles the rest
-    // as it comes into view.
-    const long nFirst = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-    const long nShown = SendScintilla(SCI_LINESONSCREEN);
-    long nVisibleEnd =
-        SendScintilla(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nFirst + nShown + 1));
-    if (nVisibleEnd < 0)
-        nVisibleEnd = SendScintilla(SCI_GETLENGTH);
-    const long nEnd = end < 0 ? nVisibleEnd : std::min<long>(end, nVisibleEnd);
-    if (nEnd > start)
-        SendScintilla(SCI_COLOURISE, static_cast<uintptr_t>(start), nEnd);
+    // Styling a large file from start to end takes seconds: the styles from start on
+    // are given up, and the lines shown are styled again before the next paint.
+    if (m_pStyler)
+        m_pStyler->Invalidate(start);
+}
+
+void CDravoltView::paintEvent(QPaintEvent* event)
+{
+    m_pStyler->StyleShownLines();
+    QsciScintilla::paintEvent(event);
 }
 
 void CDravoltView::LeaveWindowShortcutsToFrame()
@@ -305,7 +307,25 @@ qsizetype CDravoltView::GetBufferLength() const
 
 QByteArray CDravoltView::GetBytes() const
 {
-    return QByteArray(LockBuffer(), GetBufferLength());
+    QByteArray bytes;
+    bytes.reserve(GetBufferLength());
+    ForEachTextPiece([&](const char* p, qsizetype n) { bytes.append(p, n); });
+    return bytes;
+}
+
+void CDravoltView::ForEachTextPiece(const std::function<void(const char*, qsizetype)>& sink) const
+{
+    const long nLen = SendScintilla(SCI_GETLENGTH);
+    const long nGap = std::clamp(SendScintilla(SCI_GETGAPPOSITION), 0L, nLen);
+    // A range on one side of the gap is handed out where it lies.
+    const auto piece = [&](long nFrom, long nCount) {
+        if (nCount > 0)
+            sink(reinterpret_cast<const char*>(
+                     SendScintilla(SCI_GETRANGEPOINTER, static_cast<uintptr_t>(nFrom), nCount)),
+                 nCount);
+    };
+    piece(0, nGap);
+    piece(nGap, nLen - nGap);
 }
 
 QString CDravoltView::DecodeText(const char* pText, qsizetype nLen) const

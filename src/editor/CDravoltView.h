@@ -12,8 +12,10 @@
 #include <QFont>
 #include <QPointer>
 #include <Qsci/qsciscintilla.h>
+#include <functional>
 
 class CArchive;
+class CEditorStyler;
 class CFindReplaceDlg;
 class QPrinter;
 class QsciPrinter;
@@ -54,11 +56,16 @@ public:
     // The brace beside the caret and its partner (-1: none), as they are highlighted.
     long BraceAtCaret() const { return m_nBrace; }
     long MatchingBrace() const { return m_nBraceMatch; }
+    CEditorStyler* Styler() const { return m_pStyler; }
 
-    // The text as the buffer holds it.
+    // The text as the buffer holds it. LockBuffer gives it in one piece, which moves
+    // the buffer's gap to the end (a copy of the text after the last edit);
+    // ForEachTextPiece gives it in at most two pieces, the text before the gap and the
+    // text after it, and moves nothing.
     const char* LockBuffer() const;
     qsizetype GetBufferLength() const;
     QByteArray GetBytes() const;
+    void ForEachTextPiece(const std::function<void(const char*, qsizetype)>& sink) const;
     // Bytes of the text to a string and back, as the editor shows them.
     QString DecodeText(const char* pText, qsizetype nLen) const;
     QByteArray EncodeText(const QString& text) const;
@@ -123,6 +130,7 @@ protected:
     // Files dragged from outside go on to the main window, which opens them; text is
     // dropped into the editor.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class CLoadGuard;
@@ -143,6 +151,8 @@ private:
     void CopyFromAppPrinter(QPrinter& printer) const;
     void CopyToAppPrinter(const QPrinter& printer) const;
 
+    // The Java colouring, shown lines first and the rest while idle.
+    CEditorStyler* m_pStyler = nullptr;
     QFont m_font;
     int m_nLineNumberDigits = 0;
     // The double click: the caret before the latest press, whether a button is down,

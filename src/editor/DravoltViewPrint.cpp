@@ -2,6 +2,7 @@
 // printer (the one Print Setup sets up).
 
 #include "CDravoltView.h"
+#include "CEditorStyler.h"
 
 #include "framework/CDocument.h"
 #include "framework/CPrompts.h"
@@ -60,6 +61,9 @@ BOOL CDravoltView::PrintText(QsciPrinter& printer)
         QPainter painter;
         return painter.begin(&printer) ? TRUE : FALSE;
     }
+    // The pages are styled as they are printed, from where the styles are known to be
+    // right; lines styled ahead for the screen are not.
+    m_pStyler->StyleAll();
     return printer.printRange(this) ? TRUE : FALSE;
 }
 

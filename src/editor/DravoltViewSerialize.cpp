@@ -30,6 +30,13 @@ namespace
 // Files are read and written in pieces of this size: the whole text is never copied.
 constexpr qint64 kChunkSize = qint64(1) << 20;
 
+// The room the buffer gets beyond the loaded text, so that the first edits do not
+// reallocate (and copy) the whole text and its styles.
+qint64 BufferHeadroom(qint64 nTextLen)
+{
+    return nTextLen / 8 + (qint64(64) << 10);
+}
+
 const char kSaveAsFilter[] = "Java Files (*.java)|*.java|All Files (*.*)|*.*||";
 
 class CWaitCursor
@@ -130,7 +137,8 @@ void CDravoltView::Serialize(CArchive& ar)
         SendScintilla(SCI_CLEARALL);
         setUtf8(scanner.IsUtf8());
         const qint64 nTextLen = nLen + (bConvert ? scanner.LFCount() : 0);
-        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(nTextLen + 1));
+        SendScintilla(SCI_ALLOCATE,
+                      static_cast<unsigned long>(nTextLen + BufferHeadroom(nTextLen)));
         std::vector<char> converted(bConvert ? 2 * buffer.size() : 0);
         qint64 nRead = 0;
         bool bChanged = false;
@@ -163,13 +171,15 @@ void CDravoltView::Serialize(CArchive& ar)
         return;
     }
 
-    const char* pText = LockBuffer();
-    const qsizetype nLen = GetBufferLength();
+    // The text is written as the buffer holds it, on both sides of its gap: moving
+    // the gap to the end would copy the text after the last edit.
     if (!m_bUnixFormat) {
-        ar.Write(QByteArray::fromRawData(pText, nLen));
+        ForEachTextPiece(
+            [&](const char* p, qsizetype n) { ar.Write(QByteArray::fromRawData(p, n)); });
         return;
     }
     // The file gets the text with every CR taken out; the editor keeps its text.
+    const qsizetype nLen = GetBufferLength();
     std::vector<char> stripped;
     try {
         stripped.resize(static_cast<size_t>(std::min<qint64>(nLen, kChunkSize)));
@@ -177,16 +187,19 @@ void CDravoltView::Serialize(CArchive& ar)
         if (g_pMainFrame)
             g_pMainFrame->AppendOutput(QStringLiteral(
                 "Error allocating memory during conversion. Proceeding without conversion"));
-        ar.Write(QByteArray::fromRawData(pText, nLen));
+        ForEachTextPiece(
+            [&](const char* p, qsizetype n) { ar.Write(QByteArray::fromRawData(p, n)); });
         return;
     }
     CWaitCursor waitCursor;
-    for (qsizetype nDone = 0; nDone < nLen;) {
-        const qsizetype nPiece = std::min<qsizetype>(nLen - nDone, kChunkSize);
-        const qsizetype nOut = CopyWithoutCR(stripped.data(), pText + nDone, nPiece);
-        ar.Write(QByteArray::fromRawData(stripped.data(), nOut));
-        nDone += nPiece;
-    }
+    ForEachTextPiece([&](const char* pText, qsizetype nPieceLen) {
+        for (qsizetype nDone = 0; nDone < nPieceLen;) {
+            const qsizetype nPiece = std::min<qsizetype>(nPieceLen - nDone, kChunkSize);
+            const qsizetype nOut = CopyWithoutCR(stripped.data(), pText + nDone, nPiece);
+            ar.Write(QByteArray::fromRawData(stripped.data(), nOut));
+            nDone += nPiece;
+        }
+    });
 }
 
 void CDravoltView::RestoreText(const QByteArray& bytes, bool bUtf8)

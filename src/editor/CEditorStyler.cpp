@@ -1,0 +1,296 @@
+#include "CEditorStyler.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QTimerEvent>
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qsciscintillabase.h>
+#include <algorithm>
+#include <unordered_map>
+
+struct CEditorStyler::DocumentState {
+    // The text before this position is styled as a lexer going from the start would.
+    long nStyledTo = 0;
+    // The control's end of styling as it was left here; the control moves it back on
+    // an edit before it.
+    long nSeenEndStyled = 0;
+    int nUsers = 0;
+};
+
+namespace
+{
+using Sci = QsciScintillaBase;
+
+// Lines shown at most this far beyond the watermark are styled from it, the way a
+// lexer going from the start would; further on they start plain.
+constexpr long kExactLines = 2000;
+// An idle piece takes about this long, so a key pressed meanwhile waits no longer.
+constexpr qint64 kPieceNanoseconds = 3'000'000;
+constexpr long kMinPieceLines = 64;
+constexpr long kMaxPieceLines = 1L << 20;
+
+// Windows on one text share its styles and the control's end of styling: what one of
+// them styles ahead of the watermark must not count as styled in another.
+std::unordered_map<const void*, CEditorStyler::DocumentState>& DocumentStates()
+{
+    static std::unordered_map<const void*, CEditorStyler::DocumentState> s_states;
+    return s_states;
+}
+
+// The control redraws its whole window after every call of its lexer; the styles of
+// lines not shown need no paint, and a paint asked for during a paint would start
+// another. The lines shown are painted by the caller as needed.
+class CNoRedraw
+{
+public:
+    explicit CNoRedraw(QWidget* pViewport)
+        : m_pViewport(pViewport), m_bWasDisabled(pViewport->testAttribute(Qt::WA_UpdatesDisabled))
+    {
+        // The attribute, not setUpdatesEnabled: enabling again that way repaints all.
+        m_pViewport->setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    ~CNoRedraw() { m_pViewport->setAttribute(Qt::WA_UpdatesDisabled, m_bWasDisabled); }
+    CNoRedraw(const CNoRedraw&) = delete;
+    CNoRedraw& operator=(const CNoRedraw&) = delete;
+
+private:
+    QWidget* m_pViewport;
+    bool m_bWasDisabled;
+};
+} // namespace
+
+CEditorStyler::CEditorStyler(QsciScintillaBase* pEditor)
+    : QObject(pEditor), m_pEditor(pEditor), m_pTimer(new QBasicTimer)
+{
+}
+
+CEditorStyler::~CEditorStyler()
+{
+    Release();
+    delete m_pTimer;
+}
+
+void CEditorStyler::Release()
+{
+    if (!m_pDocument)
+        return;
+    auto& states = DocumentStates();
+    const auto it = states.find(m_pDocument);
+    if (it != states.end() && --it->second.nUsers == 0)
+        states.erase(it);
+    m_pDocument = nullptr;
+}
+
+CEditorStyler::DocumentState& CEditorStyler::State()
+{
+    const void* pDocument = m_pEditor->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+    auto& states = DocumentStates();
+    if (pDocument != m_pDocument) {
+        Release();
+        m_pDocument = pDocument;
+        DocumentState& state = states[pDocument];
+        if (state.nUsers++ == 0)
+            state.nSeenEndStyled = m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED);
+        return state;
+    }
+    return states[pDocument];
+}
+
+void CEditorStyler::SetActive(bool bActive)
+{
+    if (bActive == m_bActive)
+        return;
+    m_bActive = bActive;
+    // The control's own idle styling is kept to the lines shown: a scroll then styles
+    // a few thousand lines at most before the paint, not all the text up to the lines
+    // shown. (The paint finds them styled here.)
+    m_pEditor->SendScintilla(Sci::SCI_SETIDLESTYLING,
+                             bActive ? Sci::SC_IDLESTYLING_TOVISIBLE : Sci::SC_IDLESTYLING_NONE);
+    if (!bActive) {
+        m_pTimer->stop();
+        return;
+    }
+    Invalidate(0);
+}
+
+long CEditorStyler::LineStartOf(long nPos) const
+{
+    const long nLine =
+        m_pEditor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nPos));
+    return m_pEditor->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nLine));
+}
+
+void CEditorStyler::ShownRange(long& nFirstLine, long& nFrom, long& nTo) const
+{
+    const long nLen = m_pEditor->SendScintilla(Sci::SCI_GETLENGTH);
+    nFirstLine = m_pEditor->SendScintilla(
+        Sci::SCI_DOCLINEFROMVISIBLE,
+        static_cast<uintptr_t>(m_pEditor->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE)));
+    // A line more than fits, for one shown in part.
+    const long nLastLine = nFirstLine + m_pEditor->SendScintilla(Sci::SCI_LINESONSCREEN) + 2;
+    nFrom = m_pEditor->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nFirstLine));
+    nTo = m_pEditor->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nLastLine));
+    if (nTo < 0 || nTo > nLen)
+        nTo = nLen;
+}
+
+void CEditorStyler::Update(DocumentState& state)
+{
+    const long nEndStyled = m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED);
+    if (nEndStyled < state.nSeenEndStyled) {
+        // An edit (or a change of the lexer's settings) before the end of styling.
+        state.nStyledTo = std::min(state.nStyledTo, nEndStyled);
+    } else if (nEndStyled > state.nSeenEndStyled && state.nSeenEndStyled <= state.nStyledTo) {
+        // The control went on styling from where the styles were right.
+        state.nStyledTo = nEndStyled;
+    }
+    state.nSeenEndStyled = nEndStyled;
+    const long nLen = m_pEditor->SendScintilla(Sci::SCI_GETLENGTH);
+    state.nStyledTo = std::min(state.nStyledTo, nLen);
+    // A lexer starts at the start of a line.
+    if (state.nStyledTo < nLen)
+        state.nStyledTo = LineStartOf(state.nStyledTo);
+}
+
+qint64 CEditorStyler::Colourise(DocumentState& state, long nFrom, long nTo, long nKeepEnd,
+                                bool bPlainStart)
+{
+    QElapsedTimer timer;
+    timer.start();
+    {
+        CNoRedraw noRedraw(m_pEditor->viewport());
+        if (bPlainStart && nFrom > 0) {
+            // The lexer looks back from its start over text styled as blank or comment,
+            // which is all the text not yet styled: the line end before the start is
+            // marked as an operator, after which the lexer starts plain at once.
+            m_pEditor->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<uintptr_t>(nFrom - 1),
+                                     0xffL);
+            m_pEditor->SendScintilla(Sci::SCI_SETSTYLING, 1UL,
+                                     static_cast<long>(QsciLexerCPP::Operator));
+        }
+        m_pEditor->SendScintilla(Sci::SCI_COLOURISE, static_cast<uintptr_t>(nFrom), nTo);
+        // Styling moves the control's end of styling to nTo; text beyond it that is
+        // already shown styled stays counted as styled.
+        if (nKeepEnd > nTo)
+            m_pEditor->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<uintptr_t>(nKeepEnd),
+                                     0xffL);
+    }
+    state.nSeenEndStyled = m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED);
+    return timer.nsecsElapsed();
+}
+
+void CEditorStyler::StyleShownLines()
+{
+    if (!m_bActive)
+        return;
+    DocumentState& state = State();
+    Update(state);
+    long nFirstLine = 0;
+    long nShownFrom = 0;
+    long nShownTo = 0;
+    ShownRange(nFirstLine, nShownFrom, nShownTo);
+    if (nShownTo > state.nStyledTo) {
+        const long nStyledLine = m_pEditor->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                                          static_cast<uintptr_t>(state.nStyledTo));
+        if (nFirstLine - nStyledLine <= kExactLines) {
+            Colourise(state, state.nStyledTo, nShownTo, state.nSeenEndStyled);
+            state.nStyledTo = nShownTo;
+        } else {
+            // Styled again at every paint until the idle pieces arrive: what is typed
+            // there is coloured at once.
+            Colourise(state, nShownFrom, nShownTo, std::max(state.nSeenEndStyled, nShownTo), true);
+        }
+    }
+    Schedule(state);
+}
+
+void CEditorStyler::Invalidate(long nPos)
+{
+    if (!m_bActive)
+        return;
+    DocumentState& state = State();
+    Update(state);
+    nPos = std::max(0L, nPos);
+    state.nStyledTo = std::min(state.nStyledTo, nPos);
+    if (m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED) > nPos) {
+        m_pEditor->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<uintptr_t>(nPos), 0xffL);
+        state.nSeenEndStyled = m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED);
+    }
+    m_pEditor->viewport()->update();
+    Schedule(state);
+}
+
+void CEditorStyler::StyleAll()
+{
+    if (!m_bActive)
+        return;
+    DocumentState& state = State();
+    Update(state);
+    const long nLen = m_pEditor->SendScintilla(Sci::SCI_GETLENGTH);
+    if (state.nStyledTo < nLen) {
+        Colourise(state, state.nStyledTo, nLen, 0);
+        state.nStyledTo = nLen;
+        m_pEditor->viewport()->update();
+    }
+    m_pTimer->stop();
+}
+
+long CEditorStyler::StyledTo()
+{
+    DocumentState& state = State();
+    if (m_bActive)
+        Update(state);
+    return state.nStyledTo;
+}
+
+bool CEditorStyler::IsStylingPending() const
+{
+    return m_pTimer->isActive();
+}
+
+void CEditorStyler::Schedule(const DocumentState& state)
+{
+    if (m_bActive && !m_pTimer->isActive() &&
+        state.nStyledTo < m_pEditor->SendScintilla(Sci::SCI_GETLENGTH))
+        m_pTimer->start(0, this);
+}
+
+void CEditorStyler::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_pTimer->timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    DocumentState& state = State();
+    const long nLen = m_pEditor->SendScintilla(Sci::SCI_GETLENGTH);
+    if (m_bActive)
+        Update(state);
+    if (!m_bActive || state.nStyledTo >= nLen) {
+        m_pTimer->stop();
+        return;
+    }
+    const long nFrom = state.nStyledTo;
+    const long nFromLine =
+        m_pEditor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nFrom));
+    long nTo = m_pEditor->SendScintilla(Sci::SCI_POSITIONFROMLINE,
+                                        static_cast<uintptr_t>(nFromLine + m_nPieceLines));
+    if (nTo < 0 || nTo > nLen)
+        nTo = nLen;
+    const qint64 nElapsed = Colourise(state, nFrom, nTo, state.nSeenEndStyled);
+    state.nStyledTo = nTo;
+    // The next piece is sized to take about the time wanted, changing by half at most.
+    const double fScale =
+        std::clamp(double(kPieceNanoseconds) / double(std::max<qint64>(nElapsed, 1)), 0.5, 2.0);
+    m_nPieceLines =
+        std::clamp(static_cast<long>(m_nPieceLines * fScale), kMinPieceLines, kMaxPieceLines);
+
+    // Lines shown among those styled: their colours may have changed.
+    long nFirstLine = 0;
+    long nShownFrom = 0;
+    long nShownTo = 0;
+    ShownRange(nFirstLine, nShownFrom, nShownTo);
+    if (nFrom < nShownTo && nTo > nShownFrom)
+        m_pEditor->viewport()->update();
+    if (state.nStyledTo >= nLen)
+        m_pTimer->stop();
+}
