@@ -2,6 +2,8 @@
 
 #include "HtmlText.h"
 
+#include "framework/FileCheck.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QKeyEvent>
@@ -29,8 +31,9 @@ QVariant CHelpTopicView::loadResource(int type, const QUrl& name)
         if (type == QTextDocument::StyleSheetResource)
             return QString();
         if (type == QTextDocument::HtmlResource) {
-            QFile file(name.toLocalFile());
-            if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPageSize)
+            // A link may name anything in the folder; only a regular file is opened.
+            QFile file;
+            if (!OpenRegularFile(file, name.toLocalFile()) || file.size() > kMaxPageSize)
                 return {};
             return HtmlText::ReadablePage(HtmlText::Decode(file.read(kMaxPageSize)));
         }

@@ -2,6 +2,8 @@
 
 #include "CHelpPopup.h"
 #include "CHelpTopicView.h"
+#include "CHlpFile.h"
+#include "CHlpTopicRenderer.h"
 #include "CJavadocSource.h"
 #include "CTopicsFoundDlg.h"
 
@@ -366,7 +368,18 @@ void CHelpViewer::Display(const Page& page)
 
 void CHelpViewer::RenderTopic(int topic, CHelpTopicView* pView) const
 {
-    pView->setHtml(m_pSource->TopicHtml(topic));
+    const auto* pHelp = dynamic_cast<const CHlpFile*>(m_pSource.get());
+    if (!pHelp) {
+        pView->SetHotspotFinder({});
+        pView->setHtml(m_pSource->TopicHtml(topic));
+        return;
+    }
+    // The topic as its author formatted it; its pictures' hotspots are links too.
+    auto content = std::make_shared<const HlpTopicContent>(pHelp->TopicContent(topic));
+    CHlpTopicRenderer::Render(*content, pView->document());
+    pView->SetHotspotFinder([content](const QString& image, QPoint point) {
+        return CHlpTopicRenderer::HotspotLink(*content, image, point);
+    });
 }
 
 void CHelpViewer::UpdateNavigation()

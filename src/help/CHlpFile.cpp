@@ -2,6 +2,7 @@
 
 #include "CByteReader.h"
 #include "CHlpBTree.h"
+#include "CHlpPicture.h"
 #include "HlpCodec.h"
 
 #include "framework/FileCheck.h"
@@ -31,6 +32,7 @@ const QByteArray kKeywordTreeFile = QByteArrayLiteral("|KWBTREE");
 const QByteArray kKeywordDataFile = QByteArrayLiteral("|KWDATA");
 const QByteArray kTitleTreeFile = QByteArrayLiteral("|TTLBTREE");
 const QByteArray kContextFile = QByteArrayLiteral("|CONTEXT");
+const QByteArray kFontFile = QByteArrayLiteral("|FONT");
 
 std::optional<QByteArray> ReadAtMost(const QString& path, qint64 limit, QString* error)
 {
@@ -114,6 +116,9 @@ bool CHlpFile::Load(QByteArray bytes, QByteArrayView contentsFile, QString* erro
         AddProblem(QStringLiteral("The help file is damaged; some of it cannot be read."));
     ReadSystem();
     ReadPhrases();
+    if (m_files.Contains(kFontFile) &&
+        (!m_fonts.Load(m_files.File(kFontFile)) || m_fonts.Damaged()))
+        AddProblem(QStringLiteral("The font table is damaged."));
     if (m_files.Contains(kTopicFile)) {
         m_topics.Load(m_files.File(kTopicFile), CHlpTopicFile::LayoutFor(m_minor, m_flags),
                       &m_phrases);
@@ -386,4 +391,149 @@ int CHlpFile::TopicForOffset(quint32 offset) const
     if (after == m_topicList.begin())
         return -1;
     return static_cast<int>(after - m_topicList.begin()) - 1;
+}
+
+namespace
+{
+HlpItem LinkEndItem()
+{
+    HlpItem item;
+    item.kind = HlpItem::LinkEnd;
+    return item;
+}
+} // namespace
+
+HlpPicture CHlpFile::Picture(int number, bool* damaged) const
+{
+    auto it = m_pictures.find(number);
+    if (it == m_pictures.end()) {
+        // Help compiler 3.0 names the pictures without the bar.
+        const QByteArray name = "|bm" + QByteArray::number(number);
+        const QByteArray old = name.mid(1);
+        bool bad = false;
+        HlpPicture picture;
+        if (m_files.Contains(name) || m_files.Contains(old))
+            picture = Resolved(
+                CHlpPicture::Decode(m_files.File(m_files.Contains(name) ? name : old), &bad));
+        it = m_pictures.emplace(number, std::make_pair(std::move(picture), bad)).first;
+    }
+    if (damaged && it->second.second)
+        *damaged = true;
+    return it->second.first;
+}
+
+HlpPicture CHlpFile::Resolved(HlpPicture picture) const
+{
+    for (HlpHotspot& hotspot : picture.hotspots) {
+        const int topic =
+            hotspot.kind == HlpHotspot::Other ? -1 : TopicForHash(hotspot.contextHash);
+        if (topic >= 0)
+            hotspot.link = QStringLiteral("%1:%2")
+                               .arg(hotspot.kind == HlpHotspot::Popup ? QLatin1String("popup")
+                                                                      : QLatin1String("topic"))
+                               .arg(topic);
+    }
+    return picture;
+}
+
+HlpTopicContent CHlpFile::TopicContent(int topic) const
+{
+    HlpTopicContent content;
+    content.fonts = m_fonts.Fonts();
+    if (topic < 0 || topic >= TopicCount())
+        return content;
+    const int textTopic = m_topicList[static_cast<size_t>(topic)].textTopic;
+    if (textTopic < 0) {
+        content.damaged = true;
+        return content;
+    }
+    bool damaged = false;
+    int font = -1;
+    bool inLink = false;
+    auto charset = [&content](int f) {
+        return f >= 0 && f < int(content.fonts.size()) ? content.fonts[size_t(f)].charset
+                                                       : HlpFont::Charset::Ansi;
+    };
+    for (const CHlpTopicFile::Piece& piece : m_topics.Pieces(textTopic, &damaged)) {
+        using Piece = CHlpTopicFile::Piece;
+        HlpItem item;
+        switch (piece.kind) {
+        case Piece::Text:
+            item.kind = HlpItem::Text;
+            item.text = HlpCodec::DecodeText(piece.text, charset(font));
+            item.font = font;
+            break;
+        case Piece::LineBreak:
+            item.kind = HlpItem::LineBreak;
+            break;
+        case Piece::ParagraphEnd:
+            item.kind = HlpItem::ParagraphEnd;
+            break;
+        case Piece::Tab:
+            item.kind = HlpItem::Tab;
+            break;
+        case Piece::Font:
+            font = piece.value;
+            continue;
+        case Piece::ParagraphBegin:
+            item.kind = HlpItem::Paragraph;
+            item.format = piece.format;
+            break;
+        case Piece::TableBegin:
+            item.kind = HlpItem::TableBegin;
+            item.columns = piece.columns;
+            item.value = piece.value;
+            break;
+        case Piece::CellBegin:
+            item.kind = HlpItem::Cell;
+            item.value = piece.value;
+            break;
+        case Piece::TableEnd:
+            item.kind = HlpItem::TableEnd;
+            break;
+        case Piece::Picture: {
+            bool bad = false;
+            HlpPicture picture = piece.value >= 0 ? Picture(piece.value, &bad)
+                                                  : Resolved(CHlpPicture::Decode(piece.text, &bad));
+            damaged = damaged || bad;
+            item.kind = HlpItem::Picture;
+            if (!picture.IsNull()) {
+                item.value = int(content.pictures.size());
+                content.pictures.push_back(std::move(picture));
+            }
+            break;
+        }
+        case Piece::JumpByHash:
+        case Piece::JumpByOffset: {
+            if (inLink) {
+                content.items.push_back(LinkEndItem());
+                inLink = false;
+            }
+            const int target = piece.kind == Piece::JumpByHash ? TopicForHash(piece.target)
+                                                               : TopicForOffset(piece.target);
+            if (target < 0)
+                continue;
+            item.kind = HlpItem::LinkBegin;
+            item.link = QStringLiteral("%1:%2")
+                            .arg(piece.popup ? QLatin1String("popup") : QLatin1String("topic"))
+                            .arg(target);
+            inLink = true;
+            break;
+        }
+        case Piece::JumpEnd:
+            if (!inLink)
+                continue;
+            item.kind = HlpItem::LinkEnd;
+            inLink = false;
+            break;
+        case Piece::CellEnd:
+        case Piece::RowEnd:
+            continue; // the cells say where they are
+        }
+        content.items.push_back(std::move(item));
+    }
+    if (inLink)
+        content.items.push_back(LinkEndItem());
+    content.damaged = damaged;
+    return content;
 }

@@ -8,6 +8,7 @@
 #include "CHelpSource.h"
 #include "CHlpContentsFile.h"
 #include "CHlpFileSystem.h"
+#include "CHlpFontTable.h"
 #include "CHlpPhrases.h"
 #include "CHlpTopicFile.h"
 
@@ -38,6 +39,9 @@ public:
     const std::vector<HelpContentsNode>& Contents() const override { return m_contents; }
     QString TopicText(int topic) const override;
     QString TopicHtml(int topic) const override;
+    // The topic with the fonts, paragraph layout, tables and pictures of the file.
+    HlpTopicContent TopicContent(int topic) const;
+    const std::vector<HlpFont>& Fonts() const { return m_fonts.Fonts(); }
 
     // The topic a context name (the target of a jump, an entry of the contents) names.
     int TopicForContext(const QString& context) const;
@@ -52,6 +56,8 @@ private:
 
     void ReadSystem();
     void ReadPhrases();
+    HlpPicture Picture(int number, bool* damaged) const;
+    HlpPicture Resolved(HlpPicture picture) const;
     void ReadKeywords();
     void ListTopics();
     void ReadTopicTitles();
@@ -69,6 +75,8 @@ private:
     CHlpFileSystem m_files;
     CHlpPhrases m_phrases;
     CHlpTopicFile m_topics;
+    CHlpFontTable m_fonts;
+    mutable std::map<int, std::pair<HlpPicture, bool>> m_pictures; // |bm<n>, damaged
     int m_minor = 21;
     int m_flags = 0;
     QString m_title;

@@ -61,6 +61,10 @@ constexpr quint16 kHasUnknownLong = 0x0001;
 constexpr quint16 kHasBorder = 0x0100;
 constexpr quint16 kHasTabs = 0x0200;
 constexpr quint16 kTabHasType = 0x4000;
+constexpr quint16 kTabPosition = 0x3FFF;
+constexpr quint16 kRightAligned = 0x0400;
+constexpr quint16 kCentreAligned = 0x0800;
+constexpr quint8 kPictureOfFile = 0x03;
 
 // The text of a topic header or text record: its strings, one after another.
 class CStrings
@@ -256,7 +260,15 @@ bool CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
         const int tableType = r.U8();
         if (tableType == 0 || tableType == 2)
             r.I16(); // minimum width
-        r.Skip(4 * columns);
+        Piece table{Piece::TableBegin, {}};
+        // Types 0 and 2 give each column a share of the width, the others a width.
+        table.value = tableType == 0 || tableType == 2 ? 1 : 0;
+        for (int c = 0; c < columns && r.Ok(); ++c) {
+            const int gap = r.I16();
+            const int width = r.I16();
+            table.columns.push_back(std::max(0, gap) + std::max(0, width));
+        }
+        pieces->push_back(std::move(table));
     }
     int lastColumn = -1;
     // Every pass reads a paragraph header, so the passes are bounded by the bytes.
@@ -269,16 +281,23 @@ bool CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
             if (lastColumn >= 0)
                 pieces->push_back({column <= lastColumn ? Piece::RowEnd : Piece::CellEnd, {}});
             lastColumn = column;
+            Piece cell{Piece::CellBegin, {}};
+            cell.value = column;
+            pieces->push_back(std::move(cell));
         } else if (paragraph > 0) {
             break;
         }
         r.Skip(4); // two unknown bytes and an id
         const quint16 attributes = r.U16();
+        Piece format{Piece::ParagraphBegin, {}};
+        HlpParagraphFormat& f = format.format;
         if (attributes & kHasUnknownLong)
             r.CompressedLong();
-        for (const quint16 flag : kSpacingFlags) {
-            if (attributes & flag)
-                r.CompressedShort();
+        int* const spacing[] = {&f.spaceAbove, &f.spaceBelow,  &f.spaceLines,
+                                &f.leftIndent, &f.rightIndent, &f.firstLineIndent};
+        for (size_t i = 0; i < std::size(kSpacingFlags); ++i) {
+            if (attributes & kSpacingFlags[i])
+                *spacing[i] = r.CompressedShort();
         }
         if (attributes & kHasBorder) {
             r.U8();
@@ -287,10 +306,22 @@ bool CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
         if (attributes & kHasTabs) {
             const qint16 tabs = r.CompressedShort();
             for (int i = 0; i < tabs && r.Ok(); ++i) {
-                if (r.CompressedUShort() & kTabHasType)
-                    r.CompressedUShort();
+                const quint16 stop = r.CompressedUShort();
+                HlpTabStop tab;
+                tab.position = stop & kTabPosition;
+                if (stop & kTabHasType) {
+                    const quint16 type = r.CompressedUShort();
+                    tab.type = type == 1   ? HlpTabStop::Right
+                               : type == 2 ? HlpTabStop::Centre
+                                           : HlpTabStop::Left;
+                }
+                f.tabs.push_back(tab);
             }
         }
+        f.alignment = (attributes & kRightAligned)    ? HlpParagraphFormat::Right
+                      : (attributes & kCentreAligned) ? HlpParagraphFormat::Centre
+                                                      : HlpParagraphFormat::Left;
+        pieces->push_back(std::move(format));
         // A string, then a command, until the end of the formatting. In a table the end of
         // a cell's last paragraph is the end of the cell.
         bool paragraphEnded = false;
@@ -311,9 +342,14 @@ bool CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
                 r.Skip(4);
                 break;
             case kDtype:
-            case kFont:
                 r.Skip(2);
                 break;
+            case kFont: {
+                Piece font{Piece::Font, {}};
+                font.value = r.U16();
+                pieces->push_back(std::move(font));
+                break;
+            }
             case kLineBreak:
                 pieces->push_back({Piece::LineBreak, {}});
                 break;
@@ -333,8 +369,25 @@ bool CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
                 const qint32 size = r.CompressedLong();
                 if (kind == kPictureWithHotspots)
                     r.CompressedUShort();
-                if (size < 0 || !r.Skip(size))
+                if (size < 0)
                     return false;
+                const QByteArrayView data = r.Bytes(size);
+                if (!r.Ok())
+                    return false;
+                // A picture of the file (|bm<n>) or one held here; embedded windows,
+                // buttons and media are not shown.
+                if ((kind == kPictureOfFile || kind == kPictureWithHotspots) && size >= 4) {
+                    CByteReader picture(data);
+                    const qint16 embedded = picture.I16();
+                    const qint16 number = picture.I16();
+                    Piece item{Piece::Picture, {}};
+                    item.target = command;
+                    if (embedded == 0)
+                        item.value = number;
+                    else
+                        item.text = data.sliced(4).toByteArray();
+                    pieces->push_back(std::move(item));
+                }
                 break;
             }
             case kHotspotEnd:
@@ -383,6 +436,8 @@ bool CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
     }
     if (lastColumn >= 0)
         pieces->push_back({Piece::RowEnd, {}});
+    if (link.type == kTable)
+        pieces->push_back({Piece::TableEnd, {}});
     return r.Ok();
 }
 
@@ -512,6 +567,8 @@ QString CHlpTopicFile::Html(int topic, const JumpResolver& resolve) const
                 inLink = false;
             }
             break;
+        default:
+            break; // formatting, which plain rich text leaves to the viewer's layout
         }
     }
     if (!paragraph.isEmpty())

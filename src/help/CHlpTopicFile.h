@@ -9,6 +9,8 @@
 // Positions: a TOPICPOS names a byte in a decompressed block; a TOPICOFFSET (used by the
 // index, the titles and the contexts) names a block and a count of characters in it.
 
+#include "HlpTopicContent.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -59,13 +61,7 @@ public:
     // Links have the form "topic:N", or "popup:N" for a topic shown in a popup window.
     QString Html(int topic, const JumpResolver& resolve) const;
 
-private:
-    struct Link {
-        quint8 type = 0;
-        qint32 nextBlock = 0;
-        QByteArray data1;
-        QByteArray data2;
-    };
+    // The topic's text and formatting as the records hold them, in order.
     struct Piece {
         enum Kind {
             Text,
@@ -76,19 +72,40 @@ private:
             RowEnd,
             JumpByHash,
             JumpByOffset,
-            JumpEnd
+            JumpEnd,
+            Font,           // value: the font's number in |FONT
+            ParagraphBegin, // format: of the paragraphs of the record or cell that follow
+            TableBegin,     // columns: widths; value 1 when they are shares of the width
+            CellBegin,      // value: the column
+            TableEnd,
+            Picture // value: the |bm number, -1 when text holds the picture itself
         };
+        Piece(Kind k, QByteArray t = {}, quint32 to = 0, bool inPopup = false)
+            : kind(k), text(std::move(t)), target(to), popup(inPopup)
+        {
+        }
         Kind kind;
         QByteArray text;
         quint32 target = 0;
         bool popup = false; // a jump shown in a popup window over the topic
+        int value = -1;
+        HlpParagraphFormat format;
+        std::vector<int> columns;
+    };
+    std::vector<Piece> Pieces(int topic, bool* damaged = nullptr) const;
+
+private:
+    struct Link {
+        quint8 type = 0;
+        qint32 nextBlock = 0;
+        QByteArray data1;
+        QByteArray data2;
     };
 
     qsizetype FlatPos(qint64 topicPos) const;
     bool ReadLink(qsizetype flatPos, bool expandText, Link* link, bool* damaged = nullptr) const;
     // Returns false when the record's formatting could not be read to its end.
     bool AppendRecord(const Link& link, std::vector<Piece>* pieces) const;
-    std::vector<Piece> Pieces(int topic, bool* damaged = nullptr) const;
 
     Layout m_layout;
     const CHlpPhrases* m_phrases = nullptr;

@@ -3,6 +3,8 @@
 // Small codecs of the WinHelp file format: the LZ77 block compression, the hash of
 // context names, and the 8-bit ANSI text (Windows code page 1252) of help files.
 
+#include "HlpTopicContent.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -23,5 +25,7 @@ quint32 ContextHash(QByteArrayView contextName);
 // Text of the help file, in the Windows ANSI code page.
 QString DecodeAnsi(QByteArrayView bytes);
 QByteArray EncodeAnsi(const QString& text);
+// Text in a font: the symbol faces draw other characters at the places of letters.
+QString DecodeText(QByteArrayView bytes, HlpFont::Charset charset);
 
 } // namespace HlpCodec
