@@ -82,6 +82,12 @@ void AppFixture::Command(UINT nID)
     ProcessEvents();
 }
 
+void AppFixture::CommandWithFile(UINT nID, const QString& path)
+{
+    m_prompts.AnswerFile(path);
+    Command(nID);
+}
+
 bool AppFixture::IsEnabled(UINT nID)
 {
     CCmdUI state(nID);
@@ -140,26 +146,22 @@ void ProjectFixture::FocusTree()
 
 void ProjectFixture::NewProject(const QString& path)
 {
-    app.Prompts().AnswerFile(path);
-    app.Command(ID_PROJECT_NEW);
+    app.CommandWithFile(ID_PROJECT_NEW, path);
 }
 
 void ProjectFixture::OpenProject(const QString& path)
 {
-    app.Prompts().AnswerFile(path);
-    app.Command(ID_PROJECT_OPEN);
+    app.CommandWithFile(ID_PROJECT_OPEN, path);
 }
 
 void ProjectFixture::FileOpen(const QString& path)
 {
-    app.Prompts().AnswerFile(path);
-    app.Command(ID_FILE_OPEN);
+    app.CommandWithFile(ID_FILE_OPEN, path);
 }
 
 void ProjectFixture::AddFile(const QString& path)
 {
-    app.Prompts().AnswerFile(path);
-    app.Command(ID_PROJECT_ADDFILE);
+    app.CommandWithFile(ID_PROJECT_ADDFILE, path);
 }
 
 void ProjectFixture::OpenProjectFile(const QStringList& files, const QString& mainClass,

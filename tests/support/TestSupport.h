@@ -60,6 +60,8 @@ public:
 
     // Runs a command as menus and keys do (after its update handler said it is enabled).
     void Command(UINT nID);
+    // The same for a command that asks for a file: the dialog is answered with path.
+    void CommandWithFile(UINT nID, const QString& path);
     // The enabled state the update handlers give the command now.
     bool IsEnabled(UINT nID);
     bool IsChecked(UINT nID);
