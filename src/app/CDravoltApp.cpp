@@ -118,7 +118,9 @@ BOOL CDravoltApp::InitInstance()
             m_pProject->OpenProject(lastProject, FALSE);
     }
 
+    pMainFrame->RestoreWindowPlacement();
     pMainFrame->show();
+    pMainFrame->RestoreEditors();
     for (const QString& path : sources)
         OpenDocumentFile(path);
     pMainFrame->UpdateCmdUI();

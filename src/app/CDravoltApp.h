@@ -40,6 +40,8 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     CDocument* OpenDocumentFile(const QString& path) override;
+    // The folder last chosen from for the kind, or else the open project's folder.
+    QString GetDialogFolder(FolderKind kind) override;
     // Opens files that come from outside (a drop on the main window): a project among
     // them as the project, first, and every other file in an editor.
     void OpenFiles(const QStringList& paths);

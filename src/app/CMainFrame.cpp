@@ -237,6 +237,7 @@ void CMainFrame::OnClose()
                                    pProject ? pProject->m_strPath : QString());
     if (!AskAboutAllChanges())
         return;
+    SaveSession();
     if (pProject && pProject->m_bOpen && !pProject->CloseProject())
         return;
     CMDIFrameWnd::OnClose();

@@ -59,6 +59,12 @@ public:
     void SetLineColumn(int nLine, int nCol);
     void SetStatusText(const QString& text);
     void OnUpdateFilePane(CCmdUI* pCmdUI);
+    // The window's size, place and state, and the project's editors, kept at the close
+    // for the next run; the window's are put back before it is shown, the editors once
+    // the project of the last run is open again.
+    void SaveSession();
+    void RestoreWindowPlacement();
+    void RestoreEditors();
     // The open editor of a file name with extension, or that file of the project opened.
     CDravoltView* FindOrOpenEditor(const QString& name);
 

@@ -1,5 +1,7 @@
 #include "CMyFileDialog.h"
 
+#include "framework/CWinApp.h"
+
 CMyFileDialog::CMyFileDialog(BOOL bOpenFileDialog, const QString& defExt, const QString& fileName,
                              UINT flags, const QString& filter, QWidget*)
 {
@@ -14,7 +16,7 @@ CMyFileDialog::CMyFileDialog(BOOL bOpenFileDialog, const QString& defExt, const 
 int CMyFileDialog::DoModal()
 {
     m_request.bCheckBox = m_bUnixFormat != FALSE;
-    if (!AfxGetPrompts()->FileDialog(m_request))
+    if (!AfxPromptFileName(m_request, FolderKind::Sources))
         return IDCANCEL;
     m_bUnixFormat = m_request.bCheckBox ? TRUE : FALSE;
     return IDOK;

@@ -12,6 +12,7 @@
 #include "framework/CCmdUI.h"
 #include "framework/CDocument.h"
 #include "framework/CPrompts.h"
+#include "framework/CWinApp.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
 
@@ -237,7 +238,11 @@ void CDravoltView::OnFileSaveAs()
         dialog.SetInitialDir(parts.DriveDir());
         dialog.SetFileName(parts.NameWithExt());
     } else {
-        dialog.SetInitialDir(QDir::currentPath());
+        // A new document: where sources were last saved or opened, else the current
+        // folder.
+        const QString folder =
+            AfxGetApp() ? AfxGetApp()->GetDialogFolder(FolderKind::Sources) : QString();
+        dialog.SetInitialDir(folder.isEmpty() ? QDir::currentPath() : folder);
     }
     dialog.m_bUnixFormat = m_bUnixFormat;
     if (dialog.DoModal() != IDOK)

@@ -254,10 +254,12 @@ BOOL CDocument::DoSave(const QString& path, BOOL bReplace)
             request.filter = m_pDocTemplate->FileDialogFilter();
         }
         request.fileName = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
+        if (!m_strPathName.isEmpty())
+            request.initialDir = QFileInfo(m_strPathName).absolutePath();
         if (!request.fileName.isEmpty() && !request.defExt.isEmpty() &&
             !request.fileName.contains(QLatin1Char('.')))
             request.fileName += QLatin1Char('.') + request.defExt;
-        if (!AfxGetPrompts()->FileDialog(request))
+        if (!AfxPromptFileName(request, GetFolderKind()))
             return FALSE;
         newName = request.pathName;
     }

@@ -5,6 +5,7 @@
 // old file whole.
 
 #include "CCmdTarget.h"
+#include "CPrompts.h"
 
 #include <QString>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     // Saves under path, asking for a name when it is empty; bReplace makes the name the
     // document's.
     virtual BOOL DoSave(const QString& path, BOOL bReplace = TRUE);
+
+    // The kind of files whose folder the document's save dialog starts in.
+    virtual FolderKind GetFolderKind() const { return FolderKind::Sources; }
 
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 

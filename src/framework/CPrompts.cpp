@@ -127,9 +127,33 @@ int CQtPrompts::MessageBox(const QString& text, UINT nType, const QString& capti
     }
 }
 
+namespace
+{
+// The file dialog of several files at once, which may still be given the name of a
+// new file to create: Qt's dialog refuses a name that does not exist in that mode.
+class CMultiFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+    bool m_bNewFileAllowed = false;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (m_bNewFileAllowed && fileMode() == QFileDialog::ExistingFiles && files.size() == 1 &&
+            !QFileInfo::exists(files.constFirst())) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+} // namespace
+
 bool CQtPrompts::FileDialog(FileDialogRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    CMultiFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.m_bNewFileAllowed = (request.flags & OFN_CREATEPROMPT) != 0;
     // Qt's own dialog, so that an extra check box can be added to it.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilters(QtNameFilters(request.filter));
@@ -139,7 +163,14 @@ bool CQtPrompts::FileDialog(FileDialogRequest& request)
         dialog.setDirectory(request.initialDir);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (request.bOpenFileDialog) {
+    if (request.bFolder) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else if (request.bOpenFileDialog && (request.flags & OFN_ALLOWMULTISELECT)) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    } else if (request.bOpenFileDialog) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                : QFileDialog::AnyFile);
@@ -159,8 +190,9 @@ bool CQtPrompts::FileDialog(FileDialogRequest& request)
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        const QString path = dialog.selectedFiles().constFirst();
-        if (request.bOpenFileDialog && (request.flags & OFN_CREATEPROMPT) &&
+        const QStringList paths = dialog.selectedFiles();
+        const QString path = paths.constFirst();
+        if (request.bOpenFileDialog && !request.bFolder && (request.flags & OFN_CREATEPROMPT) &&
             !QFileInfo::exists(path)) {
             const QString question =
                 QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?")
@@ -169,6 +201,8 @@ bool CQtPrompts::FileDialog(FileDialogRequest& request)
                 continue;
         }
         request.pathName = path;
+        if (request.flags & OFN_ALLOWMULTISELECT)
+            request.pathNames = paths;
         if (pBox)
             request.bCheckBox = pBox->isChecked();
         return true;

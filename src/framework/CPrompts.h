@@ -8,9 +8,13 @@
 #include "Types.h"
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
+
+// Kinds of files whose dialogs start in a folder of their own, the one last chosen from.
+enum class FolderKind { Sources, Projects };
 
 enum : UINT {
     MB_OK = 0x0000,
@@ -34,6 +38,7 @@ enum : UINT {
     OFN_READONLY = 0x00000001,
     OFN_OVERWRITEPROMPT = 0x00000002,
     OFN_HIDEREADONLY = 0x00000004,
+    OFN_ALLOWMULTISELECT = 0x00000200,
     OFN_ENABLETEMPLATE = 0x00000040,
     OFN_PATHMUSTEXIST = 0x00000800,
     OFN_FILEMUSTEXIST = 0x00001000,
@@ -52,8 +57,10 @@ struct FileDialogRequest {
     UINT flags = 0;
     QString checkBoxText; // an extra check box under the file list, if not empty
     bool bCheckBox = false;
+    bool bFolder = false; // a folder is chosen, not a file
 
-    QString pathName; // the result
+    QString pathName;      // the result
+    QStringList pathNames; // every file chosen, with OFN_ALLOWMULTISELECT
 };
 
 class CPrompts

@@ -45,6 +45,8 @@ bool CScriptedPrompts::FileDialog(FileDialogRequest& request)
     if (!answer)
         return false;
     request.pathName = answer->path;
+    if (request.flags & OFN_ALLOWMULTISELECT)
+        request.pathNames = answer->paths.isEmpty() ? QStringList{answer->path} : answer->paths;
     if (!request.defExt.isEmpty() && !request.bOpenFileDialog) {
         // Like the real dialog: a name typed without an extension gets the default one.
         const QString name = request.pathName.section(QLatin1Char('/'), -1);

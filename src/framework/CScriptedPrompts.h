@@ -25,6 +25,7 @@ public:
 
     struct FileAnswer {
         QString path;
+        QStringList paths;             // several files chosen at once (OFN_ALLOWMULTISELECT)
         std::optional<bool> bCheckBox; // leaves the box as it was when not set
     };
 
@@ -34,7 +35,12 @@ public:
     void AnswerMessage(int nAnswer) { m_messages.push_back(nAnswer); }
     void AnswerFile(const QString& path, std::optional<bool> bCheckBox = std::nullopt)
     {
-        m_files.push_back(FileAnswer{path, bCheckBox});
+        m_files.push_back(FileAnswer{path, {}, bCheckBox});
+    }
+    // Several files chosen at once in a dialog that allows it.
+    void AnswerFiles(const QStringList& paths)
+    {
+        m_files.push_back(FileAnswer{paths.value(0), paths, std::nullopt});
     }
     void CancelFile() { m_files.push_back(std::nullopt); }
     void AnswerFont(const LOGFONT& lf) { m_fonts.push_back(lf); }

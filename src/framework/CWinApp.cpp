@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -195,6 +196,47 @@ BOOL CWinApp::WriteProfileInt(const QString& section, const QString& entry, int 
     return WriteProfileString(section, entry, QString::number(nValue));
 }
 
+// --- the folders of file dialogs ----------------------------------------------------
+
+namespace
+{
+QString FolderKey(FolderKind kind)
+{
+    return kind == FolderKind::Projects ? QStringLiteral("Projects") : QStringLiteral("Sources");
+}
+} // namespace
+
+QString CWinApp::GetDialogFolder(FolderKind kind)
+{
+    const QString folder = GetProfileString(QStringLiteral("Folders"), FolderKey(kind));
+    return !folder.isEmpty() && StatFile(folder).IsFolder() ? folder : QString();
+}
+
+void CWinApp::SetDialogFolder(FolderKind kind, const QString& folder)
+{
+    if (!folder.isEmpty() && folder != GetProfileString(QStringLiteral("Folders"), FolderKey(kind)))
+        WriteProfileString(QStringLiteral("Folders"), FolderKey(kind), folder);
+}
+
+bool CWinApp::DoPromptFileName(FileDialogRequest& request, FolderKind kind)
+{
+    if (request.initialDir.isEmpty())
+        request.initialDir = GetDialogFolder(kind);
+    if (!AfxGetPrompts()->FileDialog(request))
+        return false;
+    const QString chosen =
+        request.pathNames.isEmpty() ? request.pathName : request.pathNames.constFirst();
+    SetDialogFolder(kind, request.bFolder ? chosen : QFileInfo(chosen).absolutePath());
+    return true;
+}
+
+bool AfxPromptFileName(FileDialogRequest& request, FolderKind kind)
+{
+    if (CWinApp* pApp = AfxGetApp())
+        return pApp->DoPromptFileName(request, kind);
+    return AfxGetPrompts()->FileDialog(request);
+}
+
 // --- recent files ----------------------------------------------------------------------
 
 void CWinApp::LoadStdProfileSettings(int nMaxMRU)
@@ -295,7 +337,7 @@ void CWinApp::OnFileOpen()
     request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     if (!m_templates.empty())
         request.filter = m_templates.front()->FileDialogFilter();
-    if (!AfxGetPrompts()->FileDialog(request))
+    if (!DoPromptFileName(request, FolderKind::Sources))
         return;
     OpenDocumentFile(request.pathName);
 }

@@ -5,6 +5,7 @@
 // New/Open/recent-file/Print Setup commands, and the run of the message loop.
 
 #include "CCmdTarget.h"
+#include "CPrompts.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,14 @@ public:
     // opened): the message that says so and that the defaults are in use, the first
     // time it is asked for; empty otherwise.
     QString TakeProfileProblem();
+
+    // The folder a file dialog for files of a kind starts in: the one last chosen from
+    // (kept in the profile) while it is a folder, or none.
+    virtual QString GetDialogFolder(FolderKind kind);
+    void SetDialogFolder(FolderKind kind, const QString& folder);
+    // A file dialog started in its kind's folder, unless the request names one; the
+    // folder of what was chosen becomes the kind's.
+    bool DoPromptFileName(FileDialogRequest& request, FolderKind kind);
 
     // The recent-file list of nMaxMRU entries, read from the profile.
     void LoadStdProfileSettings(int nMaxMRU);
@@ -107,3 +116,5 @@ private:
 };
 
 CWinApp* AfxGetApp();
+// The application's DoPromptFileName; without one, the plain dialog.
+bool AfxPromptFileName(FileDialogRequest& request, FolderKind kind);

@@ -8,6 +8,8 @@
 #include "framework/CPrompts.h"
 #include "framework/SplitPath.h"
 
+#include <QFileInfo>
+
 void CDravoltApp::ChooseAndOpenProject(const QString& title, BOOL bCreate)
 {
     FileDialogRequest request;
@@ -16,7 +18,7 @@ void CDravoltApp::ChooseAndOpenProject(const QString& title, BOOL bCreate)
     request.defExt = QStringLiteral("vesk");
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     request.filter = QStringLiteral("Vesk Files (*.vesk)|*.vesk|All Files (*.*)|*.*||");
-    if (!AfxGetPrompts()->FileDialog(request))
+    if (!DoPromptFileName(request, FolderKind::Projects))
         return;
     // A folder, a pipe or a device is refused before the open project is closed.
     if (CDocument::ReportIfNotRegular(request.pathName))
@@ -76,6 +78,14 @@ CDocument* CDravoltApp::OpenDocumentFile(const QString& path)
         return m_pProject;
     m_pProject->OpenProject(path, FALSE);
     return m_pProject;
+}
+
+QString CDravoltApp::GetDialogFolder(FolderKind kind)
+{
+    const QString folder = CWinApp::GetDialogFolder(kind);
+    if (!folder.isEmpty() || !m_pProject || !m_pProject->m_bOpen)
+        return folder;
+    return QFileInfo(m_pProject->m_strPath).absolutePath();
 }
 
 void CDravoltApp::SplitProjectAndSources(const QStringList& paths, QString& project,

@@ -53,6 +53,7 @@ public:
     BOOL DoFileSave() override;
     // TRUE after a read that failed part-way: the file holds more than the project.
     BOOL m_bReadInPart = FALSE;
+    FolderKind GetFolderKind() const override { return FolderKind::Projects; }
     // Save reaches the project only while it is open; the framework's Close and Save As
     // never apply to it.
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;

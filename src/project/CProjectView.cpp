@@ -273,7 +273,7 @@ void CProjectView::OnAddFile()
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_CREATEPROMPT;
     request.filter = QStringLiteral(
         "Java Files (*.java)|*.java|HTML Files (*.html)|*.html|All Files (*.*)|*.*||");
-    if (!AfxGetPrompts()->FileDialog(request))
+    if (!AfxPromptFileName(request, FolderKind::Sources))
         return;
     const QString path = request.pathName;
     if (pProject->m_fileList.Find(path)) {

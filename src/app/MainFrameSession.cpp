@@ -1,0 +1,108 @@
+// What the main window keeps of a run for the next: its own size, place and maximized
+// state, and the editors open with the project (their files and caret lines), which
+// come back when the next run starts with that project.
+
+#include "CDravoltApp.h"
+#include "CMainFrame.h"
+#include "editor/CDravoltView.h"
+#include "project/CProject.h"
+
+#include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/FileCheck.h"
+
+#include <algorithm>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace
+{
+const QString kWindowSection = QStringLiteral("Window");
+const QString kEditorsSection = QStringLiteral("Editors");
+} // namespace
+
+void CMainFrame::SaveSession()
+{
+    if (!g_pApp)
+        return;
+    g_pApp->WriteProfileString(kWindowSection, QStringLiteral("Geometry"),
+                               QString::fromLatin1(saveGeometry().toBase64()));
+
+    // The editors from the bottom of the pile to the top, one per document: reopened in
+    // this order, the one that was in front is in front again.
+    const CProject* pProject = g_pApp->m_pProject;
+    const bool bProject = pProject && pProject->m_bOpen;
+    QStringList files;
+    QList<int> lines;
+    bool bMaximized = false;
+    if (bProject && MDIClient()) {
+        std::vector<CDocument*> seen;
+        const QList<QMdiSubWindow*> frames = MDIClient()->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+            auto* pFrame = dynamic_cast<CMDIChildWnd*>(*it);
+            auto* pView = pFrame ? dynamic_cast<CDravoltView*>(pFrame->GetActiveView()) : nullptr;
+            CDocument* pDoc = pView ? pView->GetDocument() : nullptr;
+            if (!pDoc || pDoc->GetPathName().isEmpty() || pFrame->IsDestroying() ||
+                std::find(seen.begin(), seen.end(), pDoc) != seen.end())
+                continue;
+            seen.push_back(pDoc);
+            if (seen.size() == 1)
+                bMaximized = pFrame->isMaximized();
+            const long nPos = pView->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+            files.prepend(pDoc->GetPathName());
+            lines.prepend(static_cast<int>(
+                pView->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, nPos) + 1));
+        }
+    }
+    g_pApp->WriteProfileString(kEditorsSection, QStringLiteral("Project"),
+                               bProject ? pProject->m_strPath : QString());
+    g_pApp->WriteProfileInt(kEditorsSection, QStringLiteral("Count"),
+                            static_cast<int>(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        g_pApp->WriteProfileString(kEditorsSection, QStringLiteral("File%1").arg(i + 1), files[i]);
+        g_pApp->WriteProfileInt(kEditorsSection, QStringLiteral("Line%1").arg(i + 1), lines[i]);
+    }
+    g_pApp->WriteProfileInt(kEditorsSection, QStringLiteral("Maximized"), bMaximized ? 1 : 0);
+}
+
+void CMainFrame::RestoreWindowPlacement()
+{
+    if (!g_pApp)
+        return;
+    // The toolkit's own record puts the window back on a screen that is still there.
+    const QByteArray geometry = QByteArray::fromBase64(
+        g_pApp->GetProfileString(kWindowSection, QStringLiteral("Geometry")).toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void CMainFrame::RestoreEditors()
+{
+    const CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+    if (!pProject || !pProject->m_bOpen ||
+        g_pApp->GetProfileString(kEditorsSection, QStringLiteral("Project")) != pProject->m_strPath)
+        return;
+    const int nCount = g_pApp->GetProfileInt(kEditorsSection, QStringLiteral("Count"), 0);
+    CDravoltView* pLast = nullptr;
+    for (int i = 1; i <= nCount; ++i) {
+        const QString path =
+            g_pApp->GetProfileString(kEditorsSection, QStringLiteral("File%1").arg(i));
+        // A file gone since, or no longer a file, is left out without a word.
+        if (path.isEmpty() || !StatFile(path).IsRegular())
+            continue;
+        CDocument* pDoc = g_pApp->OpenDocumentFile(path);
+        auto* pView = pDoc ? dynamic_cast<CDravoltView*>(pDoc->GetFirstView()) : nullptr;
+        if (!pView)
+            continue;
+        const int nLine =
+            g_pApp->GetProfileInt(kEditorsSection, QStringLiteral("Line%1").arg(i), 1);
+        pView->SendScintilla(QsciScintillaBase::SCI_GOTOLINE,
+                             static_cast<long>(std::max(nLine, 1) - 1));
+        pLast = pView;
+    }
+    if (pLast && g_pApp->GetProfileInt(kEditorsSection, QStringLiteral("Maximized"), 0) != 0) {
+        if (CFrameWnd* pFrame = pLast->GetParentFrame())
+            pFrame->GetFrameWidget()->showMaximized();
+    }
+}

@@ -1,0 +1,254 @@
+// What one run leaves for the next: the folders file dialogs start in, the main
+// window's size, place and state, and the editors open with the project.
+
+#include "TestSupport.h"
+
+#include "editor/CDravoltView.h"
+#include "project/CProject.h"
+#include "project/CProjectView.h"
+#include "resources/Resource.h"
+
+#include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+using Sci = QsciScintillaBase;
+
+// The folder the last file dialog started in.
+QString LastDialogFolder(AppFixture& app)
+{
+    for (auto it = app.Prompts().asked.rbegin(); it != app.Prompts().asked.rend(); ++it) {
+        if (it->kind == CScriptedPrompts::Asked::File)
+            return it->file.initialDir;
+    }
+    return QStringLiteral("(no dialog)");
+}
+
+long CaretLine(CDravoltView* pView)
+{
+    return pView->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                pView->SendScintilla(Sci::SCI_GETCURRENTPOS)) +
+           1;
+}
+
+CDravoltView* EditorOf(AppFixture& app, const QString& path)
+{
+    for (CDravoltView* pView : app.Frame()->Editors()) {
+        if (pView->GetDocument()->GetPathName() == path)
+            return pView;
+    }
+    return nullptr;
+}
+
+QString ActivePath(AppFixture& app)
+{
+    CMDIChildWnd* pChild = app.Frame()->MDIGetActive();
+    return pChild && pChild->GetActiveDocument() ? pChild->GetActiveDocument()->GetPathName()
+                                                 : QString();
+}
+
+// A run of the program on the profile given; returns the profile it leaves.
+QByteArray Profile(AppFixture& app)
+{
+    app.Exit();
+    return app.Config().ReadProfile();
+}
+
+const QByteArray kLines = "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n";
+} // namespace
+
+class TestRemembered : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dialogFoldersFollowTheirKind();
+    void dialogFolderGoneFallsBack();
+    void windowPlacement();
+    void editorsComeBackWithTheProject();
+    void editorsOfAnotherProjectStayClosed();
+};
+
+void TestRemembered::dialogFoldersFollowTheirKind()
+{
+    QTemporaryDir dir;
+    const QString projectDir = dir.filePath("course");
+    const QString sourceDir = dir.filePath("lab1");
+    const QString project = WriteFile(projectDir + "/course.vesk", ProjectBytes({}));
+    const QString source = WriteFile(sourceDir + "/A.java", "class A {}\n");
+    const QString other = WriteFile(dir.filePath("other/other.vesk"), ProjectBytes({}));
+    QByteArray profile;
+    {
+        AppFixture app;
+        app.Config().WriteProfile("[Vesk]\nProject=" + project.toUtf8() + "\n");
+        QVERIFY(app.Start());
+        // Nothing chosen yet: the sources' dialog starts in the project's folder.
+        app.Prompts().AnswerFile(source);
+        app.Command(ID_FILE_OPEN);
+        QCOMPARE(LastDialogFolder(app), projectDir);
+        // Then where the last source was chosen: Open, Add File and Save As alike.
+        app.Prompts().CancelFile();
+        app.Command(ID_FILE_OPEN);
+        QCOMPARE(LastDialogFolder(app), sourceDir);
+        app.Frame()->m_pProjectView->setFocus();
+        ProcessEvents();
+        app.Prompts().CancelFile();
+        app.Command(ID_PROJECT_ADDFILE);
+        QCOMPARE(LastDialogFolder(app), sourceDir);
+        app.Command(ID_FILE_NEW);
+        app.Prompts().CancelFile();
+        app.Command(ID_FILE_SAVE_AS);
+        QCOMPARE(LastDialogFolder(app), sourceDir);
+        // Projects keep a folder of their own.
+        app.Prompts().AnswerFile(other);
+        app.Command(ID_PROJECT_OPEN);
+        QCOMPARE(LastDialogFolder(app), projectDir);
+        app.Prompts().CancelFile();
+        app.Command(ID_PROJECT_OPEN);
+        QCOMPARE(LastDialogFolder(app), QFileInfo(other).absolutePath());
+        QVERIFY(app.Close());
+        profile = Profile(app);
+    }
+    // The next run starts where this one left off.
+    AppFixture app;
+    app.Config().WriteProfile(profile);
+    QVERIFY(app.Start());
+    app.Prompts().CancelFile();
+    app.Command(ID_FILE_OPEN);
+    QCOMPARE(LastDialogFolder(app), sourceDir);
+    app.Prompts().CancelFile();
+    app.Command(ID_PROJECT_NEW);
+    QCOMPARE(LastDialogFolder(app), QFileInfo(other).absolutePath());
+}
+
+void TestRemembered::dialogFolderGoneFallsBack()
+{
+    QTemporaryDir dir;
+    const QString project = WriteFile(dir.filePath("p/p.vesk"), ProjectBytes({}));
+    AppFixture app;
+    app.Config().WriteProfile("[Vesk]\nProject=" + project.toUtf8() +
+                              "\n[Folders]\nSources=" + dir.filePath("removed").toUtf8() + "\n");
+    QVERIFY(app.Start());
+    app.Prompts().CancelFile();
+    app.Command(ID_FILE_OPEN);
+    QCOMPARE(LastDialogFolder(app), dir.filePath("p"));
+    // Without a project either: the dialog's own start, the current folder.
+    app.App().m_pProject->CloseProject();
+    app.Prompts().CancelFile();
+    app.Command(ID_FILE_OPEN);
+    QCOMPARE(LastDialogFolder(app), QString());
+}
+
+void TestRemembered::windowPlacement()
+{
+    QByteArray profile;
+    {
+        AppFixture app;
+        QVERIFY(app.Start());
+        app.Frame()->setGeometry(60, 50, 700, 480);
+        ProcessEvents();
+        QVERIFY(app.Close());
+        profile = Profile(app);
+    }
+    QByteArray maximizedProfile;
+    {
+        AppFixture app;
+        app.Config().WriteProfile(profile);
+        QVERIFY(app.Start());
+        QCOMPARE(app.Frame()->geometry(), QRect(60, 50, 700, 480));
+        QVERIFY(!app.Frame()->isMaximized());
+        app.Frame()->showMaximized();
+        ProcessEvents();
+        QVERIFY(app.Close());
+        maximizedProfile = Profile(app);
+    }
+    // Maximized at the close: maximized again, and restored to the size it had before.
+    AppFixture app;
+    app.Config().WriteProfile(maximizedProfile);
+    QVERIFY(app.Start());
+    QVERIFY(app.Frame()->isMaximized());
+    app.Frame()->showNormal();
+    ProcessEvents();
+    QCOMPARE(app.Frame()->geometry(), QRect(60, 50, 700, 480));
+}
+
+void TestRemembered::editorsComeBackWithTheProject()
+{
+    QTemporaryDir dir;
+    const QString pathA = WriteFile(dir.filePath("A.java"), kLines);
+    const QString pathB = WriteFile(dir.filePath("B.java"), kLines);
+    const QString pathC = WriteFile(dir.filePath("C.java"), kLines);
+    const QString outside = WriteFile(dir.filePath("elsewhere/D.java"), kLines);
+    const QString project = WriteFile(dir.filePath("p.vesk"), ProjectBytes({pathA, pathB, pathC}));
+    QByteArray profile;
+    {
+        AppFixture app;
+        app.Config().WriteProfile("[Vesk]\nProject=" + project.toUtf8() + "\n");
+        QVERIFY(app.Start());
+        const QList<QPair<QString, long>> opened = {
+            {pathA, 3}, {outside, 6}, {pathC, 1}, {pathB, 5}};
+        for (const auto& [path, line] : opened) {
+            CDravoltView* pView = app.OpenEditor(path);
+            QVERIFY(pView);
+            pView->SendScintilla(Sci::SCI_GOTOLINE, line - 1);
+        }
+        app.Command(ID_FILE_NEW); // untitled: nothing to reopen
+        // C came to the front last but one, B last; the untitled one is left out.
+        EditorOf(app, pathC)->GetParentFrame()->ActivateFrame();
+        EditorOf(app, pathB)->GetParentFrame()->ActivateFrame();
+        app.Frame()->MDIGetActive()->showMaximized();
+        ProcessEvents();
+        QVERIFY(app.Close());
+        profile = Profile(app);
+    }
+    QVERIFY(QFile::remove(pathC)); // gone before the next run: left out silently
+
+    AppFixture app;
+    app.Config().WriteProfile(profile);
+    QVERIFY(app.Start());
+    QVERIFY(app.Prompts().asked.empty());
+    QCOMPARE(app.Frame()->Editors().size(), size_t(3));
+    QCOMPARE(CaretLine(EditorOf(app, pathA)), 3L);
+    QCOMPARE(CaretLine(EditorOf(app, outside)), 6L);
+    QCOMPARE(CaretLine(EditorOf(app, pathB)), 5L);
+    QCOMPARE(ActivePath(app), pathB);
+    QVERIFY(app.Frame()->MDIGetActive()->isMaximized());
+}
+
+void TestRemembered::editorsOfAnotherProjectStayClosed()
+{
+    QTemporaryDir dir;
+    const QString pathA = WriteFile(dir.filePath("A.java"), kLines);
+    const QString first = WriteFile(dir.filePath("first.vesk"), ProjectBytes({pathA}));
+    const QString second = WriteFile(dir.filePath("second.vesk"), ProjectBytes({}));
+    QByteArray profile;
+    {
+        AppFixture app;
+        app.Config().WriteProfile("[Vesk]\nProject=" + first.toUtf8() + "\n");
+        QVERIFY(app.Start());
+        QVERIFY(app.OpenEditor(pathA));
+        QVERIFY(app.Close());
+        profile = Profile(app);
+    }
+    {
+        // Started with another project: its editors are not the first one's.
+        AppFixture app;
+        app.Config().WriteProfile(profile);
+        app.App().SetCommandLine({second});
+        QVERIFY(app.Start());
+        QVERIFY(app.Frame()->Editors().empty());
+    }
+    // Started with the same project named on the command line: they come back.
+    AppFixture app;
+    app.Config().WriteProfile(profile);
+    app.App().SetCommandLine({first});
+    QVERIFY(app.Start());
+    QCOMPARE(app.Frame()->Editors().size(), size_t(1));
+}
+
+QTEST_MAIN(TestRemembered)
+#include "tst_remembered.moc"
