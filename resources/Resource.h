@@ -60,6 +60,7 @@ enum : UINT {
     IDC_TAB_WIDTH = 1010,
     IDC_INDENT_SPACES = 1011,
     IDC_INDENT_TABS = 1012,
+    IDC_LINE_NUMBER = 1013,
 
     // Commands
     ID_VIEW_OUTPUT = 0x8003,
@@ -83,6 +84,7 @@ enum : UINT {
     ID_OPTIONS_SYNTAX_COLOURING = 0x8050,
     ID_OPTIONS_LINE_NUMBERS = 0x8051,
     ID_OPTIONS_TABS = 0x8060,
+    ID_EDIT_GOTO_LINE = 0x8061,
 
     // Status bar panes: the caret's line and column, the file's line ends and how its
     // bytes are shown

@@ -75,6 +75,8 @@ const StringTableEntry kStrings[] = {
 
     // Status bar panes.
     {ID_INDICATOR_LINECOL, "Ln 0, Col 0"},
+    {ID_INDICATOR_LINEENDS, "CR LF"},
+    {ID_INDICATOR_ENCODING, "Latin-1"},
     {ID_INDICATOR_CAPS, "CAP"},
     {ID_INDICATOR_NUM, "NUM"},
     {ID_INDICATOR_SCRL, "SCRL"},
@@ -101,6 +103,11 @@ const StringTableEntry kStrings[] = {
     {ID_EDIT_REPLACE, "Replace specific text with different text\nReplace"},
     {ID_EDIT_SELECT_ALL, "Select the entire document\nSelect All"},
     {ID_EDIT_UNDO, "Undo the last action\nUndo"},
+    {ID_EDIT_REDO, "Redo the previously undone action\nRedo"},
+    {ID_EDIT_GOTO_LINE, "Move the caret to a line of the text\nGo to Line"},
+    {ID_MDI_CLOSE, "Close the active window\nClose Window"},
+    {ID_MDI_NEXT, "Switch to the next window\nNext Window"},
+    {ID_MDI_PREV, "Switch to the previous window\nPrevious Window"},
     {ID_WINDOW_NEW, "Open another window for the active document\nNew Window"},
     {ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window\nArrange Icons"},
     {ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows"},
@@ -158,14 +165,17 @@ const MenuItemDef kFile129[] = {
 };
 const MenuItemDef kEdit129[] = {
     {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+    {ID_EDIT_REDO, "&Redo\tCtrl+Y"},
     {0, nullptr},
     {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
     {ID_EDIT_COPY, "&Copy\tCtrl+C"},
     {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+    {ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A"},
     {0, nullptr},
     {ID_EDIT_FIND, "&Find...\tCtrl+F"},
     {ID_EDIT_REPEAT, "Find &Next\tF3"},
     {ID_EDIT_REPLACE, "&Replace...\tCtrl+H"},
+    {ID_EDIT_GOTO_LINE, "&Go to Line...\tCtrl+G"},
 };
 const MenuItemDef kView[] = {
     {ID_VIEW_TOOLBAR, "&Toolbar"},
@@ -289,6 +299,18 @@ const AccelDef kAccelerators[] = {
     {Qt::SHIFT | Qt::Key_F1, ID_CONTEXT_HELP},
     {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
     {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+    // The keys every desktop program has, beside the ones above.
+    {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO},
+    {Qt::CTRL | Qt::Key_A, ID_EDIT_SELECT_ALL},
+    {Qt::CTRL | Qt::Key_G, ID_EDIT_GOTO_LINE},
+    {Qt::CTRL | Qt::Key_Q, ID_APP_EXIT},
+    {Qt::CTRL | Qt::Key_F4, ID_MDI_CLOSE},
+    {Qt::CTRL | Qt::Key_W, ID_MDI_CLOSE},
+    {Qt::CTRL | Qt::Key_F6, ID_MDI_NEXT},
+    {Qt::CTRL | Qt::Key_Tab, ID_MDI_NEXT},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, ID_MDI_PREV},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, ID_MDI_PREV},
 };
 
 // --- toolbar 128 -------------------------------------------------------------------

@@ -4,12 +4,16 @@
 #include "TestSupport.h"
 
 #include "editor/CDravoltView.h"
+#include "editor/CGotoLineDlg.h"
 #include "editor/CTabsDlg.h"
 #include "editor/Indentation.h"
 #include "resources/Resource.h"
 
 #include "framework/CMDIChildWnd.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -84,6 +88,10 @@ private slots:
     void tabsFromProfile();
     void braceMatch_data();
     void braceMatch();
+    void undoRedoSelectAllKeys();
+    void goToLine();
+    void windowKeys();
+    void exitKey();
 };
 
 void TestEditing::newLineIndent_data()
@@ -326,6 +334,134 @@ void TestEditing::braceMatch()
     SetCaret(pView, caret);
     QCOMPARE(pView->BraceAtCaret(), long(brace));
     QCOMPARE(pView->MatchingBrace(), long(match));
+}
+
+void TestEditing::undoRedoSelectAllKeys()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    CDravoltView* pView = NewEditor(app);
+    QVERIFY(pView);
+    Type(pView, "int a;");
+    QTest::keyClick(pView, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(pView->selectedText(), QStringLiteral("int a;"));
+    Type(pView, "x");
+    QCOMPARE(pView->GetBytes(), QByteArray("x"));
+    QVERIFY(!app.IsEnabled(ID_EDIT_REDO));
+    QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pView->GetBytes(), QByteArray("int a;"));
+    QVERIFY(app.IsEnabled(ID_EDIT_REDO));
+    QTest::keyClick(pView, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(pView->GetBytes(), QByteArray("x"));
+    QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pView->GetBytes(), QByteArray("x"));
+    QVERIFY(!app.IsEnabled(ID_EDIT_REDO));
+}
+
+void TestEditing::goToLine()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    CDravoltView* pView = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")),
+                                                   "class A {\n    int a;\n    int b;\n}\n"));
+    QVERIFY(pView);
+    app.Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+    pView->setFocus();
+    SetCaret(pView, pView->SendScintilla(Sci::SCI_POSITIONFROMLINE, 1L));
+    // The dialog offers the text's lines and starts on the caret's; the caret goes to
+    // the start of the line chosen, and the status bar says so.
+    QString label;
+    int nShown = 0;
+    int nMaximum = 0;
+    app.Prompts().AnswerDialog([&](QDialog& dialog) {
+        auto& goTo = dynamic_cast<CGotoLineDlg&>(dialog);
+        label = dialog.findChild<QLabel*>()->text();
+        nShown = goTo.m_spinLine->value();
+        nMaximum = goTo.m_spinLine->maximum();
+        goTo.m_spinLine->setValue(3);
+        return Press(dialog, IDOK);
+    });
+    QTest::keyClick(pView, Qt::Key_G, Qt::ControlModifier);
+    ProcessEvents();
+    QCOMPARE(label, QStringLiteral("&Line number (1 - 5):"));
+    QCOMPARE(nShown, 2);
+    QCOMPARE(nMaximum, 5);
+    QCOMPARE(pView->SendScintilla(Sci::SCI_GETCURRENTPOS),
+             pView->SendScintilla(Sci::SCI_POSITIONFROMLINE, 2L));
+    const int nPane = app.Frame()->GetStatusPaneIndex(ID_INDICATOR_LINECOL);
+    QCOMPARE(app.Frame()->GetStatusPane(nPane)->text(), QStringLiteral("Ln 3 Col 1"));
+
+    // Cancel leaves the caret where it is.
+    app.Prompts().AnswerDialog([](QDialog& dialog) {
+        dynamic_cast<CGotoLineDlg&>(dialog).m_spinLine->setValue(1);
+        return Press(dialog, IDCANCEL);
+    });
+    app.Command(ID_EDIT_GOTO_LINE);
+    QCOMPARE(pView->SendScintilla(Sci::SCI_GETCURRENTPOS),
+             pView->SendScintilla(Sci::SCI_POSITIONFROMLINE, 2L));
+    QVERIFY(app.Prompts().unexpected.empty());
+}
+
+void TestEditing::windowKeys()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    QList<CDravoltView*> views;
+    for (const char* name : {"A.java", "B.java", "C.java"})
+        views << app.OpenEditor(WriteFile(dir.filePath(QLatin1String(name)), "x\n"));
+    QVERIFY(!views.contains(nullptr));
+    app.Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+    const auto active = [&app] {
+        CMDIChildWnd* pFrame = app.Frame()->MDIGetActive();
+        return pFrame ? dynamic_cast<CDravoltView*>(pFrame->GetActiveView()) : nullptr;
+    };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+        ProcessEvents();
+    };
+    views[2]->setFocus();
+    QCOMPARE(active(), views[2]);
+    // Ctrl+Tab and Ctrl+F6 go round the editors, with Shift backwards; the focus goes along.
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(active(), views[0]);
+    QTRY_COMPARE(QApplication::focusWidget(), views[0]);
+    press(Qt::Key_F6, Qt::ControlModifier);
+    QCOMPARE(active(), views[1]);
+    press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(active(), views[0]);
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(active(), views[2]);
+
+    // Ctrl+W and Ctrl+F4 close the active editor; a modified one asks first.
+    Type(views[2], "y");
+    app.Prompts().AnswerMessage(IDCANCEL);
+    press(Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(app.Prompts().MessageTexts().size(), qsizetype(1));
+    QCOMPARE(app.Frame()->Editors().size(), size_t(3));
+    app.Prompts().AnswerMessage(IDNO);
+    press(Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(app.Frame()->Editors().size(), size_t(2));
+    QVERIFY(active());
+    press(Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(app.Frame()->Editors().size(), size_t(1));
+    QVERIFY(app.Prompts().unexpected.empty());
+}
+
+void TestEditing::exitKey()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    CDravoltView* pView = NewEditor(app);
+    QVERIFY(pView);
+    QPointer<CMainFrame> frame = app.Frame();
+    QTest::keyClick(pView, Qt::Key_Q, Qt::ControlModifier);
+    ProcessEvents();
+    QVERIFY(frame.isNull());
 }
 
 QTEST_MAIN(TestEditing)

@@ -1,6 +1,7 @@
 // The status bar and the keyboard focus in the running application: the panes of the
 // active file's line ends and of how its bytes are shown, LF ends of a new source, the
-// line/column pane after a compiler message opened a file, and the hidden output pane.
+// line/column pane after a compiler message opened a file, the hidden output pane, and the
+// lock panes.
 
 #include "TestSupport.h"
 
@@ -10,12 +11,21 @@
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
 
+#include "framework/CKeyboardIndicators.h"
 #include "framework/CMDIChildWnd.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#if defined(VESK_HAVE_X11)
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#endif
 
 namespace
 {
@@ -49,6 +59,7 @@ private slots:
     void newSourceHasLFEnds();
     void lineColumnAfterMessageOpensFile();
     void hiddenOutputPaneTakesNoFocus();
+    void lockPanesFollowTheIndicators();
 };
 
 void TestStatusBar::filePanes_data()
@@ -192,6 +203,55 @@ void TestStatusBar::hiddenOutputPaneTakesNoFocus()
     app.Command(ID_VIEW_OUTPUT);
     QCOMPARE(pPane->focusPolicy(), Qt::NoFocus);
     QTRY_COMPARE(QApplication::focusWidget(), app.Frame()->m_pProjectView);
+}
+
+void TestStatusBar::lockPanesFollowTheIndicators()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    const auto texts = [] {
+        return QStringList{PaneText(ID_INDICATOR_CAPS), PaneText(ID_INDICATOR_NUM),
+                           PaneText(ID_INDICATOR_SCRL)};
+    };
+    // The windows are on no X server here: nothing can be read, nothing is shown.
+    QCOMPARE(texts(), QStringList({"", "", ""}));
+
+#if defined(VESK_HAVE_X11)
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed");
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(server.waitForStarted());
+    QByteArray number;
+    QTRY_VERIFY_WITH_TIMEOUT((number += server.readAllStandardOutput()).contains('\n'), 20000);
+    Display* pDisplay = XOpenDisplay(QByteArray(":" + number.trimmed()).constData());
+    QVERIFY(pDisplay);
+    CKeyboardIndicators::SetDisplay(pDisplay);
+    const auto cleanup = qScopeGuard([&] {
+        CKeyboardIndicators::SetDisplay(nullptr);
+        XCloseDisplay(pDisplay);
+        server.terminate();
+        server.waitForFinished();
+    });
+
+    QCOMPARE(texts(), QStringList({"", "", ""}));
+    XkbLockModifiers(pDisplay, XkbUseCoreKbd, LockMask, LockMask);
+    XSync(pDisplay, False);
+    QCOMPARE(texts(), QStringList({"CAP", "", ""}));
+    const unsigned int numMask = XkbKeysymToModifiers(pDisplay, XK_Num_Lock);
+    XkbLockModifiers(pDisplay, XkbUseCoreKbd, LockMask | numMask, numMask);
+    XSync(pDisplay, False);
+    QCOMPARE(texts(), QStringList({"", "NUM", ""}));
+    XkbSetNamedIndicator(pDisplay, XInternAtom(pDisplay, "Scroll Lock", False), True, True, False,
+                         nullptr);
+    XSync(pDisplay, False);
+    QCOMPARE(texts(), QStringList({"", "NUM", "SCRL"}));
+    // The blank panes keep their room.
+    QVERIFY(Pane(ID_INDICATOR_CAPS)->width() >=
+            Pane(ID_INDICATOR_CAPS)->fontMetrics().horizontalAdvance(QStringLiteral("CAP")));
+#endif
 }
 
 QTEST_MAIN(TestStatusBar)

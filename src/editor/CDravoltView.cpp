@@ -40,6 +40,8 @@ constexpr int kSymbolMargin = 1;
 const CmdEntry<CDravoltView> kViewCommands[] = {
     {ID_BUILD_COMPILE, &CDravoltView::OnCompile, &CDravoltView::OnUpdateCompile},
     {ID_EDIT_UNDO, &CDravoltView::OnEditUndo, &CDravoltView::OnUpdateEditUndo},
+    {ID_EDIT_REDO, &CDravoltView::OnEditRedo, &CDravoltView::OnUpdateEditRedo},
+    {ID_EDIT_GOTO_LINE, &CDravoltView::OnEditGotoLine, nullptr},
     {ID_EDIT_CUT, &CDravoltView::OnEditCut, &CDravoltView::OnUpdateNeedSel},
     {ID_EDIT_COPY, &CDravoltView::OnEditCopy, &CDravoltView::OnUpdateNeedSel},
     {ID_EDIT_PASTE, &CDravoltView::OnEditPaste, &CDravoltView::OnUpdateEditPaste},
@@ -457,6 +459,16 @@ void CDravoltView::OnEditUndo()
 void CDravoltView::OnUpdateEditUndo(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(isUndoAvailable());
+}
+
+void CDravoltView::OnEditRedo()
+{
+    redo();
+}
+
+void CDravoltView::OnUpdateEditRedo(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(isRedoAvailable());
 }
 
 void CDravoltView::OnEditCut()

@@ -93,6 +93,9 @@ public:
     void OnUpdateCompile(CCmdUI* pCmdUI);
     void OnEditUndo();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnEditRedo();
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void OnEditGotoLine();
     void OnEditCut();
     void OnEditCopy();
     void OnEditClear();

@@ -1,9 +1,14 @@
 // Typing aids of the editor: the indentation of a new line and of a closing brace typed
-// first on its line, the tab settings, and the brace that matches the one at the caret.
+// first on its line, the tab settings, the brace that matches the one at the caret, and
+// Go to Line.
 
 #include "CDravoltView.h"
+#include "CGotoLineDlg.h"
 #include "Indentation.h"
 #include "app/CDravoltApp.h"
+#include "app/CMainFrame.h"
+
+#include "framework/CPrompts.h"
 
 namespace
 {
@@ -121,4 +126,17 @@ void CDravoltView::UpdateBraceMatch()
         SendScintilla(SCI_BRACEBADLIGHT, static_cast<uintptr_t>(nBrace));
     else
         SendScintilla(SCI_BRACEHIGHLIGHT, static_cast<uintptr_t>(nBrace), nMatch);
+}
+
+void CDravoltView::OnEditGotoLine()
+{
+    const long nCaretLine = SendScintilla(SCI_LINEFROMPOSITION,
+                                          static_cast<uintptr_t>(SendScintilla(SCI_GETCURRENTPOS)));
+    CGotoLineDlg dlg(static_cast<int>(nCaretLine) + 1, lines(), g_pMainFrame);
+    if (dlg.DoModal() != IDOK)
+        return;
+    SendScintilla(SCI_GOTOLINE, static_cast<uintptr_t>(dlg.m_nLine - 1));
+    SendScintilla(SCI_VERTICALCENTRECARET);
+    setFocus();
+    UpdateLineColumn();
 }

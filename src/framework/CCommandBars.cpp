@@ -1,6 +1,7 @@
 #include "CCommandBars.h"
 
 #include "CCmdUI.h"
+#include "CKeyboardIndicators.h"
 #include "CMDIChildWnd.h"
 #include "CMDIFrameWnd.h"
 #include "CRecentFileList.h"
@@ -73,11 +74,20 @@ void CCommandBars::UpdateCmdUI()
         if (!m_pFrame->RouteCmdMsg(nID, &state))
             state.Enable(FALSE);
     }
+    // The lock panes show their text while the lock is on, and nothing where the
+    // keyboard's indicators cannot be read.
+    const std::optional<KeyboardLocks> locks = CKeyboardIndicators::Read();
     for (size_t i = 0; i < m_statusPanes.size() && i < m_indicators.size(); ++i) {
         const UINT nID = m_indicators[i];
-        if (nID == ID_SEPARATOR || nID == ID_INDICATOR_CAPS || nID == ID_INDICATOR_NUM ||
-            nID == ID_INDICATOR_SCRL)
+        if (nID == ID_SEPARATOR)
             continue;
+        if (nID == ID_INDICATOR_CAPS || nID == ID_INDICATOR_NUM || nID == ID_INDICATOR_SCRL) {
+            const bool bOn = locks && (nID == ID_INDICATOR_CAPS  ? locks->bCaps
+                                       : nID == ID_INDICATOR_NUM ? locks->bNum
+                                                                 : locks->bScroll);
+            m_statusPanes[i]->setText(bOn ? AfxLoadString(nID) : QString());
+            continue;
+        }
         CCmdUI state(nID, nullptr, m_statusPanes[i]);
         if (!m_pFrame->RouteCmdMsg(nID, &state))
             state.Enable(FALSE);
@@ -312,6 +322,8 @@ bool CCommandBars::CreateStatusBar(std::span<const UINT> indicators)
             pBar->addWidget(pPane, 1);
         } else {
             pPane->setText(AfxLoadString(nID));
+            // A pane keeps the room of its first text when it goes blank.
+            pPane->setMinimumWidth(pPane->sizeHint().width());
             pPane->setFrameShape(QFrame::Panel);
             pPane->setFrameShadow(QFrame::Sunken);
             pPane->setAlignment(Qt::AlignCenter);

@@ -4,10 +4,20 @@
 #include "CView.h"
 #include "CWinApp.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 
-CMDIChildWnd::CMDIChildWnd() = default;
+CMDIChildWnd::CMDIChildWnd()
+{
+    // The window menu's Close would claim Ctrl+F4 and Ctrl+W for itself: the keys belong
+    // to the main window's command, which asks the same question before closing.
+    if (QMenu* pMenu = systemMenu()) {
+        for (QAction* pAction : pMenu->actions())
+            pAction->setShortcuts({});
+    }
+}
 
 CMDIChildWnd::~CMDIChildWnd()
 {

@@ -26,6 +26,9 @@ const CmdEntry<CMDIFrameWnd> kFrameCommands[] = {
     {ID_WINDOW_CASCADE, &CMDIFrameWnd::OnWindowCascade, &CMDIFrameWnd::OnUpdateMDIWindowCmd},
     {ID_WINDOW_TILE_HORZ, &CMDIFrameWnd::OnWindowTile, &CMDIFrameWnd::OnUpdateMDIWindowCmd},
     {ID_WINDOW_ARRANGE, &CMDIFrameWnd::OnWindowArrange, &CMDIFrameWnd::OnUpdateMDIWindowCmd},
+    {ID_MDI_CLOSE, &CMDIFrameWnd::OnMDIClose, &CMDIFrameWnd::OnUpdateMDIWindowCmd},
+    {ID_MDI_NEXT, &CMDIFrameWnd::OnMDINext, &CMDIFrameWnd::OnUpdateMDIWindowCmd},
+    {ID_MDI_PREV, &CMDIFrameWnd::OnMDIPrev, &CMDIFrameWnd::OnUpdateMDIWindowCmd},
     {ID_APP_EXIT, &CMDIFrameWnd::OnAppExit, nullptr},
     {ID_HELP, &CMDIFrameWnd::OnHelp, nullptr},
     {ID_CONTEXT_HELP, &CMDIFrameWnd::OnContextHelp, nullptr},
@@ -304,6 +307,29 @@ void CMDIFrameWnd::OnWindowArrange()
         pFrame->move(x, bottom - size.height());
         x += size.width();
     }
+}
+
+void CMDIFrameWnd::OnMDIClose()
+{
+    // As the window's close box: the last window of a modified document asks first.
+    if (CMDIChildWnd* pChild = MDIGetActive())
+        pChild->close();
+}
+
+void CMDIFrameWnd::OnMDINext()
+{
+    if (m_hWndMDIClient)
+        m_hWndMDIClient->activateNextSubWindow();
+    if (CMDIChildWnd* pChild = MDIGetActive())
+        pChild->ActivateFrame();
+}
+
+void CMDIFrameWnd::OnMDIPrev()
+{
+    if (m_hWndMDIClient)
+        m_hWndMDIClient->activatePreviousSubWindow();
+    if (CMDIChildWnd* pChild = MDIGetActive())
+        pChild->ActivateFrame();
 }
 
 void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)

@@ -76,6 +76,9 @@ public:
     void OnWindowTile();
     void OnWindowArrange();
     void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
+    void OnMDIClose();
+    void OnMDINext();
+    void OnMDIPrev();
     void OnAppExit();
     void OnHelp();
     void OnContextHelp();

@@ -33,11 +33,17 @@ enum : UINT {
     ID_EDIT_REPLACE = 0xE129,
     ID_EDIT_SELECT_ALL = 0xE12A,
     ID_EDIT_UNDO = 0xE12B,
+    ID_EDIT_REDO = 0xE12C,
     // Window
     ID_WINDOW_NEW = 0xE130,
     ID_WINDOW_ARRANGE = 0xE131,
     ID_WINDOW_CASCADE = 0xE132,
     ID_WINDOW_TILE_HORZ = 0xE133,
+    // The active editor window's own commands, with the values of a child window's
+    // system menu: close it, go to the next or the previous one.
+    ID_MDI_NEXT = 0xF040,
+    ID_MDI_PREV = 0xF050,
+    ID_MDI_CLOSE = 0xF060,
     // Application and help
     ID_APP_ABOUT = 0xE140,
     ID_APP_EXIT = 0xE141,
