@@ -44,6 +44,14 @@ enum : UINT {
     IDS_FILE_CHANGED_SAVE = 703,
     IDS_FILE_DELETED_SAVE = 704,
 
+    // the toolchain's and the build's own lines
+    IDS_PACKAGE_FOLDER_MISMATCH = 4100,
+    IDS_MAINCLASS_OPTION_LIKE = 4101,
+    IDS_JDK_NOT_IN_JAVA_HOME = 4102,
+    IDS_COMPILER_FAILED = 4103,
+    IDS_COMPILER_SIGNALLED = 4104,
+    IDS_COMPILING_N_OF_M = 4105,
+
     // Dialogs and pictures
     IDD_ABOUTBOX = 100,
     IDD_HELPPATH = 153,

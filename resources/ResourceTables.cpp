@@ -57,6 +57,18 @@ const StringTableEntry kStrings[] = {
                             "was read.\nSave it anyway and replace those changes?"},
     {IDS_FILE_DELETED_SAVE, "The file %1 was deleted on disk.\nSave it again?"},
 
+    // The build's own lines.
+    {IDS_PACKAGE_FOLDER_MISMATCH, "Note: %1 is in package %2, but its folder does not end in %3/; "
+                                  "it is compiled in its own folder, where javac may not find the "
+                                  "other classes of its package.\n"},
+    {IDS_MAINCLASS_OPTION_LIKE, "Cannot run the main class %1: java would read a name that begins "
+                                "with '%2' as an option.\n"},
+    {IDS_JDK_NOT_IN_JAVA_HOME, "%1 is looked for in $JAVA_HOME/bin, and JAVA_HOME is %2: set "
+                               "JAVA_HOME to a JDK, or unset it to use the JDK on your PATH."},
+    {IDS_COMPILER_FAILED, "The compiler failed with exit status %1 and wrote no message."},
+    {IDS_COMPILER_SIGNALLED, "The compiler was ended by signal %1 and wrote no message."},
+    {IDS_COMPILING_N_OF_M, "Compiling %1 of %2: %3"},
+
     // The framework's own texts.
     {AFX_IDS_UNTITLED, "Untitled"},
     {AFX_IDS_ALLFILTER, "All Files (*.*)"},

@@ -280,10 +280,13 @@ void TestCompile::outputAndErrorsGoToPrivateFile()
     QVERIFY2(lines.size() > 8, qPrintable(PaneText()));
     QCOMPARE(lines.mid(4, 3), (QStringList{QStringLiteral("to-stdout"), QStringLiteral("to-stderr"),
                                            QStringLiteral("mode 600")}));
+    // The file had its name in the temporary folder, and lost it before the compiler
+    // ran: a Vesk that is killed leaves nothing behind.
     const QString redirect = lines[7];
-    QVERIFY2(redirect.startsWith(m_strTmp + QStringLiteral("/tmp")) && redirect.endsWith(u".tmp"),
+    QVERIFY2(redirect.startsWith(m_strTmp + QStringLiteral("/tmp")) &&
+                 redirect.endsWith(u".tmp (deleted)"),
              qPrintable(redirect));
-    QVERIFY(!QFileInfo::exists(redirect));
+    QCOMPARE(TempFiles(m_strTmp), QStringList());
 }
 
 void TestCompile::oneArgumentPerName_data()

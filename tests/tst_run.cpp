@@ -160,9 +160,9 @@ void TestRun::runMainClass()
     QCOMPARE(args.mid(0, 5),
              (QStringList{QStringLiteral("-T"), QStringLiteral("java ") + className,
                           QStringLiteral("-e"), QStringLiteral("/bin/sh"), QStringLiteral("-c")}));
-    // The names come after the script, as its positional parameters.
-    QCOMPARE(args.mid(6),
-             (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("java"), className}));
+    // The program found on PATH and the class name come after the script, as its
+    // positional parameters.
+    QCOMPARE(args.mid(6), (QStringList{QStringLiteral("/bin/sh"), java, className}));
     QVERIFY(!args[5].contains(className));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/x"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("x")));

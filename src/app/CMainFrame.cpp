@@ -3,7 +3,7 @@
 #include "CDravoltApp.h"
 #include "CMainSplitWnd.h"
 #include "build/BuildState.h"
-#include "build/CCompilerProcess.h"
+#include "build/CBuildEngine.h"
 #include "build/COutputWnd.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
@@ -220,15 +220,7 @@ void CMainFrame::OnClose()
         if (AfxMessageBox(QStringLiteral("Compile is in progress. Select Yes to exit."),
                           MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
-        g_buildState.m_bCloseRequested = true;
-        if (g_buildState.m_hProcess) {
-            g_buildState.m_hProcess->Terminate();
-        } else {
-            // Between two files of a Rebuild All no compiler runs and no worker will
-            // post: the build ends here, and the close goes on.
-            g_buildState.m_bBuilding = false;
-            AfxPostMessage(this, WM_CLOSE, 0, 0);
-        }
+        Build().StopForClose();
         return;
     }
     CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;

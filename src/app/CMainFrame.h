@@ -4,12 +4,14 @@
 // output pane below both; menus, keys, toolbar and status bar; the registry of open
 // editors and the services the other parts of the system call.
 
+#include "build/IBuildHost.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CStringList.h"
 #include "framework/FrameworkIds.h"
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <set>
 
 // The main window's own messages.
@@ -19,6 +21,7 @@ enum : UINT {
     WM_OUTPUT_TEXT = WM_USER + 102,
 };
 
+class CBuildEngine;
 class CDravoltView;
 class CIDESplitWnd;
 class CMainSplitWnd;
@@ -26,7 +29,7 @@ class CMDIClientWnd;
 class COutputWnd;
 class CProjectView;
 
-class CMainFrame : public CMDIFrameWnd
+class CMainFrame : public CMDIFrameWnd, public IBuildHost
 {
     Q_OBJECT
 public:
@@ -47,9 +50,9 @@ public:
     QString m_strBaseTitle;
 
     // Services.
-    void ShowOutput();
+    void ShowOutput() override;
     COutputWnd* GetOutputWnd() const;
-    void AppendOutput(const QString& text);
+    void AppendOutput(const QString& text) override;
     void AddEditor(CDravoltView* pView);
     void RemoveEditor(CDravoltView* pView);
     void ApplyEditorFont();
@@ -71,11 +74,21 @@ public:
     // The editors of the registry that still have their window.
     std::vector<CDravoltView*> Editors() const;
 
-    // The build.
+    // The build, and the host it reaches the window through.
+    CBuildEngine& Build();
     void RebuildAll(POSITION pos);
     LRESULT OnBuildFinished(WPARAM wParam, LPARAM lParam);
     LRESULT OnBuildNext(WPARAM wParam, LPARAM lParam);
     LRESULT OnOutputText(WPARAM wParam, LPARAM lParam);
+    void AppendCompilerOutput(const QString& text, const QString& workDir) override;
+    void ClearOutput() override;
+    void SetBuildStatus(const QString& text) override;
+    QStringList EditorPaths() override;
+    CDravoltView* OpenEditor(const QString& path) override;
+    bool SaveModifiedEditors() override;
+    CProject* Project() override;
+    QObject* NotifyWindow() override;
+    void Beep() override;
 
     // Pane layout.
     void RecalcLayout();
@@ -99,6 +112,7 @@ private:
     BOOL OnCreate();
     // Asks about every modified document before the window closes; FALSE on Cancel.
     BOOL AskAboutAllChanges();
+    std::unique_ptr<CBuildEngine> m_pBuild;
     BOOL OnCreateClient();
     void UpdateOutputFocus();
 

@@ -2,8 +2,7 @@
 // Run AppletViewer.
 
 #include "BuildState.h"
-#include "BuildSteps.h"
-#include "CCompilerProcess.h"
+#include "CBuildEngine.h"
 #include "COutputWnd.h"
 #include "RunInTerminal.h"
 #include "app/CDravoltApp.h"
@@ -18,33 +17,36 @@
 
 namespace
 {
-const char kInterpreter[] = "java";
-const char kAppletViewer[] = "appletviewer";
-
-// Starts program with argument in a terminal window, in the directory of the project
-// entry named entryName. The output pane is shown and emptied first; failures are
-// lines in it.
-void RunProject(CProject* pProject, const char* pszProgram, const QString& argument,
+// Runs command, made for the project entry named entryName, in a terminal window. The
+// output pane is shown and emptied first; failures are lines in it.
+void RunProject(CProject* pProject, JavaCommand (*makeCommand)(const QString&),
                 const QString& entryName)
 {
     QString path;
     pProject->FindFileByName(entryName, path);
-    const QString workDir = SplitPath(path).DriveDir();
     if (!g_pMainFrame)
         return;
     g_pMainFrame->ShowOutput();
-    if (COutputWnd* pPane = g_pMainFrame->GetOutputWnd())
-        pPane->clear();
+    g_pMainFrame->ClearOutput();
     // An entry that is gone from the list or from the disk has no directory to run in.
-    if (workDir.isEmpty() || !QFileInfo(workDir).isDir()) {
+    const QString dir = SplitPath(path).DriveDir();
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
         g_pMainFrame->AppendOutput(AfxLoadString(IDS_JDK_ERROR));
         return;
     }
+    const JavaCommand command = makeCommand(path);
+    if (!command.refusal.isEmpty()) {
+        g_pMainFrame->AppendOutput(command.refusal);
+        return;
+    }
+    if (command.program.isEmpty()) {
+        g_pMainFrame->AppendOutput(CJavaToolchain::MissingToolMessage(command.tool));
+        return;
+    }
+    const QString title = CJavaToolchain::ToolName(command.tool) + u' ' + command.args.join(u' ');
     const TerminalRunResult result =
-        RunInTerminal(QString::fromLatin1(pszProgram), argument, workDir);
-    if (result.status == TerminalRun::ProgramMissing)
-        g_pMainFrame->AppendOutput(MissingToolMessage(QString::fromLatin1(pszProgram)));
-    else if (result.status == TerminalRun::NoTerminal)
+        RunInTerminal(command.program, command.args, command.workDir, title);
+    if (result.status == TerminalRun::NoTerminal)
         g_pMainFrame->AppendOutput(NoTerminalMessage(result.tried));
 }
 } // namespace
@@ -63,10 +65,8 @@ void CDravoltApp::OnUpdateRebuildAll(CCmdUI* pCmdUI)
 
 void CDravoltApp::OnStopBuild()
 {
-    // The flag first: the worker reads it when the compiler has ended.
-    g_buildState.m_bUserAbort = true;
-    if (g_buildState.m_hProcess)
-        g_buildState.m_hProcess->Terminate();
+    if (g_pMainFrame)
+        g_pMainFrame->Build().Stop();
 }
 
 void CDravoltApp::OnUpdateStopBuild(CCmdUI* pCmdUI)
@@ -78,8 +78,7 @@ void CDravoltApp::OnRunMainClass()
 {
     if (!m_pProject || g_buildState.m_bBuilding)
         return;
-    const QString className = SplitPath(m_pProject->m_strMainClass).fname;
-    RunProject(m_pProject, kInterpreter, className, m_pProject->m_strMainClass);
+    RunProject(m_pProject, &CJavaToolchain::RunCommand, m_pProject->m_strMainClass);
 }
 
 void CDravoltApp::OnUpdateRunMainClass(CCmdUI* pCmdUI)
@@ -92,8 +91,7 @@ void CDravoltApp::OnRunAppletViewer()
 {
     if (!m_pProject || g_buildState.m_bBuilding)
         return;
-    const QString page = SplitPath(m_pProject->m_strMainHTML).NameWithExt();
-    RunProject(m_pProject, kAppletViewer, page, m_pProject->m_strMainHTML);
+    RunProject(m_pProject, &CJavaToolchain::AppletCommand, m_pProject->m_strMainHTML);
 }
 
 void CDravoltApp::OnUpdateRunAppletViewer(CCmdUI* pCmdUI)

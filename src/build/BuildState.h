@@ -11,11 +11,11 @@
 
 class QObject;
 class CRedirectFile;
-class CCompilerProcess;
+class CCompileJob;
 
 struct BuildState {
     CRedirectFile* m_pRedirectFile = nullptr;
-    CCompilerProcess* m_hProcess = nullptr;
+    CCompileJob* m_hProcess = nullptr;
     std::atomic<bool> m_bBuilding{false};
     bool m_bRedirected = false;
     std::atomic<bool> m_bUserAbort{false};

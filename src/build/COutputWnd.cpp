@@ -225,10 +225,33 @@ void COutputWnd::AppendText(const QString& text)
     SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));
 }
 
+void COutputWnd::AppendCompilerOutput(const QString& text, const QString& workDir)
+{
+    AppendText(text);
+    if (text.isEmpty())
+        return;
+    // The lines the text filled, counted back from the end: the pane may have let go of
+    // text at its start meanwhile.
+    const long nLast = SendScintilla(SCI_GETLINECOUNT) - 1;
+    const long nFirst = std::max(0L, nLast - static_cast<long>(text.count(u'\n')));
+    if (m_workDirs.isEmpty() || m_workDirs.last() != workDir)
+        m_workDirs << workDir;
+    const long nState = static_cast<long>(m_workDirs.size());
+    for (long nLine = nFirst; nLine <= nLast; ++nLine)
+        SendScintilla(SCI_SETLINESTATE, static_cast<unsigned long>(nLine), nState);
+}
+
+QString COutputWnd::WorkDirOfLine(long nLine) const
+{
+    const long nState = SendScintilla(SCI_GETLINESTATE, static_cast<unsigned long>(nLine));
+    return nState > 0 && nState <= m_workDirs.size() ? m_workDirs[nState - 1] : QString();
+}
+
 void COutputWnd::clear()
 {
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    m_workDirs.clear();
 }
 
 QString COutputWnd::LineText(long nLine) const

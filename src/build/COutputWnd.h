@@ -23,6 +23,12 @@ public:
     // Adds text at the end, whatever is selected, and scrolls to it. Every line end
     // shows as a line break, and all of the text is kept.
     void AppendText(const QString& text);
+    // Appends the messages of a compile that ran in workDir; the pane keeps that folder
+    // with their lines for error navigation.
+    void AppendCompilerOutput(const QString& text, const QString& workDir);
+    // The folder of the compile that printed line nLine (0-based); empty for a line that
+    // no compile printed.
+    QString WorkDirOfLine(long nLine) const;
     // Empties the pane, for good: the emptying is never undone.
     void clear() override;
 
@@ -56,6 +62,10 @@ private:
     void KeepOnlyReadingKeys();
     void UpdateLineColumn();
     QString LineText(long nLine) const;
+
+    // The folders of the compiles whose messages the pane shows; a line's state is its
+    // folder's index plus one.
+    QStringList m_workDirs;
 };
 
 // The pane's line ends: a CR before every LF that has none, so that LF alone and CR LF

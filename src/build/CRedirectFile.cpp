@@ -36,6 +36,8 @@ bool CRedirectFile::Create()
         return false;
     m_fd = fd;
     m_strPath = QFile::decodeName(pattern);
+    // Only this process and the compiler hold the file from here on.
+    ::unlink(pattern.constData());
     return true;
 }
 
@@ -77,8 +79,8 @@ void CRedirectFile::Close()
 
 void CRedirectFile::Remove()
 {
+    // The name is not removed again: another program may have made a file of that
+    // name since.
     Close();
-    if (!m_strPath.isEmpty())
-        ::unlink(QFile::encodeName(m_strPath).constData());
     m_strPath.clear();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The file that receives a compiler's output: made afresh for every compile, private to
-// the user, in the temporary directory, and deleted when the compile has been reported.
-// One object serves every compile of the process.
+// the user, in the temporary directory. Its name goes as soon as it is made, so that
+// nothing is left behind however Vesk ends; the compiler writes and Vesk reads it
+// through its descriptor. One object serves every compile of the process.
 
 #include <QByteArray>
 #include <QString>
@@ -17,8 +18,8 @@ public:
     CRedirectFile& operator=(const CRedirectFile&) = delete;
 
     // Makes a new, empty file "tmp....tmp" in QDir::tempPath(), created exclusively and
-    // readable and writable by the user only, and keeps it open. False when none can
-    // be made; there is no fixed name to fall back on.
+    // readable and writable by the user only, keeps it open and removes its name. False
+    // when none can be made; there is no fixed name to fall back on.
     bool Create();
     bool IsOpen() const { return m_fd >= 0; }
     // The descriptor that the compiler's output goes to; -1 when closed.
@@ -32,7 +33,7 @@ public:
     std::optional<QByteArray> Read(qint64 nLength) const;
 
     void Close();
-    // Closes the file and deletes it.
+    // Closes the file, whose name went when it was made: the file is gone then.
     void Remove();
 
 private:

@@ -1,7 +1,8 @@
 // The editor's Compile command.
 
 #include "BuildState.h"
-#include "BuildSteps.h"
+#include "CBuildEngine.h"
+#include "app/CMainFrame.h"
 #include "editor/CDravoltView.h"
 
 #include "framework/CDocument.h"
@@ -17,7 +18,7 @@ void CDravoltView::OnUpdateCompile(CCmdUI* pCmdUI)
 void CDravoltView::OnCompile()
 {
     CDocument* pDoc = GetDocument();
-    if (!pDoc || g_buildState.m_bBuilding)
+    if (!pDoc || g_buildState.m_bBuilding || !g_pMainFrame)
         return;
     // The compiler reads the file on disk: save first. A refused or failed save
     // compiles nothing.
@@ -27,6 +28,5 @@ void CDravoltView::OnCompile()
         if (!pDoc->DoFileSave())
             return;
     }
-    const QString path = pDoc->GetPathName();
-    StartCompile(path, path, NextFile{}, true);
+    g_pMainFrame->Build().Compile(pDoc->GetPathName());
 }

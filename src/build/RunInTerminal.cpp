@@ -10,7 +10,7 @@
 namespace
 {
 const char kShell[] = "/bin/sh";
-// $1 is the program, $2 its argument.
+// $1 is the program, the rest its arguments.
 const char kKeepOpenScript[] = "\"$@\"\n"
                                "status=$?\n"
                                "echo\n"
@@ -47,26 +47,18 @@ QStringList TerminalArguments(const QString& terminal, const QString& title,
     return QStringList{QStringLiteral("-e")} + command;
 }
 
-QStringList KeepOpenCommand(const QString& program, const QString& argument)
+QStringList KeepOpenCommand(const QString& program, const QStringList& args)
 {
-    return {QString::fromLatin1(kShell),
-            QStringLiteral("-c"),
-            QString::fromLatin1(kKeepOpenScript),
-            QString::fromLatin1(kShell),
-            program,
-            argument};
+    return QStringList{QString::fromLatin1(kShell), QStringLiteral("-c"),
+                       QString::fromLatin1(kKeepOpenScript), QString::fromLatin1(kShell), program} +
+           args;
 }
 
-TerminalRunResult RunInTerminal(const QString& program, const QString& argument,
-                                const QString& workDir)
+TerminalRunResult RunInTerminal(const QString& program, const QStringList& args,
+                                const QString& workDir, const QString& title)
 {
     TerminalRunResult result;
-    if (QStandardPaths::findExecutable(program).isEmpty()) {
-        result.status = TerminalRun::ProgramMissing;
-        return result;
-    }
-    const QStringList command = KeepOpenCommand(program, argument);
-    const QString title = program + QLatin1Char(' ') + argument;
+    const QStringList command = KeepOpenCommand(program, args);
     for (const QString& candidate : TerminalCandidates()) {
         result.tried << candidate;
         const QString path = QStandardPaths::findExecutable(candidate);

@@ -3,7 +3,7 @@
 // Starting a program of the development kit in a terminal window of its own. The
 // terminal is the first found of $TERMINAL, x-terminal-emulator, konsole,
 // gnome-terminal, xfce4-terminal and xterm. The program runs under a small sh script
-// that gets its name and its one argument as positional parameters (never as script
+// that gets its path and its arguments as positional parameters (never as script
 // text), says how it ended and waits for Enter, so the window stays open.
 
 #include <QString>
@@ -11,8 +11,7 @@
 
 enum class TerminalRun {
     Started,
-    ProgramMissing, // the program is not on PATH
-    NoTerminal,     // no terminal could be started
+    NoTerminal, // no terminal could be started
 };
 
 struct TerminalRunResult {
@@ -28,12 +27,12 @@ QStringList TerminalCandidates();
 QStringList TerminalArguments(const QString& terminal, const QString& title,
                               const QStringList& command);
 
-// The command that runs program with argument, then reports its end and waits for
-// Enter.
-QStringList KeepOpenCommand(const QString& program, const QString& argument);
+// The command that runs program with args, then reports its end and waits for Enter.
+QStringList KeepOpenCommand(const QString& program, const QStringList& args);
 
-TerminalRunResult RunInTerminal(const QString& program, const QString& argument,
-                                const QString& workDir);
+// Runs program (a path) with args in workDir, in a terminal window with title.
+TerminalRunResult RunInTerminal(const QString& program, const QStringList& args,
+                                const QString& workDir, const QString& title);
 
 // The output pane's line for a run that found no terminal.
 QString NoTerminalMessage(const QStringList& tried);

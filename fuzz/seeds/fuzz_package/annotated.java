@@ -1,0 +1,2 @@
+@Deprecated(since = "9")
+/* c */ package a.b;

@@ -1,0 +1,322 @@
+#include "CBuildEngine.h"
+
+#include "BuildState.h"
+#include "CCompileJob.h"
+#include "CRedirectFile.h"
+#include "IBuildHost.h"
+#include "OutOfDate.h"
+#include "app/CMainFrame.h"
+#include "project/CProject.h"
+#include "resources/Resource.h"
+
+#include "framework/PostedMessage.h"
+#include "framework/SplitPath.h"
+#include "framework/StringTable.h"
+
+#include <new>
+
+namespace
+{
+const char kErrorsTail[] =
+    "\n\n-----------------------------------------------------------------------------";
+const char kRebuildSeparator[] = "\n\n--------------------------------------------\n";
+
+QString Text(const char* psz)
+{
+    return QString::fromLatin1(psz);
+}
+
+bool IsJavaSource(const QString& path)
+{
+    return ExtEquals(SplitPath(path).ext, ".java");
+}
+} // namespace
+
+CBuildEngine::CBuildEngine(IBuildHost& host) : m_host(host) {}
+
+CBuildEngine::~CBuildEngine()
+{
+    if (!m_pJob)
+        return;
+    // The window goes during a compile: the compiler is ended at once, and its worker,
+    // which then finds no window, is waited for.
+    g_buildState.m_hWndNotify = nullptr;
+    m_pJob.reset();
+    g_redirectFile.Remove();
+    g_buildState.Reset();
+}
+
+bool CBuildEngine::Compile(const QString& path)
+{
+    return StartCompile(path, path, NextFile{}, true);
+}
+
+bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
+                                const NextFile& next, bool bFreshPane)
+{
+    const JavaCommand command = CJavaToolchain::CompileCommand(path);
+    if (!g_redirectFile.Create()) {
+        m_host.AppendOutput(AfxLoadString(IDS_REDIRECT_CREATE_ERROR));
+        return false;
+    }
+    if (bFreshPane) {
+        m_host.ShowOutput();
+        m_host.ClearOutput();
+    }
+    m_pJob.reset();
+    std::unique_ptr<CCompileJob> pJob = m_toolchain.StartCompile(command, g_redirectFile.Handle());
+    if (!pJob) {
+        m_host.AppendOutput(CJavaToolchain::MissingToolMessage(JavaTool::Compiler));
+        g_redirectFile.Remove();
+        return false;
+    }
+
+    g_buildState.Reset();
+    g_buildState.m_bBuilding = true;
+    m_host.AppendOutput(AfxLoadString(IDS_COMPILING_FILE).arg(displayText));
+    if (!command.note.isEmpty())
+        m_host.AppendOutput(command.note);
+    m_strWorkDir = command.workDir;
+    g_buildState.m_bRedirected = true;
+    m_pJob = std::move(pJob);
+    g_buildState.m_hProcess = m_pJob.get();
+    g_buildState.m_hWndNotify = m_host.NotifyWindow();
+    g_buildState.m_pRedirectFile = &g_redirectFile;
+    g_buildState.m_posNextFile = next.pos;
+    g_buildState.m_nFileListGeneration = next.nGeneration;
+    m_pJob->RunWorker([] { WaitForBuildProc(&g_buildState); });
+    return true;
+}
+
+bool CBuildEngine::ShowCompilerOutput(WPARAM wParam)
+{
+    CRedirectFile* pFile = g_buildState.m_pRedirectFile;
+    const qint64 nLength = pFile->GetLength();
+    if (nLength == 0) {
+        // A stopped compile without output shows no such line, and a compiler that failed
+        // without a word has not compiled the file.
+        if (wParam == kBuildStoppedResult)
+            return true;
+        const ChildExit exit = m_pJob ? m_pJob->Exit() : ChildExit{};
+        if (exit.bSignalled)
+            m_host.AppendOutput(AfxLoadString(IDS_COMPILER_SIGNALLED).arg(exit.nCode));
+        else if (exit.nCode != 0)
+            m_host.AppendOutput(AfxLoadString(IDS_COMPILER_FAILED).arg(exit.nCode));
+        else
+            m_host.AppendOutput(AfxLoadString(IDS_NO_ERRORS));
+        return true;
+    }
+    m_host.AppendOutput(AfxLoadString(IDS_ERRORS_HEAD));
+    try {
+        const std::optional<QByteArray> bytes = nLength > 0 ? pFile->Read(nLength) : std::nullopt;
+        if (!bytes) {
+            m_host.AppendOutput(AfxLoadString(IDS_READ_OUTPUT_ERROR));
+            return false;
+        }
+        m_host.AppendCompilerOutput(DecodeToolOutput(*bytes), m_strWorkDir);
+    } catch (const std::bad_alloc&) {
+        m_host.AppendOutput(AfxLoadString(IDS_OUTPUT_MEMORY_ERROR));
+        return false;
+    }
+    m_host.AppendOutput(Text(kErrorsTail));
+    m_host.AppendOutput(AfxLoadString(IDS_ERRORS_HINT));
+    return true;
+}
+
+LRESULT CBuildEngine::OnBuildFinished(WPARAM wParam, LPARAM lParam)
+{
+    if (!g_buildState.m_bBuilding)
+        return 0; // the build was given up already
+    switch (wParam) {
+    case kWaitEnded:
+        m_host.AppendOutput(AfxLoadString(IDS_FILE_COMPILED));
+        break;
+    case kWaitTimedOut:
+        m_host.AppendOutput(AfxLoadString(IDS_JAVAC_ERROR));
+        break;
+    case kBuildStoppedResult:
+        m_host.AppendOutput(AfxLoadString(IDS_USER_ABORT));
+        break;
+    default:
+        break;
+    }
+    bool bShown = true;
+    if (CRedirectFile* pFile = g_buildState.m_pRedirectFile; pFile && g_buildState.m_bRedirected) {
+        bShown = ShowCompilerOutput(wParam);
+        pFile->Remove();
+    }
+    ReleaseCompiler();
+
+    // A close confirmed after the compiler had ended by itself reached no worker: the
+    // close goes on from here.
+    const bool bClosing = g_buildState.m_bCloseRequested;
+    if (bClosing && !g_buildState.m_bClosePosted)
+        AfxPostMessage(m_host.NotifyWindow(), WM_CLOSE, 0, 0);
+
+    if (g_buildState.m_posNextFile && wParam == kWaitEnded && bShown && !bClosing &&
+        !g_buildState.m_bUserAbort) {
+        AfxPostMessage(m_host.NotifyWindow(), WM_BUILD_NEXT, wParam, lParam);
+        return 0;
+    }
+    EndBuild();
+    return 0;
+}
+
+LRESULT CBuildEngine::OnBuildNext(WPARAM, LPARAM)
+{
+    // A build that has ended meanwhile (the window was closed between two files) does
+    // not go on.
+    if (!g_buildState.m_bBuilding || !g_buildState.m_posNextFile)
+        return 0;
+    RebuildAll(g_buildState.m_posNextFile);
+    return 0;
+}
+
+void CBuildEngine::ReleaseCompiler()
+{
+    g_buildState.m_hProcess = nullptr;
+    m_pJob.reset();
+}
+
+void CBuildEngine::EndBuild()
+{
+    g_buildState.m_bBuilding = false;
+    m_nCompiled = m_nToCompile = 0;
+    m_host.SetBuildStatus(QString());
+    m_host.Beep();
+}
+
+void CBuildEngine::Stop()
+{
+    // The flag first: the worker reads it when the compiler has ended.
+    g_buildState.m_bUserAbort = true;
+    if (g_buildState.m_hProcess)
+        g_buildState.m_hProcess->Terminate();
+}
+
+void CBuildEngine::StopForClose()
+{
+    g_buildState.m_bCloseRequested = true;
+    if (g_buildState.m_hProcess) {
+        g_buildState.m_hProcess->Terminate();
+        return;
+    }
+    // Between two files of a Rebuild All no compiler runs and no worker will post: the
+    // build ends here, and the close goes on.
+    g_buildState.m_bBuilding = false;
+    m_host.SetBuildStatus(QString());
+    AfxPostMessage(m_host.NotifyWindow(), WM_CLOSE, 0, 0);
+}
+
+// --- Rebuild All ---------------------------------------------------------------------
+
+void CBuildEngine::RebuildAll(POSITION pos)
+{
+    if (!pos && g_buildState.m_bBuilding) {
+        EndBuild();
+        return;
+    }
+    CProject* pProject = m_host.Project();
+    if (!pProject) {
+        if (g_buildState.m_bBuilding)
+            EndBuild();
+        return;
+    }
+    CStringList& list = pProject->m_fileList;
+
+    if (pos) {
+        // A position is good only in the list it was taken from: opening another
+        // project replaces the list.
+        if (g_buildState.m_nFileListGeneration != list.GetGeneration()) {
+            m_host.AppendOutput(AfxLoadString(IDS_FILE_LIST_CHANGED));
+            EndBuild();
+            return;
+        }
+        // A Stop Build between two files reached no compiler.
+        if (g_buildState.m_bUserAbort) {
+            m_host.AppendOutput(QLatin1Char('\n') + AfxLoadString(IDS_USER_ABORT));
+            EndBuild();
+            return;
+        }
+    }
+
+    QString chosen;
+    QString displayText;
+    POSITION posNext;
+    if (!pos) {
+        m_host.ClearOutput();
+        m_host.ShowOutput();
+        m_host.AppendOutput(AfxLoadString(IDS_SEARCHING_MODIFIED));
+        if (!m_host.SaveModifiedEditors())
+            return;
+        pos = list.GetHeadPosition();
+        // The main class first, whatever its state.
+        POSITION posMainEntry;
+        for (POSITION posMain = pos; posMain;) {
+            const POSITION posEntry = posMain;
+            const QString& entry = list.GetNext(posMain);
+            const QString name = SplitPath(entry).NameWithExt();
+            if (!pProject->m_strMainClass.isEmpty() &&
+                name.compare(pProject->m_strMainClass, Qt::CaseInsensitive) == 0) {
+                chosen = entry;
+                displayText = name;
+                posNext = pos;
+                posMainEntry = posEntry;
+                break;
+            }
+        }
+        // How many files there are to compile, for the status bar: the main class, and
+        // every other source that is out of date now.
+        m_nCompiled = 0;
+        m_nToCompile = chosen.isEmpty() ? 0 : 1;
+        for (POSITION posCount = pos; posCount;) {
+            const POSITION posEntry = posCount;
+            const QString& entry = list.GetNext(posCount);
+            if (!(posEntry == posMainEntry) && IsJavaSource(entry) && SourceNeedsCompiling(entry))
+                ++m_nToCompile;
+        }
+        if (m_nToCompile == 0) {
+            m_host.AppendOutput(AfxLoadString(IDS_NO_MODIFIED_FILES));
+            return;
+        }
+    }
+
+    if (chosen.isEmpty()) {
+        if (g_buildState.m_bBuilding)
+            m_host.AppendOutput(Text(kRebuildSeparator));
+        while (pos) {
+            const QString& entry = list.GetNext(pos);
+            if (!IsJavaSource(entry))
+                continue;
+            if (SourceNeedsCompiling(entry)) {
+                chosen = entry;
+                displayText = entry;
+                posNext = pos;
+                break;
+            }
+        }
+    }
+
+    if (chosen.isEmpty()) {
+        if (g_buildState.m_bBuilding)
+            EndBuild();
+        else
+            m_host.AppendOutput(AfxLoadString(IDS_NO_MODIFIED_FILES));
+        return;
+    }
+
+    ++m_nCompiled;
+    m_nToCompile = std::max(m_nToCompile, m_nCompiled);
+    m_host.SetBuildStatus(AfxLoadString(IDS_COMPILING_N_OF_M)
+                              .arg(m_nCompiled)
+                              .arg(m_nToCompile)
+                              .arg(SplitPath(chosen).NameWithExt()));
+    const NextFile next{posNext, list.GetGeneration()};
+    if (!StartCompile(chosen, displayText, next, false)) {
+        // No worker will report this file: the build ends here.
+        if (g_buildState.m_bBuilding)
+            EndBuild();
+        else
+            m_host.SetBuildStatus(QString());
+    }
+}

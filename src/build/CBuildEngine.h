@@ -1,0 +1,65 @@
+#pragma once
+
+// The build: the Compile of one file, Rebuild All's walk over the project's files, the
+// completion of each compile, and stopping. It reaches the main window only through its
+// host, and the development kit only through its toolchain. The compile in progress
+// belongs to this object: when it goes, a running compiler is ended and its worker
+// posts to no one.
+
+#include "BuildSteps.h"
+#include "CJavaToolchain.h"
+
+#include "framework/CStringList.h"
+#include "framework/Types.h"
+
+#include <QString>
+#include <memory>
+
+class CCompileJob;
+class IBuildHost;
+
+class CBuildEngine
+{
+public:
+    explicit CBuildEngine(IBuildHost& host);
+    ~CBuildEngine();
+    CBuildEngine(const CBuildEngine&) = delete;
+    CBuildEngine& operator=(const CBuildEngine&) = delete;
+
+    CJavaToolchain& Toolchain() { return m_toolchain; }
+    IBuildHost& Host() { return m_host; }
+
+    // Compiles the source at path, already saved: empties and shows the output pane,
+    // starts the compiler and appends the progress line. False (with its line in the
+    // pane) when the compile could not be started.
+    bool Compile(const QString& path);
+    // Rebuild All: a fresh start with a null position, or the walk resumed at pos.
+    void RebuildAll(POSITION pos);
+    // The handlers of WM_BUILD_FINISHED and WM_BUILD_NEXT.
+    LRESULT OnBuildFinished(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBuildNext(WPARAM wParam, LPARAM lParam);
+    // Stop Build.
+    void Stop();
+    // The user confirmed closing the main window during a build: the compiler is ended,
+    // and the window is closed when its end has been reported.
+    void StopForClose();
+
+private:
+    bool StartCompile(const QString& path, const QString& displayText, const NextFile& next,
+                      bool bFreshPane);
+    // The compiler's output, read back from the redirect file into the pane. False when
+    // it could not be shown.
+    bool ShowCompilerOutput(WPARAM wParam);
+    void ReleaseCompiler();
+    void EndBuild();
+
+    IBuildHost& m_host;
+    CJavaToolchain m_toolchain;
+    std::unique_ptr<CCompileJob> m_pJob;
+    // The folder of the compile in progress, where its messages' file names start.
+    QString m_strWorkDir;
+    // Rebuild All's progress: the files compiled so far and the files to compile as the
+    // fresh start counted them.
+    int m_nCompiled = 0;
+    int m_nToCompile = 0;
+};

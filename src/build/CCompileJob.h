@@ -1,0 +1,48 @@
+#pragma once
+
+// One compile of one source, as the build record holds it: a javac process, or a
+// request to the warm compiler. A worker thread waits for it; whoever ends it sets the
+// build's flag first. The object goes only after its worker has returned.
+
+#include "ChildProcess.h"
+
+#include <atomic>
+#include <functional>
+#include <sys/types.h>
+#include <thread>
+
+class CCompileJob
+{
+public:
+    CCompileJob() = default;
+    // A subclass ends its compile and joins the worker in its own destructor.
+    virtual ~CCompileJob();
+    CCompileJob(const CCompileJob&) = delete;
+    CCompileJob& operator=(const CCompileJob&) = delete;
+
+    // Ends the compile at once. No effect once it has ended.
+    virtual void Terminate() = 0;
+    // Waits without a time limit for the compile to end; returns 0 then, as a wait that
+    // ended with the process does. Called on the worker thread.
+    virtual int Wait() = 0;
+    // The process that compiles (the javac process, or the warm compiler).
+    virtual pid_t ProcessId() const = 0;
+
+    // Whether Wait has returned, and then how the compiler ended.
+    bool HasEnded() const { return m_bEnded; }
+    ChildExit Exit() const { return m_exit; }
+
+    // Runs fn on a thread of its own, which this object joins when it goes.
+    void RunWorker(std::function<void()> fn);
+    // Waits for the worker thread to return.
+    void JoinWorker();
+
+protected:
+    // Called by Wait when the compile has ended.
+    void SetEnded(ChildExit exit);
+
+private:
+    std::atomic<bool> m_bEnded{false};
+    ChildExit m_exit;
+    std::thread m_worker;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+// What Vesk knows of the Java development kit: where its programs are ($JAVA_HOME/bin
+// when JAVA_HOME is set, else PATH), the command line and folder that compile or run a
+// source, where a source's class file goes, the form of the compiler's messages, and
+// what to tell the user when a program is missing. It compiles in one of two ways: a
+// javac process per source, or a request to the warm compiler.
+
+#include "ErrorLine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class CCompileJob;
+
+enum class JavaTool { Compiler, Interpreter, AppletViewer };
+
+// A program of the development kit with its arguments, and the folder it runs in.
+struct JavaCommand {
+    JavaTool tool = JavaTool::Compiler;
+    QString program; // its path; empty when the program is not there
+    QStringList args;
+    QString workDir; // with its trailing '/'
+    // A line for the output pane about this command (why it may fail), or empty.
+    QString note;
+    // When not empty the command must not run, and this line says why.
+    QString refusal;
+
+    bool operator==(const JavaCommand&) const = default;
+};
+
+class CJavaToolchain
+{
+public:
+    CJavaToolchain();
+    ~CJavaToolchain();
+    CJavaToolchain(const CJavaToolchain&) = delete;
+    CJavaToolchain& operator=(const CJavaToolchain&) = delete;
+
+    static QString ToolName(JavaTool tool);
+    // The program's path, from $JAVA_HOME/bin when JAVA_HOME is set and from PATH
+    // otherwise; empty when it is not there.
+    static QString ToolPath(JavaTool tool);
+
+    // javac with the source's name in its folder, for a source in the default package
+    // (or one whose folders do not match its package); for a source in a named package,
+    // javac in its source root with the root as source path and class path and the
+    // source's path from the root.
+    static JavaCommand CompileCommand(const QString& sourcePath);
+    // java with the class name in the main class's folder, or with the qualified name
+    // from the source root for a class in a named package.
+    static JavaCommand RunCommand(const QString& mainClassPath);
+    // appletviewer with the page's name in its folder.
+    static JavaCommand AppletCommand(const QString& pagePath);
+
+    // Where the compiler puts a source's class file: beside it, under its name.
+    static QString ClassFilePath(const QString& sourcePath);
+    // A compiler message "name:line: text".
+    static std::optional<ErrorLine> ParseMessage(QStringView line);
+
+    // The output pane's text for a program that is not there or cannot be started:
+    // string 104, then where the program was looked for and how to get it.
+    static QString MissingToolMessage(JavaTool tool);
+
+    // Starts the compile of command with its output and errors written to nOutputFd.
+    // Null when the compiler cannot be started (pError gets the errno value).
+    std::unique_ptr<CCompileJob> StartCompile(const JavaCommand& command, int nOutputFd,
+                                              int* pError = nullptr);
+};
+
+// A file name as the one argument of a program: one that begins with '-' or '@' would
+// be read as an option or an argument file, so it is given as "./name".
+QString FileArgument(const QString& name);
+
+// The class path for a source root: the root, then $CLASSPATH when it is set.
+QString RootClassPath();

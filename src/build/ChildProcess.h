@@ -1,0 +1,34 @@
+#pragma once
+
+// Starting a program of the development kit as a child that never outlives Vesk: it
+// runs in a process group of its own (so that ending the group ends whatever it
+// started) and gets SIGKILL when Vesk ends, however Vesk ends. No shell sees its
+// arguments.
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+struct ChildSpec {
+    QString program; // a path, or a name looked up on PATH
+    QStringList args;
+    QString workDir; // empty: this process's working directory
+    int nStdin = -1; // -1: /dev/null
+    int nStdout = -1;
+    int nStderr = -1;
+    // Names of environment variables the child does not get.
+    QStringList removeFromEnvironment;
+};
+
+// The child's process id, or -1 with *pError set to the errno value of what failed
+// (the program not found, the folder not there, ...). The parent-death signal is tied
+// to the thread that starts the child: start children from a thread that lives as long
+// as they may (the user-interface thread, or the thread that waits for the child).
+pid_t StartChild(const ChildSpec& spec, int* pError);
+
+// How a child ended.
+struct ChildExit {
+    bool bSignalled = false; // ended by a signal rather than by exiting
+    int nCode = 0;           // the exit status, or the signal's number
+};

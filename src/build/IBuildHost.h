@@ -1,0 +1,45 @@
+#pragma once
+
+// The main window as the build sees it: the output pane, the status bar, the editors
+// and the project's list. The build reaches nothing else of the window, so tests can
+// drive it with a host that records what it was asked.
+
+#include <QString>
+#include <QStringList>
+
+class CDravoltView;
+class CProject;
+class QObject;
+
+class IBuildHost
+{
+public:
+    virtual ~IBuildHost() = default;
+
+    // The output pane.
+    virtual void AppendOutput(const QString& text) = 0;
+    // The compiler's messages, with the folder its compile ran in: error navigation looks
+    // the files they name up there.
+    virtual void AppendCompilerOutput(const QString& text, const QString& workDir) = 0;
+    virtual void ShowOutput() = 0;
+    virtual void ClearOutput() = 0;
+
+    // The status bar's message pane during a build; an empty text sets it back.
+    virtual void SetBuildStatus(const QString& text) = 0;
+
+    // The full paths of the open editors' files, in the registry's order.
+    virtual QStringList EditorPaths() = 0;
+    // The editor of the file at path, opened when it is not open; null when the file
+    // cannot be opened.
+    virtual CDravoltView* OpenEditor(const QString& path) = 0;
+    // Saves every modified editor; false when a save was refused or failed.
+    virtual bool SaveModifiedEditors() = 0;
+
+    // The project object (open or not), or null.
+    virtual CProject* Project() = 0;
+
+    // The window that the build's messages are posted to.
+    virtual QObject* NotifyWindow() = 0;
+    // The sound at the end of a build.
+    virtual void Beep() = 0;
+};

@@ -1,0 +1,69 @@
+#include "RecordingHost.h"
+
+#include "TestSupport.h"
+#include "app/CMainFrame.h"
+#include "build/BuildState.h"
+#include "build/CBuildEngine.h"
+
+#include "framework/PostedMessage.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+RecordingHost::RecordingHost() = default;
+RecordingHost::~RecordingHost() = default;
+
+bool RecordingHost::WaitForBuildEnd(int nTimeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (g_buildState.m_bBuilding) {
+        if (timer.elapsed() > nTimeoutMs)
+            return false;
+        ProcessEvents();
+        QThread::msleep(2);
+    }
+    ProcessEvents();
+    return true;
+}
+
+void RecordingHost::AppendOutput(const QString& text)
+{
+    pane += text;
+}
+
+void RecordingHost::AppendCompilerOutput(const QString& text, const QString& workDir)
+{
+    pane += text;
+    compilerOutput.append({text, workDir});
+}
+
+void RecordingHost::ClearOutput()
+{
+    pane.clear();
+}
+
+void RecordingHost::SetBuildStatus(const QString& text)
+{
+    statuses << text;
+}
+
+CDravoltView* RecordingHost::OpenEditor(const QString& path)
+{
+    opened << path;
+    return nullptr;
+}
+
+bool RecordingHost::event(QEvent* event)
+{
+    if (event->type() != CMessageEvent::EventType())
+        return QObject::event(event);
+    const auto* pMessage = static_cast<CMessageEvent*>(event);
+    if (pMessage->m_message == WM_BUILD_FINISHED && pEngine)
+        pEngine->OnBuildFinished(pMessage->m_wParam, pMessage->m_lParam);
+    else if (pMessage->m_message == WM_BUILD_NEXT && pEngine)
+        pEngine->OnBuildNext(pMessage->m_wParam, pMessage->m_lParam);
+    else if (pMessage->m_message == WM_CLOSE)
+        ++nClosePosted;
+    return true;
+}

@@ -1,0 +1,223 @@
+// The build driven through a recording host: what a compiler that fails without a word
+// shows, Rebuild All's progress in the status bar, the folder kept with the compiler's
+// messages, and compilers that never outlive Vesk.
+
+#include "BuildTools.h"
+#include "RecordingHost.h"
+#include "TestSupport.h"
+#include "build/BuildState.h"
+#include "build/CBuildEngine.h"
+#include "build/CCompileJob.h"
+#include "build/ChildProcess.h"
+#include "resources/ResourceTables.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// A compiler that puts a class file beside the source, as javac does.
+const QByteArray kQuickCompiler = "touch \"${1%.java}.class\"\n";
+
+// Gone, or ended and only waiting for a parent that does not reap it.
+bool ProcessGone(qint64 pid)
+{
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && stat.mid(close + 2, 1) == "Z";
+}
+
+// Run as a program of its own (the test starts itself with VESK_TEST_PARENT set): starts
+// the compiler named in VESK_TEST_COMPILER as the build starts one, writes its process id
+// to VESK_TEST_PARENT's file, and waits to be killed.
+int RunAsParentOfACompiler()
+{
+    ChildSpec spec;
+    spec.program = qEnvironmentVariable("VESK_TEST_COMPILER");
+    int nError = 0;
+    const pid_t pid = StartChild(spec, &nError);
+    if (pid < 0)
+        return 1;
+    WriteFile(qEnvironmentVariable("VESK_TEST_PARENT"), QByteArray::number(pid));
+    for (;;)
+        ::pause();
+}
+} // namespace
+
+class TestBuildEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void compilerThatFailsSilently_data();
+    void compilerThatFailsSilently();
+    void progressInTheStatusBar();
+    void messagesKeepTheirFolder();
+    void compilerNeverOutlivesVesk();
+
+private:
+    QString Source(const QString& relative, const QByteArray& text = "class X {}\n");
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecordingHost> m_host;
+    std::unique_ptr<CBuildEngine> m_engine;
+};
+
+void TestBuildEngine::initTestCase()
+{
+    RegisterResourceStrings();
+}
+
+void TestBuildEngine::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_host = std::make_unique<RecordingHost>();
+    m_engine = std::make_unique<CBuildEngine>(*m_host);
+    m_host->pEngine = m_engine.get();
+}
+
+void TestBuildEngine::cleanup()
+{
+    if (g_buildState.m_bBuilding) {
+        m_engine->Stop();
+        m_host->WaitForBuildEnd();
+    }
+    m_engine.reset();
+    m_host.reset();
+    m_dir.reset();
+}
+
+QString TestBuildEngine::Source(const QString& relative, const QByteArray& text)
+{
+    return WriteFile(m_dir->filePath(relative), text);
+}
+
+void TestBuildEngine::compilerThatFailsSilently_data()
+{
+    QTest::addColumn<QByteArray>("compiler");
+    QTest::addColumn<QString>("shown"); // after "File Compiled...\n"
+    QTest::newRow("fails without a word")
+        << QByteArray("exit 3\n") << "The compiler failed with exit status 3 and wrote no message.";
+    QTest::newRow("killed by a signal")
+        << QByteArray("kill -SEGV $$\n")
+        << "The compiler was ended by signal 11 and wrote no message.";
+    QTest::newRow("succeeds without a word") << QByteArray("exit 0\n") << "No Errors...";
+    QTest::newRow("fails with its messages")
+        << QByteArray("echo 'A.java:1: error: x'\nexit 1\n")
+        << "\n--------------------------- Errors ---------------------------\n"
+           "A.java:1: error: x\n\n\n" +
+               QString(77, u'-') +
+               "\nDouble click on the line with file name\nand error number to locate the "
+               "error.";
+}
+
+void TestBuildEngine::compilerThatFailsSilently()
+{
+    QFETCH(QByteArray, compiler);
+    QFETCH(QString, shown);
+    FakeTools tools;
+    tools.Add(QStringLiteral("javac"), compiler);
+    const QString path = Source(QStringLiteral("A.java"));
+    QVERIFY(m_engine->Compile(path));
+    QVERIFY(m_host->WaitForBuildEnd());
+    QCOMPARE(m_host->pane, QStringLiteral("Wait, Compiling file ") + path +
+                               QStringLiteral("...\nFile Compiled...\n") + shown);
+    QCOMPARE(m_host->nBeeps, 1);
+}
+
+void TestBuildEngine::progressInTheStatusBar()
+{
+    FakeTools tools;
+    tools.Add(QStringLiteral("javac"), kQuickCompiler);
+    CStringList& list = m_host->project.m_fileList;
+    m_host->project.m_bOpen = TRUE;
+    const QString a = Source(QStringLiteral("p/A.java"));
+    const QString b = Source(QStringLiteral("p/B.java"));
+    const QString c = Source(QStringLiteral("p/C.java"));
+    const QString upToDate = Source(QStringLiteral("p/D.java"));
+    Source(QStringLiteral("p/D.class"));
+    for (const QString& path : {a, Source(QStringLiteral("p/page.html")), b, upToDate, c})
+        list.AddTail(path);
+    m_host->project.m_strMainClass = QStringLiteral("B.java");
+
+    m_engine->RebuildAll(POSITION());
+    QVERIFY(m_host->WaitForBuildEnd());
+    QCOMPARE(m_host->statuses, (QStringList{"Compiling 1 of 3: B.java", "Compiling 2 of 3: A.java",
+                                            "Compiling 3 of 3: C.java", QString()}));
+    // The pane's texts are those of a Rebuild All without the status bar.
+    const QString separator = QStringLiteral("\n\n--------------------------------------------\n");
+    const QString clean = QStringLiteral("...\nFile Compiled...\nNo Errors...");
+    QCOMPARE(m_host->pane, QStringLiteral("Searching for modified files...\nWait, Compiling file "
+                                          "B.java") +
+                               clean + separator + QStringLiteral("Wait, Compiling file ") + a +
+                               clean + separator + QStringLiteral("Wait, Compiling file ") + c +
+                               clean);
+    QCOMPARE(m_host->nBeeps, 1);
+
+    // A main class that does not compile is compiled again at its entry: one more file
+    // than counted.
+    tools.Add(QStringLiteral("javac"), "case \"$1\" in B.java) exit 1;; esac\n" + kQuickCompiler);
+    QFile::remove(m_dir->filePath(QStringLiteral("p/B.class")));
+    m_host->statuses.clear();
+    m_engine->RebuildAll(POSITION());
+    QVERIFY(m_host->WaitForBuildEnd());
+    QCOMPARE(m_host->statuses,
+             (QStringList{"Compiling 1 of 1: B.java", "Compiling 2 of 2: B.java", QString()}));
+}
+
+void TestBuildEngine::messagesKeepTheirFolder()
+{
+    FakeTools tools;
+    tools.Add(QStringLiteral("javac"), "echo \"$5:1: error: x\"\n");
+    const QString main = Source(QStringLiteral("proj/src/com/acme/Main.java"), "package com.acme;");
+    QVERIFY(m_engine->Compile(main));
+    QVERIFY(m_host->WaitForBuildEnd());
+    QCOMPARE(m_host->compilerOutput.size(), 1);
+    QCOMPARE(m_host->compilerOutput[0].first, QStringLiteral("com/acme/Main.java:1: error: x\n"));
+    QCOMPARE(m_host->compilerOutput[0].second, m_dir->filePath(QStringLiteral("proj/src/")));
+}
+
+void TestBuildEngine::compilerNeverOutlivesVesk()
+{
+    // A Vesk that is killed: its compiler goes with it.
+    FakeTools tools;
+    const QString compiler = tools.Add(QStringLiteral("javac"), "exec sleep 600\n");
+    const QString pidFile = m_dir->filePath(QStringLiteral("compiler.pid"));
+    const ScopedEnv parent("VESK_TEST_PARENT", QFile::encodeName(pidFile));
+    const ScopedEnv program("VESK_TEST_COMPILER", QFile::encodeName(compiler));
+    ChildSpec spec;
+    spec.program = QCoreApplication::applicationFilePath();
+    int nError = 0;
+    const pid_t vesk = StartChild(spec, &nError);
+    QVERIFY(vesk > 0);
+    QTRY_VERIFY(!ReadFile(pidFile).isEmpty());
+    const qint64 pid = ReadFile(pidFile).toLongLong();
+    QVERIFY(pid > 0);
+    QVERIFY(!ProcessGone(pid));
+    QCOMPARE(::kill(vesk, SIGKILL), 0);
+    int status = 0;
+    QCOMPARE(::waitpid(vesk, &status, 0), vesk);
+    QTRY_VERIFY(ProcessGone(pid));
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsSet("VESK_TEST_PARENT"))
+        return RunAsParentOfACompiler();
+    QApplication app(argc, argv);
+    TestBuildEngine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_buildengine.moc"
