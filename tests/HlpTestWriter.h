@@ -370,41 +370,115 @@ inline QByteArray Container(const std::map<QByteArray, QByteArray>& files)
 
 // A part of a paragraph: text, or a command between texts.
 struct Run {
-    enum Kind { Text, LineBreak, Tab, Jump, Popup, HotspotEnd, Macro, Picture } kind = Text;
-    QByteArray text; // Text: the text; Jump, Popup: the context name; Macro: the macro
+    enum Kind { Text, LineBreak, Tab, Jump, Popup, HotspotEnd, Macro, Picture, Font, Layout };
+    Kind kind = Text;
+    QByteArray text;       // Text: the text; Jump, Popup: the context name; Macro: the macro
+    int value = 0;         // Font: its number; Picture: the |bm number; Layout: the left indent
+    std::vector<int> tabs; // Layout: tab stops (half points; | 0x4000 and type << 16 typed)
 };
+
+inline Run MakeRun(Run::Kind kind, const QByteArray& text = {}, int value = 0)
+{
+    Run run;
+    run.kind = kind;
+    run.text = text;
+    run.value = value;
+    return run;
+}
 
 inline Run Text(const QByteArray& text)
 {
-    return {Run::Text, text};
+    return MakeRun(Run::Text, text);
 }
 inline Run Jump(const QByteArray& context)
 {
-    return {Run::Jump, context};
+    return MakeRun(Run::Jump, context);
 }
 inline Run Popup(const QByteArray& context)
 {
-    return {Run::Popup, context};
+    return MakeRun(Run::Popup, context);
 }
 inline Run HotspotEnd()
 {
-    return {Run::HotspotEnd, {}};
+    return MakeRun(Run::HotspotEnd);
 }
 inline Run LineBreak()
 {
-    return {Run::LineBreak, {}};
+    return MakeRun(Run::LineBreak);
 }
 inline Run Tab()
 {
-    return {Run::Tab, {}};
+    return MakeRun(Run::Tab);
 }
 inline Run Macro(const QByteArray& macro)
 {
-    return {Run::Macro, macro};
+    return MakeRun(Run::Macro, macro);
 }
-inline Run Picture()
+// A picture of the file, |bm<number>.
+inline Run Picture(int number = 0)
 {
-    return {Run::Picture, {}};
+    return MakeRun(Run::Picture, {}, number);
+}
+inline Run Font(int number)
+{
+    return MakeRun(Run::Font, {}, number);
+}
+// The paragraph's left indent and tab stops (first in a paragraph).
+inline Run Layout(int leftIndent, std::vector<int> tabs = {})
+{
+    Run run = MakeRun(Run::Layout, {}, leftIndent);
+    run.tabs = std::move(tabs);
+    return run;
+}
+inline int RightTab(int position)
+{
+    return position | (1 << 16);
+}
+inline int CentreTab(int position)
+{
+    return position | (2 << 16);
+}
+
+// A font descriptor of |FONT as help compilers 3.1 and 4.0 write it.
+struct FontSpec {
+    QByteArray face;
+    int halfPoints = 20;
+    int family = 3;     // 1 modern, 2 roman, 3 swiss, 4 script, 5 decorative
+    int attributes = 0; // 1 bold, 2 italic, 4 underline, 8 strike out, 0x20 small caps
+    quint32 colour = 0; // 0xRRGGBB
+};
+
+inline QByteArray FontFile(const std::vector<FontSpec>& fonts)
+{
+    constexpr int kFaceSize = 20;
+    QList<QByteArray> faces;
+    for (const FontSpec& font : fonts) {
+        if (!faces.contains(font.face))
+            faces.append(font.face);
+    }
+    QByteArray file;
+    auto put16 = [&file](int v) {
+        file.append(char(v & 0xFF));
+        file.append(char((v >> 8) & 0xFF));
+    };
+    put16(int(faces.size()));
+    put16(int(fonts.size()));
+    put16(8);
+    put16(8 + kFaceSize * int(faces.size()));
+    for (const QByteArray& face : faces)
+        file.append(face.left(kFaceSize - 1) +
+                    QByteArray(kFaceSize - face.left(kFaceSize - 1).size(), '\0'));
+    for (const FontSpec& font : fonts) {
+        file.append(char(font.attributes));
+        file.append(char(font.halfPoints));
+        file.append(char(font.family));
+        put16(int(faces.indexOf(font.face)));
+        file.append(char((font.colour >> 16) & 0xFF));
+        file.append(char((font.colour >> 8) & 0xFF));
+        file.append(char(font.colour & 0xFF));
+        file.append(QByteArray(3, '\0'));
+    }
+    return file;
 }
 
 struct Topic {
@@ -425,6 +499,8 @@ struct Options {
     bool hallImageLz77 = true;
     int treePageSize = 2048;
     QByteArray title = "Test Help";
+    std::vector<FontSpec> fonts;        // |FONT, when there are any
+    std::map<int, QByteArray> pictures; // |bm<n>
 };
 
 inline void PutCUShort(QByteArray& b, int v)
@@ -436,6 +512,22 @@ inline void PutCUShort(QByteArray& b, int v)
     }
 }
 
+inline void PutCSShort(QByteArray& b, int v)
+{
+    if (v + 0x40 >= 0 && v + 0x40 <= 0x7F)
+        b.append(char((v + 0x40) * 2));
+    else
+        Put16(b, (v + 0x4000) * 2 + 1);
+}
+
+inline void PutCULong(QByteArray& b, qint64 v)
+{
+    if (v < 0x8000)
+        Put16(b, int(v * 2));
+    else
+        Put32(b, v * 2 + 1);
+}
+
 inline void PutCSLong(QByteArray& b, qint64 v)
 {
     const qint64 u = v + 0x4000;
@@ -443,6 +535,108 @@ inline void PutCSLong(QByteArray& b, qint64 v)
         Put16(b, int(u * 2));
     else
         Put32(b, (v + 0x4000000) * 2 + 1);
+}
+
+// A bitmap of the file's picture format: one picture, stored or packed as asked, with its
+// hotspots (jumps 0xE3, popups 0xE2) to context names.
+struct PictureHotspot {
+    int x = 0, y = 0, width = 0, height = 0;
+    int id = 0xE3;
+    QByteArray context;
+};
+
+struct Bitmap {
+    int type = 6;    // 5 device dependent, 6 device independent
+    int packing = 0; // 0 stored, 1 run-length, 2 LZ77, 3 LZ77 of the run-length packing
+    int bits = 4;
+    int width = 0;
+    int height = 0;
+    std::vector<quint32> palette; // 0xRRGGBB, device independent only
+    QByteArray rows;              // as the bitmap keeps them (bottom row first there)
+    std::vector<PictureHotspot> hotspots;
+};
+
+inline QByteArray RunLength(const QByteArray& in)
+{
+    QByteArray out;
+    qsizetype i = 0;
+    while (i < in.size()) {
+        qsizetype run = 1;
+        while (i + run < in.size() && run < 127 && in[i + run] == in[i])
+            ++run;
+        if (run >= 3) {
+            out.append(char(run));
+            out.append(in[i]);
+            i += run;
+            continue;
+        }
+        qsizetype literal = 0;
+        while (i + literal < in.size() && literal < 127 &&
+               !(i + literal + 2 < in.size() && in[i + literal] == in[i + literal + 1] &&
+                 in[i + literal] == in[i + literal + 2]))
+            ++literal;
+        out.append(char(0x80 | literal));
+        out.append(in.mid(i, literal));
+        i += literal;
+    }
+    return out;
+}
+
+inline QByteArray Shg(const Bitmap& b)
+{
+    QByteArray bits = b.rows;
+    if (b.packing == 1)
+        bits = RunLength(bits);
+    else if (b.packing == 2)
+        bits = CompressLz77(bits);
+    else if (b.packing == 3)
+        bits = CompressLz77(RunLength(bits));
+    QByteArray hotspots;
+    if (!b.hotspots.empty()) {
+        hotspots.append(char(1));
+        Put16(hotspots, int(b.hotspots.size()));
+        Put32(hotspots, 0);
+        for (const PictureHotspot& h : b.hotspots) {
+            hotspots.append(char(h.id));
+            hotspots.append(char((h.id & 0x04) ? 4 : 0));
+            hotspots.append('\0');
+            Put16(hotspots, h.x);
+            Put16(hotspots, h.y);
+            Put16(hotspots, h.width);
+            Put16(hotspots, h.height);
+            Put32(hotspots, HlpCodec::ContextHash(h.context));
+        }
+        for (const PictureHotspot& h : b.hotspots)
+            hotspots.append("spot\0" + h.context + '\0');
+    }
+    QByteArray header;
+    header.append(char(b.type));
+    header.append(char(b.packing));
+    PutCULong(header, 96);
+    PutCULong(header, 96);
+    PutCUShort(header, 1);
+    PutCUShort(header, b.bits);
+    PutCULong(header, b.width);
+    PutCULong(header, b.height);
+    PutCULong(header, qint64(b.palette.size()));
+    PutCULong(header, 0);
+    PutCULong(header, bits.size());
+    PutCULong(header, hotspots.size());
+    QByteArray palette;
+    for (const quint32 c : b.palette) {
+        palette.append(char(c & 0xFF));
+        palette.append(char((c >> 8) & 0xFF));
+        palette.append(char((c >> 16) & 0xFF));
+        palette.append('\0');
+    }
+    const qint64 bitsAt = header.size() + 8 + palette.size();
+    Put32(header, bitsAt);
+    Put32(header, hotspots.isEmpty() ? 0 : bitsAt + bits.size());
+    QByteArray file;
+    Put16(file, 0x506C);
+    Put16(file, 1);
+    Put32(file, 8);
+    return file + header + palette + bits + hotspots;
 }
 
 struct Link {
@@ -496,8 +690,36 @@ inline Link TextRecord(const std::vector<Run>& runs, int topic)
             PutCSLong(commands, 4);
             PutCUShort(commands, 0);
             Put16(commands, 0);
-            Put16(commands, 0);
+            Put16(commands, run.value);
             break;
+        case Run::Font:
+            strings.append('\0');
+            commands.append(char(0x80));
+            Put16(commands, run.value);
+            break;
+        case Run::Layout:
+            break;
+        }
+    }
+    // The paragraph's attributes: a left indent, tab stops.
+    int attributes = 0;
+    QByteArray values;
+    for (const Run& run : runs) {
+        if (run.kind != Run::Layout)
+            continue;
+        if (run.value != 0) {
+            attributes |= 0x0010;
+            PutCSShort(values, run.value);
+        }
+        if (!run.tabs.empty()) {
+            attributes |= 0x0200;
+            PutCSShort(values, int(run.tabs.size()));
+            for (const int tab : run.tabs) {
+                const int type = tab >> 16;
+                PutCUShort(values, (tab & 0x3FFF) | (type ? 0x4000 : 0));
+                if (type)
+                    PutCUShort(values, type);
+            }
         }
     }
     strings.append('\0');
@@ -509,7 +731,8 @@ inline Link TextRecord(const std::vector<Run>& runs, int topic)
     paragraph.append('\0');
     paragraph.append(char(0x80));
     Put16(paragraph, 0);
-    Put16(paragraph, 0); // no paragraph attributes
+    Put16(paragraph, attributes);
+    paragraph.append(values);
     paragraph.append(commands);
     QByteArray data1;
     PutCSLong(data1, paragraph.size());
@@ -525,8 +748,8 @@ inline Link TableRecord(const std::vector<std::vector<QByteArray>>& rows, int to
     body.append(char(columns));
     body.append(char(1)); // fixed widths
     for (int c = 0; c < columns; ++c) {
-        Put16(body, 100);
-        Put16(body, 1000);
+        Put16(body, 10);  // the gap before the column, in half points
+        Put16(body, 300); // its width: a little over two inches
     }
     QByteArray strings;
     for (const auto& row : rows) {
@@ -692,6 +915,10 @@ inline QByteArray HelpFile(const std::vector<Topic>& topics, const Options& o)
     system.append(o.title + '\0');
     files["|SYSTEM"] = system;
     files["|TOPIC"] = topicFile;
+    if (!o.fonts.empty())
+        files["|FONT"] = FontFile(o.fonts);
+    for (const auto& [number, picture] : o.pictures)
+        files["|bm" + QByteArray::number(number)] = picture;
     if (o.phrases == Phrases::Classic) {
         files["|Phrases"] = ClassicPhrasesFile(o.phraseList, true);
     } else if (o.phrases == Phrases::Hall) {

@@ -6,6 +6,7 @@
 #include "help/CHlpFile.h"
 #include "help/CHlpFileSystem.h"
 #include "help/CHlpPhrases.h"
+#include "help/CHlpPicture.h"
 #include "help/CHlpTopicFile.h"
 #include "help/CJavadocIndex.h"
 #include "help/CJavadocSource.h"
@@ -168,6 +169,9 @@ private slots:
     void damagedStructures();
     void damageSaidOnThePage();
     void untitledTopics();
+    void pictures_data();
+    void pictures();
+    void fontsAndLayout();
 
     void searchIndex_data();
     void searchIndex();
@@ -791,6 +795,166 @@ void TestHelpFiles::untitledTopics()
         help->TopicTitles(),
         QStringList({QStringLiteral("First words here,"), QStringLiteral("(untitled)"),
                      QStringLiteral("Titled"), QString(79, QLatin1Char('x')) + QChar(0x2026)}));
+}
+
+void TestHelpFiles::pictures_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<quint32>>("pixels"); // 0xRRGGBB, the top row first
+    QTest::addColumn<bool>("damaged");
+    const quint32 red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;
+    const quint32 black = 0;
+
+    // Four bits a pixel; the bottom row comes first, each row padded to four bytes.
+    W::Bitmap four;
+    four.bits = 4;
+    four.width = 3;
+    four.height = 2;
+    four.palette = {red, green, blue, white};
+    four.rows = QByteArray("\x30\x10\0\0\x01\x20\0\0", 8);
+    const QList<quint32> fourPixels = {red, green, blue, white, red, green};
+    for (const int packing : {0, 1, 2, 3}) {
+        four.packing = packing;
+        QTest::addRow("4 bits, packing %d", packing) << W::Shg(four) << 3 << fourPixels << false;
+    }
+    W::Bitmap full;
+    full.bits = 24;
+    full.width = 2;
+    full.height = 1;
+    full.rows = QByteArray("\0\0\xFF\xFF\0\0\0\0", 8);
+    QTest::newRow("24 bits") << W::Shg(full) << 2 << QList<quint32>{red, blue} << false;
+    W::Bitmap eight;
+    eight.bits = 8;
+    eight.width = 4;
+    eight.height = 1;
+    eight.packing = 2;
+    eight.palette = {red, green, blue};
+    eight.rows = QByteArray("\x02\x01\x00\x02", 4);
+    QTest::newRow("8 bits, fewer colours")
+        << W::Shg(eight) << 4 << QList<quint32>{blue, green, red, blue} << false;
+    // Device dependent: black and white, the top row first, rows padded to two bytes.
+    W::Bitmap mono;
+    mono.type = 5;
+    mono.bits = 1;
+    mono.width = 10;
+    mono.height = 2;
+    mono.rows = QByteArray("\xA0\x00\x7F\xC0", 4);
+    QList<quint32> monoPixels;
+    for (const char* row : {"1010000000", "0111111111"})
+        for (const char* bit = row; *bit; ++bit)
+            monoPixels.append(*bit == '1' ? white : black);
+    QTest::newRow("device dependent, 1 bit") << W::Shg(mono) << 10 << monoPixels << false;
+    // Bits missing at the end: the rest is white, and said.
+    W::Bitmap cut = four;
+    cut.packing = 0;
+    cut.rows = cut.rows.left(4);
+    QTest::newRow("bits cut short")
+        << W::Shg(cut) << 3 << QList<quint32>{white, white, white, white, red, green} << true;
+    W::Bitmap odd = four;
+    odd.bits = 3;
+    QTest::newRow("no such bit count") << W::Shg(odd) << 0 << QList<quint32>{} << true;
+    W::Bitmap huge = four;
+    huge.width = 100000;
+    huge.height = 100000;
+    QTest::newRow("too large") << W::Shg(huge) << 0 << QList<quint32>{} << true;
+    QTest::newRow("no picture") << QByteArray("\x6C\x50\x01\x00\xFF\xFF", 6) << 0
+                                << QList<quint32>{} << true;
+}
+
+void TestHelpFiles::pictures()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(int, width);
+    QFETCH(QList<quint32>, pixels);
+    QFETCH(bool, damaged);
+    bool wasDamaged = !damaged;
+    const HlpPicture decoded = CHlpPicture::Decode(picture, &wasDamaged);
+    QCOMPARE(decoded.width, width);
+    QList<quint32> got;
+    for (const quint32 pixel : decoded.pixels)
+        got.append(pixel & 0xFFFFFF);
+    QCOMPARE(got, pixels);
+    QCOMPARE(wasDamaged, damaged);
+    // Every cut of the picture is read without harm.
+    for (qsizetype n = 0; n < picture.size(); ++n)
+        CHlpPicture::Decode(picture.left(n));
+}
+
+void TestHelpFiles::fontsAndLayout()
+{
+    W::Options options;
+    options.fonts = {{"Arial", 20, 3, 0, 0},
+                     {"Arial", 28, 3, 1, 0x800000},
+                     {"Courier New", 18, 1, 0, 0},
+                     {"Wingdings", 20, 5, 0, 0},
+                     {"Symbol", 20, 2, 0, 0}};
+    W::Bitmap picture;
+    picture.bits = 4;
+    picture.width = 3;
+    picture.height = 2;
+    picture.palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    picture.rows = QByteArray("\x30\x10\0\0\x01\x20\0\0", 8);
+    picture.hotspots = {{0, 0, 2, 2, 0xE3, "other"}, {2, 0, 1, 2, 0xC8, "macro"}};
+    options.pictures[3] = W::Shg(picture);
+    std::vector<W::Topic> topics(2);
+    topics[0] = {"Layout",
+                 "layout",
+                 {"layout"},
+                 {{W::Font(1), W::Text("Heading")},
+                  {W::Layout(72, {144, W::RightTab(288)}), W::Font(0), W::Text("a"), W::Tab(),
+                   W::Text("b"), W::Tab(), W::Font(2), W::Text("code()")},
+                  {W::Font(3), W::Text("\x9F"), W::Font(0), W::Text(" item "), W::Font(4),
+                   W::Text("a\xB3"
+                           "b")},
+                  {W::Picture(3), W::Picture(7)}},
+                 {}};
+    topics[1] = {"Other", "other", {}, {{W::Text("Elsewhere.")}}, {}};
+    const auto help = LoadHelp(W::HelpFile(topics, options));
+    QVERIFY(help);
+    QVERIFY2(help->Problems().isEmpty(), qPrintable(help->Problems().join(QLatin1Char('\n'))));
+    QCOMPARE(help->Fonts().size(), size_t(5));
+    const HlpFont& heading = help->Fonts()[1];
+    QCOMPARE(heading.face, QStringLiteral("Arial"));
+    QCOMPARE(heading.halfPoints, 28);
+    QVERIFY(heading.bold && !heading.italic);
+    QCOMPARE(heading.colour, 0x800000u);
+    QVERIFY(help->Fonts()[2].FixedPitch());
+    QVERIFY(!help->Fonts()[0].FixedPitch());
+
+    const HlpTopicContent content = help->TopicContent(0);
+    QVERIFY(!content.damaged);
+    QStringList texts;
+    std::vector<HlpParagraphFormat> formats;
+    std::vector<int> pictures;
+    for (const HlpItem& item : content.items) {
+        if (item.kind == HlpItem::Text)
+            texts.append(QString::number(item.font) + QLatin1Char(':') + item.text);
+        else if (item.kind == HlpItem::Paragraph)
+            formats.push_back(item.format);
+        else if (item.kind == HlpItem::Picture)
+            pictures.push_back(item.value);
+    }
+    // The symbol faces' characters are what they draw: a bullet; alpha, greater-or-equal
+    // and beta.
+    QCOMPARE(texts,
+             QStringList({QStringLiteral("1:Heading"), QStringLiteral("0:a"), QStringLiteral("0:b"),
+                          QStringLiteral("2:code()"), QStringLiteral("3:\u2022"),
+                          QStringLiteral("0: item "), QStringLiteral("4:\u03B1\u2265\u03B2")}));
+    QCOMPARE(formats.size(), size_t(4));
+    QCOMPARE(formats[1].leftIndent, 72);
+    QCOMPARE(formats[1].tabs.size(), size_t(2));
+    QCOMPARE(formats[1].tabs[0].position, 144);
+    QCOMPARE(formats[1].tabs[0].type, HlpTabStop::Left);
+    QCOMPARE(formats[1].tabs[1].position, 288);
+    QCOMPARE(formats[1].tabs[1].type, HlpTabStop::Right);
+    // |bm3 is there, |bm7 is not; the jump hotspot leads to its topic, the macro to nothing.
+    QCOMPARE(pictures, std::vector<int>({0, -1}));
+    QCOMPARE(content.pictures.size(), size_t(1));
+    QCOMPARE(content.pictures[0].width, 3);
+    QCOMPARE(content.pictures[0].hotspots.size(), size_t(2));
+    QCOMPARE(content.pictures[0].hotspots[0].link, QStringLiteral("topic:1"));
+    QVERIFY(content.pictures[0].hotspots[1].link.isEmpty());
 }
 
 // ---- javadoc ------------------------------------------------------------------------------

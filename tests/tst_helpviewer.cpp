@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextTable>
 #include <QToolButton>
@@ -151,6 +152,8 @@ private slots:
     void unreadablePath();
     void changedPath();
     void javadocPage();
+    void winHelpFormatting();
+    void halibutFormatting();
     void history();
     void popupLinks();
     void geometryKept();
@@ -412,6 +415,187 @@ void TestHelpViewer::javadocPage()
     emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("https://example.invalid/doc")));
     QCOMPARE(opened.last(), QUrl(QStringLiteral("https://example.invalid/doc")));
     QCOMPARE(Viewer()->ContentsTree()->topLevelItem(0)->text(0), QStringLiteral("demo"));
+}
+
+namespace
+{
+
+// The character format of the first fragment holding text, and its block.
+QTextCharFormat FormatOf(const QTextDocument& doc, const QString& text,
+                         QTextBlock* pBlock = nullptr)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(text)) {
+                if (pBlock)
+                    *pBlock = block;
+                return it.fragment().charFormat();
+            }
+        }
+    }
+    return {};
+}
+
+QTextTable* FirstTable(const QTextDocument& doc)
+{
+    for (QTextFrame* pFrame : doc.rootFrame()->childFrames()) {
+        if (auto* pTable = qobject_cast<QTextTable*>(pFrame))
+            return pTable;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestHelpViewer::winHelpFormatting()
+{
+    W::Options options;
+    options.title = "Formats";
+    options.fonts = {{"Arial", 20, 3, 0, 0},
+                     {"Arial", 28, 3, 1, 0x000080},
+                     {"Courier New", 18, 1, 0, 0},
+                     {"Wingdings", 20, 5, 0, 0}};
+    W::Bitmap picture;
+    picture.bits = 4;
+    picture.width = 40;
+    picture.height = 20;
+    picture.packing = 1;
+    picture.palette = {0xFF0000, 0x0000FF};
+    // Left half red, right half blue; a jump on the left half.
+    const QByteArray row = QByteArray(10, '\x00') + QByteArray(10, '\x11');
+    for (int y = 0; y < picture.height; ++y)
+        picture.rows += row;
+    picture.hotspots = {{0, 0, 20, 20, 0xE3, "numbers"}};
+    options.pictures[1] = W::Shg(picture);
+    std::vector<W::Topic> topics(2);
+    topics[0] = {"Formats",
+                 "formats",
+                 {"formats"},
+                 {{W::Font(1), W::Text("A Heading")},
+                  {W::Layout(0, {144, W::RightTab(432)}), W::Font(0), W::Text("Name"), W::Tab(),
+                   W::Font(2), W::Text("0x41"), W::Tab(), W::Font(0), W::Text("end")},
+                  {W::Font(3), W::Text("\x9F"), W::Font(0), W::Text(" a bullet, "),
+                   W::Popup("numbers"), W::Text("a popup"), W::HotspotEnd()},
+                  {W::Picture(1), W::Font(0), W::Text(" the picture")}},
+                 {{"Hex", "Char"}, {"41", "A"}, {"42", "B"}}};
+    topics[1] = {"Numbers", "numbers", {}, {{W::Text("Numbers are Integer values.")}}, {}};
+    const QString path =
+        WriteFile(m_dir.filePath(QStringLiteral("formats.hlp")), W::HelpFile(topics, options));
+    QCOMPARE(WinHelp(nullptr, path, HELP_KEY, QStringLiteral("formats")), TRUE);
+    CHelpViewer* pViewer = Viewer();
+    pViewer->resize(900, 640);
+    QTextDocument& doc = *pViewer->TopicView()->document();
+
+    const QTextCharFormat heading = FormatOf(doc, QStringLiteral("A Heading"));
+    QCOMPARE(heading.fontWeight(), int(QFont::Bold));
+    QCOMPARE(heading.fontPointSize(), 14.0);
+    QCOMPARE(heading.foreground().color(), QColor(0x00, 0x00, 0x80));
+    QVERIFY(heading.fontFamilies().toStringList().contains(QStringLiteral("Arial")));
+    QTextBlock tabbed;
+    const QTextCharFormat code = FormatOf(doc, QStringLiteral("0x41"), &tabbed);
+    QVERIFY(code.fontFixedPitch());
+    QVERIFY(code.fontFamilies().toStringList().contains(QStringLiteral("monospace")));
+    QCOMPARE(code.fontWeight(), int(QFont::Normal));
+    QVERIFY(!FormatOf(doc, QStringLiteral("Name")).fontFixedPitch());
+    // Tab stops at one inch, and right-aligned at three.
+    QCOMPARE(tabbed.text(), QStringLiteral("Name\t0x41\tend"));
+    const QList<QTextOption::Tab> tabs = tabbed.blockFormat().tabPositions();
+    QCOMPARE(tabs.size(), 2);
+    QCOMPARE(tabs[0].position, 96.0);
+    QCOMPARE(tabs[0].type, QTextOption::LeftTab);
+    QCOMPARE(tabs[1].position, 288.0);
+    QCOMPARE(tabs[1].type, QTextOption::RightTab);
+    // Wingdings' bullet is a bullet.
+    QVERIFY(doc.toPlainText().contains(QStringLiteral("\u2022 a bullet")));
+    const QTextCharFormat popup = FormatOf(doc, QStringLiteral("a popup"));
+    QCOMPARE(popup.anchorHref(), QStringLiteral("popup:1"));
+    QCOMPARE(popup.underlineStyle(), QTextCharFormat::DotLine);
+
+    // The table: its rows and columns, the columns as wide as the file says.
+    QTextTable* pTable = FirstTable(doc);
+    QVERIFY(pTable);
+    QCOMPARE(pTable->rows(), 3);
+    QCOMPARE(pTable->columns(), 2);
+    QCOMPARE(pTable->cellAt(2, 1).firstCursorPosition().block().text(), QStringLiteral("B"));
+    const QList<QTextLength> widths = pTable->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths[0].type(), QTextLength::FixedLength);
+    QCOMPARE(widths[0].rawValue(), 310 * 96.0 / 144.0);
+
+    // The picture in place, its pixels as the file has them.
+    QTextBlock pictureBlock;
+    const QTextCharFormat image =
+        FormatOf(doc, QString(QChar::ObjectReplacementCharacter), &pictureBlock);
+    QVERIFY(image.isImageFormat());
+    QVERIFY(pictureBlock.text().endsWith(QLatin1String(" the picture")));
+    const QImage pixels =
+        doc.resource(QTextDocument::ImageResource, QUrl(image.toImageFormat().name()))
+            .value<QImage>();
+    QCOMPARE(pixels.size(), QSize(40, 20));
+    QCOMPARE(pixels.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    QCOMPARE(pixels.pixel(39, 19) & 0xFFFFFF, 0x0000FFu);
+
+    // A click on the picture's hotspot follows its jump; beside it, nothing happens.
+    ProcessEvents();
+    QTextCursor at(pictureBlock);
+    const QRect caret = pViewer->TopicView()->cursorRect(at);
+    QPoint onSpot;
+    QPoint offSpot;
+    for (int y = caret.top(); y <= caret.bottom(); ++y) {
+        for (int x = caret.left(); x < caret.left() + 40; ++x) {
+            const QUrl link = pViewer->TopicView()->HotspotAt(QPoint(x, y));
+            if (!link.isEmpty() && onSpot.isNull())
+                onSpot = QPoint(x, y);
+            if (link.isEmpty() && !onSpot.isNull() && x > onSpot.x() + 20 && offSpot.isNull())
+                offSpot = QPoint(x, y);
+        }
+    }
+    QVERIFY(!onSpot.isNull());
+    QVERIFY(!offSpot.isNull());
+    QTest::mouseClick(pViewer->TopicView()->viewport(), Qt::LeftButton, {}, offSpot);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Formats"));
+    QTest::mouseClick(pViewer->TopicView()->viewport(), Qt::LeftButton, {}, onSpot);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Numbers"));
+
+    if (const QByteArray shot = qgetenv("VESK_WINHELP_SCREENSHOT"); !shot.isEmpty()) {
+        pViewer->Back();
+        pViewer->resize(980, 620);
+        ProcessEvents();
+        pViewer->grab().save(QFile::decodeName(shot));
+    }
+}
+
+void TestHelpViewer::halibutFormatting()
+{
+    const QString halibut = QStandardPaths::findExecutable(QStringLiteral("halibut"));
+    if (halibut.isEmpty())
+        QSKIP("halibut is not installed (Debian package halibut); it writes the .hlp fixtures");
+    const QString source = WriteFile(m_dir.filePath(QStringLiteral("real.but")), R"(\title Real Help
+
+\C{printing} Printing
+
+Use \c{System.out.println} to print a \e{whole} line.
+
+\c println(String s)
+)");
+    QProcess run;
+    run.setWorkingDirectory(m_dir.path());
+    run.start(halibut, {QStringLiteral("--winhelp=real.hlp"), source});
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 0);
+    WinHelp(nullptr, m_dir.filePath(QStringLiteral("real.hlp")), HELP_FINDER, QString());
+    CHelpViewer* pViewer = Viewer();
+    pViewer->ShowTopic(1);
+    const QTextDocument& doc = *pViewer->TopicView()->document();
+    QVERIFY2(doc.toPlainText().contains(QLatin1String("System.out.println")),
+             qPrintable(doc.toPlainText()));
+    // A help compiler's fonts: the heading in bold, code in a fixed face, emphasis.
+    QCOMPARE(FormatOf(doc, QStringLiteral("Printing")).fontWeight(), int(QFont::Bold));
+    QVERIFY(FormatOf(doc, QStringLiteral("System.out.println")).fontFixedPitch());
+    QVERIFY(!FormatOf(doc, QStringLiteral("to print a")).fontFixedPitch());
+    QVERIFY(FormatOf(doc, QStringLiteral("println(String s)")).fontFixedPitch());
+    const QTextCharFormat whole = FormatOf(doc, QStringLiteral("whole"));
+    QVERIFY(whole.fontItalic() || whole.fontUnderline() || whole.fontWeight() > QFont::Normal);
 }
 
 void TestHelpViewer::history()
