@@ -36,6 +36,7 @@ enum : UINT {
     IDS_PROJECT_NO_MEMORY = 440,
     IDS_PROJECT_PART_CLOSE = 441,
     IDS_PROJECT_PART_SAVE = 442,
+    IDS_SAVE_AS_EMPTY_LEFT = 443,
 
     // a source file changed, replaced or deleted on disk by another program
     IDS_FILE_CHANGED_RELOAD = 700,

@@ -21,6 +21,8 @@ const StringTableEntry kStrings[] = {
                             "project; it is shown without its files."},
     {IDS_PROJECT_PART_CLOSE, "Save changes to %1?\nThe file could be read only in part: saving "
                              "writes the %2 entries that were read and drops the rest of it."},
+    {IDS_SAVE_AS_EMPTY_LEFT, "The empty file %1, made for the save, could not be removed "
+                             "again.\n%2"},
     {IDS_PROJECT_PART_SAVE, "The project file %1 could be read only in part.\nSaving it writes "
                             "the %2 entries that were read and drops the rest of it.\n"
                             "Save it anyway?"},
@@ -82,6 +84,8 @@ const StringTableEntry kStrings[] = {
     {AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
     {AFX_IDP_FAILED_IO_ERROR_READ, "Not enough memory to read the file."},
     {AFX_IDP_FAILED_IO_ERROR_WRITE, "Not enough memory to write the file."},
+    {AFX_IDP_FAILED_TO_SAVE_PART, "Cannot save the file %1.\n%2\nThe file may now hold only part "
+                                  "of the new text; the editor still has all of it."},
     {AFX_IDP_PROFILE_UNREADABLE, "The settings cannot be read from %1.\n%2\nVesk starts with "
                                  "its default settings, and changes to them are not kept."},
 

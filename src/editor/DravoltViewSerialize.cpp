@@ -13,6 +13,8 @@
 #include "framework/CDocument.h"
 #include "framework/CPrompts.h"
 #include "framework/CWinApp.h"
+#include "framework/FileCheck.h"
+#include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
 
@@ -20,10 +22,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <new>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -250,16 +255,38 @@ void CDravoltView::OnFileSaveAs()
     SetUnixFormatOfAllViews(dialog.m_bUnixFormat);
 
     const QString newPath = dialog.GetPathName();
-    if (!QFileInfo::exists(newPath)) {
-        QFile file(newPath);
-        if (!file.open(QIODevice::WriteOnly)) {
+    // The file is made first, so that a name that cannot be had is told at once.
+    FileStatus made;
+    if (!StatFile(newPath).Exists()) {
+        const int fd = ::open(EncodeFileName(newPath).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
             AfxMessageBox(IDS_FILE_CREATE_ERROR, MB_OK | MB_ICONINFORMATION);
             return;
         }
-        file.close();
+        ::close(fd);
+        made = StatFile(newPath);
     }
-    pDoc->SetPathName(newPath, TRUE);
-    pDoc->DoFileSave();
+    const QString oldPath = pDoc->GetPathName();
+    const QString oldTitle = pDoc->GetTitle();
+    pDoc->SetPathName(newPath, FALSE);
+    if (pDoc->DoFileSave()) {
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->AddToRecentFileList(pDoc->GetPathName());
+        return;
+    }
+    // A failed Save As changes nothing: the document keeps its name, and the empty file
+    // made for it goes again (when it is still that empty file).
+    pDoc->SetPathName(oldPath, FALSE);
+    pDoc->SetTitle(oldTitle);
+    if (!made.IsRegular())
+        return;
+    const FileStatus now = StatFile(newPath);
+    const bool bSame = now.IsRegular() && now.nSize == 0 && now.nInode == made.nInode &&
+                       now.nDevice == made.nDevice;
+    if (bSame && ::unlink(EncodeFileName(newPath).constData()) != 0)
+        AfxMessageBox(AfxLoadString(IDS_SAVE_AS_EMPTY_LEFT).arg(newPath, FileErrorText(errno)),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDravoltView::OnUpdateLineEnds(CCmdUI* pCmdUI)

@@ -5,6 +5,7 @@
 #include "CFrameWnd.h"
 #include "CMDIChildWnd.h"
 #include "CPrompts.h"
+#include "CSaveFile.h"
 #include "CView.h"
 #include "CWinApp.h"
 #include "FileCheck.h"
@@ -13,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <new>
 
@@ -163,10 +163,11 @@ BOOL CDocument::OnOpenDocument(const QString& path)
 
 BOOL CDocument::OnSaveDocument(const QString& path)
 {
-    // Written beside the old file and renamed over it only when all went well.
-    QSaveFile file(path);
+    // Written into what the user named, its owner, mode and other names kept; an
+    // ordinary file is replaced atomically, so a failed save leaves it whole.
+    CSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        ReportSaveLoadError(TRUE, path, file.errorString());
+        ReportSaveLoadError(TRUE, path, file.ErrorText());
         return FALSE;
     }
     try {
@@ -176,7 +177,9 @@ BOOL CDocument::OnSaveDocument(const QString& path)
         file.cancelWriting();
         return FALSE;
     } catch (const CArchiveException&) {
-        const QString reason = file.errorString();
+        const QString reason = file.ErrorText().isEmpty()
+                                   ? AfxLoadString(AFX_IDP_FAILED_INVALID_FORMAT)
+                                   : file.ErrorText();
         file.cancelWriting();
         ReportSaveLoadError(TRUE, path, reason);
         return FALSE;
@@ -186,7 +189,11 @@ BOOL CDocument::OnSaveDocument(const QString& path)
         return FALSE;
     }
     if (!file.commit()) {
-        ReportSaveLoadError(TRUE, path, file.errorString());
+        if (file.IsFileTouched())
+            AfxMessageBox(AfxLoadString(AFX_IDP_FAILED_TO_SAVE_PART).arg(path, file.ErrorText()),
+                          MB_OK | MB_ICONEXCLAMATION);
+        else
+            ReportSaveLoadError(TRUE, path, file.ErrorText());
         return FALSE;
     }
     SetModifiedFlag(FALSE);
