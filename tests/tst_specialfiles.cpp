@@ -6,6 +6,7 @@
 #include "SpecialFiles.h"
 #include "TestSupport.h"
 
+#include "build/JavaPackage.h"
 #include "framework/CRecentFileList.h"
 #include "framework/FileCheck.h"
 #include "framework/FrameworkIds.h"
@@ -76,6 +77,8 @@ private slots:
     void profilesProject();
     void helpPath_data() { SpecialFiles::AddRows(); }
     void helpPath();
+    void packageOfAProjectEntry_data() { SpecialFiles::AddRows(); }
+    void packageOfAProjectEntry();
     void profile_data() { SpecialFiles::AddRows(); }
     void profile();
     void unreadableProfile();
@@ -233,6 +236,19 @@ void TestSpecialFiles::helpPath()
     QVERIFY(HelpViewer());
     QCOMPARE(HelpViewer()->Message(), error);
     DestroyHelpViewer();
+}
+
+void TestSpecialFiles::packageOfAProjectEntry()
+{
+    // The build reads the head of each source for its package: a project entry that is
+    // not a file has none, and is not waited on.
+    QFETCH(QString, kind);
+    HangGuard guard;
+    SpecialFiles files;
+    SPECIAL_FILE_OR_SKIP(files, kind, path);
+    QCOMPARE(ReadDeclaredPackage(path), QString());
+    const QString real = WriteFile(files.Folder() + "/Real.java", "package com.acme;\n");
+    QCOMPARE(ReadDeclaredPackage(real), QString("com.acme"));
 }
 
 void TestSpecialFiles::profile()

@@ -10,10 +10,9 @@
 #include "project/CProject.h"
 #include "resources/Resource.h"
 
+#include "framework/FileCheck.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
-
-#include <QFileInfo>
 
 namespace
 {
@@ -30,7 +29,7 @@ void RunProject(CProject* pProject, JavaCommand (*makeCommand)(const QString&),
     g_pMainFrame->ClearOutput();
     // An entry that is gone from the list or from the disk has no directory to run in.
     const QString dir = SplitPath(path).DriveDir();
-    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+    if (dir.isEmpty() || !StatFile(dir).IsFolder()) {
         g_pMainFrame->AppendOutput(AfxLoadString(IDS_JDK_ERROR));
         return;
     }

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
-#include <QFile>
+#include "framework/FileSystemName.h"
+
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -49,11 +50,11 @@ pid_t StartChild(const ChildSpec& spec, int* pError)
         return fail(ENOENT);
 
     // Everything the child needs is made before the fork.
-    const QByteArray program = QFile::encodeName(path);
-    const QByteArray dir = QFile::encodeName(spec.workDir);
-    std::vector<QByteArray> argBytes{QFile::encodeName(spec.program)};
+    const QByteArray program = EncodeFileName(path);
+    const QByteArray dir = EncodeFileName(spec.workDir);
+    std::vector<QByteArray> argBytes{EncodeFileName(spec.program)};
     for (const QString& arg : spec.args)
-        argBytes.push_back(QFile::encodeName(arg));
+        argBytes.push_back(EncodeFileName(arg));
     std::vector<char*> argv;
     for (QByteArray& arg : argBytes)
         argv.push_back(arg.data());

@@ -1,5 +1,6 @@
 #include "JavaPackage.h"
 
+#include "framework/FileCheck.h"
 #include "framework/SplitPath.h"
 
 #include <QFile>
@@ -157,8 +158,9 @@ QString DeclaredPackage(QByteArrayView text)
 
 QString ReadDeclaredPackage(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A project entry may name anything; only a regular file is opened.
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return QString();
     return DeclaredPackage(file.read(kHeadBytes));
 }

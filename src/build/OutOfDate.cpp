@@ -1,8 +1,7 @@
 #include "OutOfDate.h"
 
+#include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
-
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -23,7 +22,7 @@ std::optional<std::int64_t> ModificationTime(const QString& path)
 {
     struct stat st {
     };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(EncodeFileName(path).constData(), &st) != 0)
         return std::nullopt;
     return static_cast<std::int64_t>(st.st_mtime);
 }
