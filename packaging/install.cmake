@@ -2,6 +2,7 @@
 #
 #   cmake --install build --prefix /tmp/vesk-root    a staged tree
 #   cd build && cpack -G DEB                         build/vesk_<version>_<arch>.deb
+#   scripts/package.sh                               the same from build-release/
 #
 # Desktop entry, MIME type and icons go to the freedesktop directories; the
 # triggers of desktop-file-utils, shared-mime-info and hicolor-icon-theme
@@ -59,6 +60,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) turns the linked Qt and QScintilla libraries into
 # package dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The editor's and the output pane's "courier" is drawn in Liberation Mono, which has
+# Courier's metrics, on every machine (src/framework/CFont.cpp).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 # Compiling and running need a JDK and a terminal, but neither is needed to
 # start the program or edit files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -9,7 +9,7 @@ PACKAGES=(
   openjdk-17-jdk-headless halibut
   xvfb xauth xterm xdotool imagemagick python3
   dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils file
-  poppler-utils fonts-dejavu-core
+  poppler-utils fonts-dejavu-core fonts-liberation
 )
 
 missing=()

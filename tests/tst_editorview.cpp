@@ -779,7 +779,8 @@ void TestEditorView::editorFontFollowsTheSetting()
     const int keyword = 5; // a keyword's style in Java colouring
     const int nDefault = -MulDiv(10, ScreenLogPixelsY(), 72);
     for (const int style : {0, keyword, int(Sci::STYLE_LINENUMBER)}) {
-        QCOMPARE(face(style), QByteArray("courier"));
+        // The profile's "courier" is drawn in the face it stands for on every machine.
+        QCOMPARE(face(style), QByteArray("Liberation Mono"));
         QCOMPARE(hundredths(style), expectedSize(-nDefault));
     }
 

@@ -3,6 +3,7 @@
 
 #include "framework/CArchive.h"
 #include "framework/CCmdTarget.h"
+#include "framework/CFont.h"
 #include "framework/CStringList.h"
 #include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QTest>
 
 namespace
@@ -51,6 +53,8 @@ private slots:
     void fontDialogStyle();
     void fileNamesKeepTheirBytes_data();
     void fileNamesKeepTheirBytes();
+    void defaultFacesResolveAlike_data();
+    void defaultFacesResolveAlike();
 };
 
 void TestFramework::positionsStayValid()
@@ -245,6 +249,32 @@ void TestFramework::fileNamesKeepTheirBytes()
     if (!shown.contains(QChar::ReplacementCharacter))
         QCOMPARE(name, QString::fromUtf8(bytes));
     QCOMPARE(EncodeFileName(shown), shown.toUtf8());
+}
+
+void TestFramework::defaultFacesResolveAlike_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("the profile's default") << "courier"
+                                           << "Liberation Mono";
+    QTest::newRow("the output font's") << "Courier"
+                                       << "Liberation Mono";
+    QTest::newRow("Courier New") << "COURIER NEW"
+                                 << "Liberation Mono";
+    QTest::newRow("an installed face") << "DejaVu Sans Mono"
+                                       << "DejaVu Sans Mono";
+}
+
+void TestFramework::defaultFacesResolveAlike()
+{
+    // The family really drawn with, whatever else the machine has installed (Ghostscript's
+    // fonts would make fontconfig answer "courier" with another face).
+    QFETCH(QString, face);
+    QFETCH(QString, family);
+    LOGFONT lf;
+    lf.lfFaceName = face;
+    lf.lfHeight = -13;
+    QCOMPARE(QFontInfo(CFont::MakeQFont(lf)).family(), family);
 }
 
 QTEST_MAIN(TestFramework)

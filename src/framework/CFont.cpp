@@ -24,9 +24,36 @@ int ScreenLogPixelsY()
     return 96;
 }
 
+namespace
+{
+// Left to fontconfig, "courier" becomes whichever look-alike a machine happens to have:
+// Nimbus Mono PS where Ghostscript's fonts are installed, Liberation Mono or DejaVu Sans
+// Mono elsewhere, each with other metrics.
+struct FaceStandIn {
+    QLatin1StringView face;
+    QLatin1StringView standIn;
+};
+constexpr FaceStandIn kFaceStandIns[] = {
+    {QLatin1StringView("courier"), QLatin1StringView("Liberation Mono")},
+    {QLatin1StringView("courier new"), QLatin1StringView("Liberation Mono")},
+};
+} // namespace
+
+QString CFont::ResolveFace(const QString& face)
+{
+    for (const FaceStandIn& entry : kFaceStandIns) {
+        if (face.compare(entry.face, Qt::CaseInsensitive) != 0)
+            continue;
+        if (QFontDatabase::families().contains(entry.standIn, Qt::CaseInsensitive))
+            return entry.standIn;
+        break;
+    }
+    return face;
+}
+
 QFont CFont::MakeQFont(const LOGFONT& lf)
 {
-    QFont font(lf.lfFaceName);
+    QFont font(ResolveFace(lf.lfFaceName));
     const QString face = lf.lfFaceName.toLower();
     if (face.contains(QLatin1String("courier")) || face.contains(QLatin1String("mono")))
         font.setStyleHint(QFont::TypeWriter);

@@ -34,6 +34,11 @@ public:
     bool GetLogFont(LOGFONT* pLogFont) const;
 
     static QFont MakeQFont(const LOGFONT& lf);
+    // The family a face name is shown in: the face itself, or for the faces of the
+    // system's defaults that no Linux machine has ("courier", "courier new"), the
+    // metric-compatible face the package depends on, so that text looks and measures
+    // the same on every machine.
+    static QString ResolveFace(const QString& face);
 
 private:
     std::optional<QFont> m_font;
