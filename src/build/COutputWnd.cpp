@@ -10,9 +10,8 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
+#include "framework/CScintillaAccessible.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -89,34 +88,6 @@ bool IsReadingCommand(QsciCommand::Command command)
         return false;
     }
 }
-
-// QScintilla's own accessible counts the characters from the start of the text to the
-// caret at every screen update, and to every insertion: with megabytes of compiler
-// output each append would cost time in proportion to all that came before. The pane
-// answers with a plain one that reads its text only when asked.
-class COutputAccessible : public QAccessibleWidget
-{
-public:
-    explicit COutputAccessible(QWidget* pWidget)
-        : QAccessibleWidget(pWidget, QAccessible::EditableText)
-    {
-    }
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Value)
-            return static_cast<const COutputWnd*>(widget())->text();
-        if (type == QAccessible::Name)
-            return QStringLiteral("Output");
-        return QAccessibleWidget::text(type);
-    }
-};
-
-QAccessibleInterface* OutputAccessibleFactory(const QString& className, QObject* pObject)
-{
-    if (className == QLatin1String("COutputWnd") && pObject && pObject->isWidgetType())
-        return new COutputAccessible(static_cast<QWidget*>(pObject));
-    return nullptr;
-}
 } // namespace
 
 QString ToPaneLineEnds(QStringView text)
@@ -155,14 +126,12 @@ void SelectEditorLine(QsciScintilla* pEditor, long nLine)
 
 COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent)
 {
-    static const bool bFactoryInstalled = [] {
-        QAccessible::installFactory(&OutputAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(bFactoryInstalled);
-    // No modification notices: each would make QScintilla count the characters up to
-    // the change (see above), and the pane needs none of them.
+    // No modification notices: QScintilla would count the characters up to each change
+    // for its accessibility reports, and the pane needs none of them. Assistive
+    // technology reads the pane and hears of its changes through CScintillaAccessible.
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    setAccessibleName(QStringLiteral("Output"));
+    CScintillaAccessible::Attach(this, CScintillaAccessible::Access::ReadOnly);
     setUtf8(true);
     setEolMode(QsciScintilla::EolWindows);
     for (int margin = 0; margin < 3; ++margin)

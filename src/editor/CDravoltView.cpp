@@ -12,9 +12,8 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
+#include "framework/CScintillaAccessible.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -60,24 +59,13 @@ const CmdEntry<CDravoltView> kViewCommands[] = {
     {ID_HELP, &CDravoltView::OnHelpInfo, nullptr},
 };
 
-// The modification reports the editor needs while no assistive tool listens: folding
-// and markers. (A report goes out when any of its flags is in the mask, so the flags
-// that insertions and deletions carry are all left out.)
+// The modification reports the editor needs: folding and markers. (A report goes out
+// when any of its flags is in the mask, so the flags that insertions and deletions carry
+// are all left out: QScintilla would count the characters before each change for its
+// accessibility reports. Assistive technology gets its own, CScintillaAccessible.)
 constexpr unsigned long kQuietModEvents = QsciScintillaBase::SC_MOD_CHANGEFOLD |
                                           QsciScintillaBase::SC_MOD_CHANGEMARKER |
                                           QsciScintillaBase::SC_MOD_CONTAINER;
-
-// The editor's accessible while no assistive tool listens: an editable text of the
-// toolkit's. QScintilla's own counts the characters before the caret on every update
-// of the view, which takes a sixth of a second a key at the end of a 20 MB file; it
-// is the one used when a tool listens as the editor is made.
-QAccessibleInterface* EditorAccessible(const QString& className, QObject* pObject)
-{
-    if (className != QLatin1String("CDravoltView") || !pObject || !pObject->isWidgetType() ||
-        QAccessible::isActive())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(pObject), QAccessible::EditableText);
-}
 
 int DigitCount(long n)
 {
@@ -92,11 +80,6 @@ int DigitCount(long n)
 
 CDravoltView::CDravoltView()
 {
-    static const bool s_bAccessibleInstalled = [] {
-        QAccessible::installFactory(&EditorAccessible);
-        return true;
-    }();
-    (void)s_bAccessibleInstalled;
     // The editor holds CR LF line ends: Enter and pasted text get them too.
     setEolMode(EolWindows);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
@@ -122,7 +105,8 @@ CDravoltView::CDravoltView()
         if (CDocument* pDoc = GetDocument())
             pDoc->SetModifiedFlag(bModified);
     });
-    UpdateModificationEvents(false);
+    SendScintilla(SCI_SETMODEVENTMASK, kQuietModEvents);
+    CScintillaAccessible::Attach(this, CScintillaAccessible::Access::Editable);
     // After every change of the text or the selection: the line-number margin's width,
     // and what the edit commands may do.
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CDravoltView::OnCharAdded);
@@ -140,15 +124,8 @@ CDravoltView::CDravoltView()
 
 void CDravoltView::UpdateModificationEvents(bool bLoading)
 {
-    // QScintilla reports every insertion and deletion to the accessibility layer with
-    // the count of the characters before it, which takes time in proportion to the
-    // text: loading a file in pieces, or typing at the end of a large one, would slow
-    // down with every piece or key. They are reported only while an assistive tool
-    // listens, and never while loading.
-    const bool bReport = !bLoading && QAccessible::isActive();
-    const unsigned long nMask =
-        bReport ? static_cast<unsigned long>(SC_MODEVENTMASKALL) : kQuietModEvents;
-    SendScintilla(SCI_SETMODEVENTMASK, nMask);
+    // A file being loaded is new as a whole: its pieces are not reported one by one.
+    CScintillaAccessible::SetQuiet(this, bLoading);
 }
 
 CDravoltView::~CDravoltView()
@@ -407,7 +384,6 @@ void CDravoltView::mouseReleaseEvent(QMouseEvent* event)
 
 void CDravoltView::focusInEvent(QFocusEvent* event)
 {
-    UpdateModificationEvents(false);
     QsciScintilla::focusInEvent(event);
     UpdateLineColumn();
 }
