@@ -1,0 +1,222 @@
+# Helpers of the end-to-end scripts, sourced by them (bash):
+#   here="$(cd "$(dirname "$0")" && pwd)"; source "$here/lib.sh"
+#   e2e_init BUILD_DIR NAME       output in BUILD_DIR/e2e/NAME/, a temporary folder $tmp
+#   start_display WM              an Xvfb of its own; WM "openbox" or "none"
+#   start_session_bus             a D-Bus session bus of its own
+#   start_accessibility_bus       the accessibility bus on it, a screen reader said to be on
+#   install_build                 the build installed into $tmp/prefix: $vesk
+#   start_vesk [ARGS...]          the program, its messages in $out/vesk.log; $vesk_pid
+# and the step helpers below (step, fail, shot, wait_for, keys, atspi, ...). Every process
+# started here is ended by its pid when the script ends, the program first. A failed
+# step names itself, leaves a screenshot of the moment and the program's last messages.
+#
+# Needs Xvfb, xdotool, ImageMagick's import, the JDK's javac, dbus-daemon, at-spi2-core,
+# python3 with the GObject bindings of libatspi, and openbox for WM "openbox".
+
+e2e_init() {
+  build="$(realpath "${1:?usage: BUILD_DIR NAME}")"
+  out="$build/e2e/${2:?usage: BUILD_DIR NAME}"
+  rm -rf "$out"
+  mkdir -p "$out"
+  # The script's own messages go to session.log there too.
+  exec > >(tee "$out/session.log") 2>&1
+
+  for tool in Xvfb xdotool import convert javac cmake dbus-daemon; do
+    command -v "$tool" >/dev/null || { echo "$0: $tool is missing" >&2; exit 1; }
+  done
+  # The Python that has the accessibility bindings (a python3 of the user's own, first
+  # on PATH, may not have them).
+  python=
+  for candidate in python3 /usr/bin/python3; do
+    if "$candidate" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
+      python="$candidate"
+      break
+    fi
+  done
+  [ -n "$python" ] || { echo "$0: no python3 with gir1.2-atspi-2.0 and python3-gi" >&2; exit 1; }
+
+  tmp="$(mktemp -d)"
+  mkdir -p "$tmp/config" "$tmp/tmpdir" "$tmp/runtime" "$tmp/cache"
+  chmod 700 "$tmp/runtime"
+  # Everything started here keeps its files in the temporary folder: the profile, the
+  # runtime folder with the buses' sockets, caches.
+  export XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache"
+  export TMPDIR="$tmp/tmpdir" GSETTINGS_BACKEND=memory
+  unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE TERMINAL
+  export QT_QPA_PLATFORM=xcb
+  # For a sanitizer build: Qt and the desktop libraries keep allocations for the life of
+  # the process, so leaks are not checked unless asked for; libxkbcommon-x11 hands strndup
+  # buffers without a final NUL, which the strict string checks report, and that
+  # library's calls are not ours to check.
+  export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}:suppressions=$here/asan.supp"
+
+  pids=()
+  vesk_pid=
+  trap e2e_cleanup EXIT
+  # A command that fails ends the script with its name; in a command substitution the
+  # status goes to the line that asked for it.
+  trap '[ "$BASH_SUBSHELL" -gt 0 ] || fail "a command failed: $BASH_COMMAND"' ERR
+}
+
+e2e_cleanup() {
+  local i pid
+  if [ -n "$vesk_pid" ]; then
+    pids+=("$vesk_pid")
+  fi
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid="${pids[$i]}"
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  rm -rf "$tmp"
+}
+
+step_name="setting up"
+step() {
+  step_name="$1"
+  echo "--- $step_name"
+}
+shot() {
+  import -window root "$out/$1.png"
+}
+failing=
+fail() {
+  [ -z "$failing" ] || exit 1
+  failing=1
+  local name
+  name="failed-$(echo "$step_name" | tr -c 'a-zA-Z0-9\n' '-' | tr -s '-')"
+  shot "$name" 2>/dev/null || true
+  echo "FAILED at \"$step_name\": $*" >&2
+  echo "  screenshot: $out/$name.png" >&2
+  echo "  windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null |
+    sed 's/.*/"&"/' | paste -sd, -)" >&2
+  if [ -s "$out/vesk.log" ]; then
+    echo "  the program's messages (last lines):" >&2
+    tail -n 20 "$out/vesk.log" | sed 's/^/    /' >&2
+  fi
+  exit 1
+}
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds="$1"
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+running() {
+  kill -0 "$vesk_pid" 2>/dev/null
+}
+ended() {
+  ! running
+}
+# The id of the visible window whose title matches the pattern, waiting up to $2 s.
+find_window() {
+  local ids
+  ids="$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null)" || true
+  echo "${ids%%$'\n'*}"
+}
+# Whether a window whose title matches the pattern is shown now.
+window_shown() {
+  xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+# Keys to the window that has the keyboard focus, as a user types them.
+keys() {
+  xdotool key --delay 60 "$@"
+}
+# A question to the program over the accessibility bus (tests/e2e/atspi.py).
+atspi() {
+  "$python" "$here/atspi.py" "$@"
+}
+mtime() {
+  stat -c %y "$1" 2>/dev/null || echo none
+}
+changed_since() { # file, earlier mtime
+  [ "$(mtime "$1")" != "$2" ]
+}
+
+# --- the X server and the window manager ----------------------------------------------
+start_display() {
+  local wm="$1"
+  step "start Xvfb"
+  # A screen of 1024 by 768 at 96 dpi, as large in inches at a higher $QT_FONT_DPI.
+  local dpi="${QT_FONT_DPI:-96}"
+  local screen="$((1024 * dpi / 96))x$((768 * dpi / 96))x24"
+  # Xvfb chooses a free display itself and writes its number when it takes connections:
+  # sessions side by side never race for a number.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$tmp/display" >"$out/xvfb.log" 2>&1 &
+  pids+=($!)
+  display_ready() {
+    [ -s "$tmp/display" ]
+  }
+  wait_for 15 display_ready || fail "Xvfb did not start within 15 s (see $out/xvfb.log)"
+  DISPLAY=":$(head -n 1 "$tmp/display")"
+  export DISPLAY
+  echo "X server $DISPLAY"
+  case "$wm" in
+  none) ;;
+  openbox)
+    step "start openbox"
+    command -v openbox >/dev/null || fail "openbox is missing (Debian: openbox)"
+    openbox --sm-disable >"$out/openbox.log" 2>&1 &
+    pids+=($!)
+    # Until a window manager runs, xdotool says that none supports the active window.
+    wm_running() {
+      local answer
+      answer="$(xdotool getactivewindow 2>&1)" || true
+      [[ "$answer" != *"claims not to support"* ]]
+    }
+    wait_for 15 wm_running || fail "openbox did not start within 15 s (see $out/openbox.log)"
+    ;;
+  *) fail "unknown window manager \"$wm\"" ;;
+  esac
+}
+
+# --- the buses ---------------------------------------------------------------------------
+start_session_bus() {
+  step "start a session bus"
+  dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus" >"$out/dbus.log" 2>&1 &
+  pids+=($!)
+  bus_ready() {
+    [ -s "$tmp/bus" ]
+  }
+  wait_for 15 bus_ready || fail "dbus-daemon did not start within 15 s (see $out/dbus.log)"
+  DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$tmp/bus")"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# The accessibility bus, as a screen reader starts it: the bus launcher on the session
+# bus, and the screen reader said to be on.
+start_accessibility_bus() {
+  step "start the accessibility bus"
+  local launcher=
+  for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+    if [ -x "$candidate" ]; then
+      launcher="$candidate"
+      break
+    fi
+  done
+  [ -n "$launcher" ] || fail "at-spi-bus-launcher is missing (Debian: at-spi2-core)"
+  "$launcher" --launch-immediately >"$out/at-spi.log" 2>&1 &
+  pids+=($!)
+  atspi bus-up 15 || fail "the accessibility bus did not start within 15 s (see $out/at-spi.log)"
+  atspi screen-reader-on || fail "could not say on the bus that a screen reader is on"
+}
+
+# --- the installed program ----------------------------------------------------------------
+install_build() {
+  step "install the build"
+  cmake --install "$build" --prefix "$tmp/prefix" >"$out/install.log" 2>&1 ||
+    fail "cmake --install failed (see $out/install.log)"
+  vesk="$tmp/prefix/bin/vesk"
+  [ -x "$vesk" ] || fail "the install put no program at bin/vesk"
+}
+
+start_vesk() {
+  "$vesk" "$@" >"$out/vesk.log" 2>&1 &
+  vesk_pid=$!
+}
