@@ -3,11 +3,14 @@
 // event loop running between them. Prints the time of each, the longest stretch the
 // window could not answer, and the time until the pane has painted.
 //
-// Run with QT_QPA_PLATFORM=offscreen, or under an X server.
+// Run with QT_QPA_PLATFORM=offscreen, or under an X server. With --accessible it first
+// waits for Qt's bridge to the accessibility bus (bench/outputpane-a11y.sh runs it so,
+// with a screen reader's listener on the bus): every append is then reported there.
 
 #include "build/BuildSteps.h"
 #include "build/COutputWnd.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -64,6 +67,17 @@ int main(int argc, char* argv[])
     PaintWatcher watcher;
     pane.viewport()->installEventFilter(&watcher);
     QApplication::processEvents();
+    if (QApplication::arguments().contains(QStringLiteral("--accessible"))) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && waited.elapsed() < 15000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!QAccessible::isActive()) {
+            std::fprintf(stderr, "bench_outputpane: no accessibility bus within 15 s\n");
+            return 1;
+        }
+    }
+    std::printf("accessibility_active %d\n", QAccessible::isActive() ? 1 : 0);
     const QByteArray output = CompilerOutput();
 
     QElapsedTimer timer;

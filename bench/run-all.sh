@@ -63,6 +63,7 @@ program() { # a benchmark program, when it is built
 run startup bench/startup.sh "$build" "$runs"
 run editor bench/editor.sh "$build" "$runs"
 program bench_outputpane
+run outputpane_a11y bench/outputpane-a11y.sh "$build"
 program bench_outofdate
 program bench_compile_latency
 
@@ -118,6 +119,12 @@ row "append 10 MB of output in one block (ms)" \
 row "append 10 MB of output in 4 KB pieces (ms)" \
   "$(num "$(value bench_outputpane pieces_4KB_10MB_painted_ms)" 0)" "" "" \
   "the window answering: longest wait $(num "$(value bench_outputpane pieces_longest_unanswered_ms)" 1) ms"
+row "the same, a screen reader's bus on: block (ms)" \
+  "$(num "$(value outputpane_a11y one_block_10MB_painted_ms)" 0)" "" "" \
+  "within 1000, painted; $(value outputpane_a11y listener_reports) reports heard"
+row "the same, a screen reader's bus on: pieces (ms)" \
+  "$(num "$(value outputpane_a11y pieces_4KB_10MB_painted_ms)" 0)" "" "" \
+  "the window answering: longest wait $(num "$(value outputpane_a11y pieces_longest_unanswered_ms)" 1) ms"
 row "out-of-date scan of 10,000 sources (ms)" \
   "$(num "$(value bench_outofdate out_of_date_scan_ms)" 1)" "" "" \
   "within 100; whole Rebuild All $(num "$(value bench_outofdate rebuild_all_nothing_to_do_ms)" 1) ms"
