@@ -11,13 +11,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QUrl>
 
 #include <cerrno>
@@ -26,6 +29,35 @@
 namespace
 {
 CWinApp* g_pTheApp = nullptr;
+
+// Gives the keyboard back to a dialog's window when the dialog closes and leaves no
+// window with it. A window manager does that; without one the X server gives the focus
+// to the closed dialog's parent in its own sense, the root window, and typing goes
+// nowhere until the user clicks.
+class CDialogFocusReturn : public QObject
+{
+public:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::Hide || !pObject->isWidgetType())
+            return false;
+        auto* pDialog = static_cast<QWidget*>(pObject);
+        if (!pDialog->isWindow() || pDialog->windowType() != Qt::Dialog || !pDialog->parentWidget())
+            return false;
+        QPointer<QWidget> pOwner = pDialog->parentWidget()->window();
+        QPointer<QWidget> pClosed = pDialog;
+        // Once the dialog's own closing is done: a dialog shown right after it takes the
+        // keyboard itself.
+        QTimer::singleShot(0, pOwner, [pOwner, pClosed] {
+            const QWidget* pActive = QApplication::activeWindow();
+            if (!pOwner || !pOwner->isVisible() || QApplication::activeModalWidget() ||
+                (pActive && pActive != pClosed && pActive->isVisible()))
+                return;
+            pOwner->activateWindow();
+        });
+        return false;
+    }
+};
 } // namespace
 
 CWinApp* AfxGetApp()
@@ -64,7 +96,10 @@ int CWinApp::Run()
     }
     m_bRunning = true;
     QApplication::setQuitOnLastWindowClosed(false);
+    CDialogFocusReturn focusReturn;
+    qApp->installEventFilter(&focusReturn);
     const int nExit = m_pMainWnd ? QApplication::exec() : 0;
+    qApp->removeEventFilter(&focusReturn);
     m_bRunning = false;
     const int nCode = ExitInstance();
     return nExit != 0 ? nExit : nCode;

@@ -180,6 +180,21 @@ if ! wait_for 10 saved_fixed; then
 fi
 shot 5-saved
 
+# --- a dialog that stays open beside the editor -------------------------------------------
+step "find println with Ctrl+F, Enter and Escape"
+keys ctrl+f
+find_dialog="$(find_window '^Find' 15)"
+[ -n "$find_dialog" ] || fail "Ctrl+F showed no Find dialog"
+xdotool type --delay 15 "println"
+keys Return Escape
+closed() {
+  ! window_shown '^Find'
+}
+wait_for 10 closed || fail "Escape left the Find dialog open"
+atspi wait-focus editor 15
+selected="$(atspi selection editor)" || fail "Find Next selected nothing"
+[ "$selected" = "println" ] || fail "Find Next selected \"$selected\", not println"
+
 # --- F7 again: the class file -----------------------------------------------------------
 step "compile the fixed source with F7"
 keys F7
