@@ -8,8 +8,6 @@
 #include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
 
-#include "framework/CFont.h"
-
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontDialog>
