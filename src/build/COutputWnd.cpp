@@ -8,9 +8,9 @@
 #include "resources/ResourceTables.h"
 
 #include "framework/CMDIChildWnd.h"
+#include "framework/CScintillaAccessible.h"
 #include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
-#include "framework/CScintillaAccessible.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -10,9 +10,9 @@
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CScintillaAccessible.h"
 #include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
-#include "framework/CScintillaAccessible.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
