@@ -5,6 +5,11 @@ The toolbar buttons and the project tree pictures are pixel art, kept here as
 character grids; the logo and the desktop icon are rendered from simple shapes
 (a coffee bean between two curly braces) with anti-aliasing.
 
+Every picture is also drawn twice as large (name@2x.xpm) for screens that scale by 2:
+the pixel art doubled with its diagonal edges smoothed (each pixel becomes four, a
+corner taking the colour of the two neighbours that meet there when they agree and the
+other two differ), the logo rendered again from its shapes.
+
 Writes resources/icons/*.xpm and packaging/icons/hicolor/<n>x<n>/apps/vesk.png
 (the PNGs need ImageMagick's `convert`). Run from anywhere:
 
@@ -460,6 +465,27 @@ def write_xpm(path, name, width, height, colours, rows):
         f.write('\n'.join(lines) + '\n')
 
 
+def double(rows):
+    """The grid at twice its size, its diagonal edges smoothed."""
+    height, width = len(rows), len(rows[0])
+
+    def at(x, y):
+        return rows[min(max(y, 0), height - 1)][min(max(x, 0), width - 1)]
+
+    out = []
+    for y in range(height):
+        top, bottom = [], []
+        for x in range(width):
+            p = at(x, y)
+            up, down, left, right = at(x, y - 1), at(x, y + 1), at(x - 1, y), at(x + 1, y)
+            top.append(left if left == up and left != down and up != right else p)
+            top.append(right if up == right and up != left and right != down else p)
+            bottom.append(left if down == left and down != right and left != up else p)
+            bottom.append(right if right == down and right != up and down != left else p)
+        out += [''.join(top), ''.join(bottom)]
+    return out
+
+
 def write_pixel_art(outdir, name, size, rows):
     width, height = size
     if len(rows) != height or any(len(r) != width for r in rows):
@@ -467,8 +493,10 @@ def write_pixel_art(outdir, name, size, rows):
     used = sorted(set(''.join(rows)), key=lambda k: list(PALETTE).index(k))
     if size == TREE and '.' in used:
         sys.exit('%s: tree pictures are drawn without a mask' % name)
-    write_xpm(os.path.join(outdir, name + '.xpm'), name, width, height,
-              [(k, PALETTE[k]) for k in used], rows)
+    colours = [(k, PALETTE[k]) for k in used]
+    write_xpm(os.path.join(outdir, name + '.xpm'), name, width, height, colours, rows)
+    write_xpm(os.path.join(outdir, name + '@2x.xpm'), name + '_2x', 2 * width, 2 * height,
+              colours, double(rows))
 
 
 # ---------------------------------------------------------------------------
@@ -675,6 +703,8 @@ def main():
         write_pixel_art(outdir, name, size, rows)
     write_logo_xpm(os.path.join(outdir, 'logo.xpm'), 'logo',
                    render(Logo(aspect=67 / 65), 67, 65, 4))
+    write_logo_xpm(os.path.join(outdir, 'logo@2x.xpm'), 'logo_2x',
+                   render(Logo(aspect=67 / 65), 134, 130, 4))
     if '--no-png' not in sys.argv:
         sizes = (48, 64, 128, 256)
         write_pngs({n: os.path.join(ROOT, 'packaging', 'icons', 'hicolor', '%dx%d' % (n, n), 'apps',

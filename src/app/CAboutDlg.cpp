@@ -1,6 +1,7 @@
 #include "CAboutDlg.h"
 
 #include "framework/CPrompts.h"
+#include "framework/Pictures.h"
 
 #include <QPixmap>
 
@@ -8,7 +9,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : CDialog(pParent)
 {
     setWindowTitle(QStringLiteral("About Vesk"));
     SetDialogSize(261, 79);
-    AddBitmap(QPixmap(QStringLiteral(":/icons/logo.xpm")), 16, 15);
+    AddBitmap(AfxLoadBitmap(QStringLiteral(":/icons/logo.xpm"), devicePixelRatioF()), 16, 15);
     AddStatic(QStringLiteral("Vesk Version 1.0 Beta 1 Rev. 2"), 68, 16, 130, 8);
     AddStatic(QStringLiteral("A small IDE for Java programs."), 68, 26, 130, 8);
     AddStatic(QStringLiteral("Copyright the Vesk developers."), 68, 36, 130, 8);

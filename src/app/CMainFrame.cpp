@@ -16,6 +16,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPrompts.h"
 #include "framework/DroppedFiles.h"
+#include "framework/Pictures.h"
 #include "framework/PostedMessage.h"
 #include "framework/StringTable.h"
 
@@ -46,7 +47,7 @@ CMainFrame::CMainFrame()
 {
     m_strTitle = AfxLoadString(IDR_MAINFRAME);
     setWindowTitle(m_strTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/logo.xpm")));
+    setWindowIcon(AfxLoadIcon(QStringLiteral(":/icons/logo.xpm")));
     resize(kInitialWidth, kInitialHeight);
     setAcceptDrops(true);
 }

@@ -1,6 +1,7 @@
 #include "CSupportDlg.h"
 
 #include "framework/CPrompts.h"
+#include "framework/Pictures.h"
 
 #include <QPixmap>
 
@@ -8,7 +9,7 @@ CSupportDlg::CSupportDlg(QWidget* pParent) : CDialog(pParent)
 {
     setWindowTitle(QStringLiteral("Support"));
     SetDialogSize(259, 94);
-    AddBitmap(QPixmap(QStringLiteral(":/icons/logo.xpm")), 16, 15);
+    AddBitmap(AfxLoadBitmap(QStringLiteral(":/icons/logo.xpm"), devicePixelRatioF()), 16, 15);
     AddStatic(QStringLiteral("Questions, ideas and bug reports are welcome."), 69, 15, 183, 8);
     AddStatic(QStringLiteral("See the README of your copy of Vesk"), 90, 23, 162, 8);
     AddStatic(QStringLiteral("and the issue tracker of where you got it."), 69, 32, 183, 8);

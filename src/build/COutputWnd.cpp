@@ -4,6 +4,7 @@
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 #include "editor/CDravoltView.h"
+#include "editor/EditorColours.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 
@@ -146,12 +147,20 @@ COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent)
             font.setPointSizeF(font.pixelSize() * 72.0 / logicalDpiY());
         setFont(font);
     }
+    ApplyPaletteColours(this, palette());
     // Text dropped or pasted with the middle button would change the pane as typing does.
     viewport()->setAcceptDrops(false);
     KeepOnlyReadingKeys();
 }
 
 COutputWnd::~COutputWnd() = default;
+
+void COutputWnd::changeEvent(QEvent* event)
+{
+    QsciScintilla::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ApplyPaletteColours(this, palette());
+}
 
 void COutputWnd::KeepOnlyReadingKeys()
 {

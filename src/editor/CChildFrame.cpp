@@ -4,11 +4,12 @@
 
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
+#include "framework/Pictures.h"
 
 CChildFrame::CChildFrame()
 {
     // A Java source's frame shows the bean, not the toolkit's logo.
-    setWindowIcon(QIcon(QStringLiteral(":/icons/file_bean.xpm")));
+    setWindowIcon(AfxLoadIcon(QStringLiteral(":/icons/file_bean.xpm")));
 }
 
 void CChildFrame::OnSize()

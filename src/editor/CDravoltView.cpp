@@ -222,6 +222,7 @@ void CDravoltView::ApplyEditorOptions()
     m_pStyler->SetActive(lexer() != nullptr);
     ApplyFont();
     ApplyTabSettings();
+    ApplyColours();
 }
 
 void CDravoltView::UpdateLineNumberWidth()

@@ -130,6 +130,7 @@ protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Files dragged from outside go on to the main window, which opens them; text is
     // dropped into the editor.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -141,6 +142,7 @@ private:
     void UpdateLineNumberWidth();
     void UpdateModificationEvents(bool bLoading);
     void ApplyTabSettings();
+    void ApplyColours();
     QByteArray TextRange(long nStart, long nEnd) const;
     void ReplaceRange(long nStart, long nEnd, const QByteArray& bytes);
     // Enter: a line end, and the new line indented as the line above asks.

@@ -7,6 +7,7 @@
 #include "CRecentFileList.h"
 #include "CWinApp.h"
 #include "FrameworkIds.h"
+#include "Pictures.h"
 #include "StringTable.h"
 
 #include <QAction>
@@ -300,7 +301,7 @@ bool CCommandBars::CreateToolBar(UINT nID, std::span<const ToolbarButtonDef> but
             continue;
         }
         QAction* pAction = GetCommandAction(button.nID);
-        const QIcon fallback(QString::fromUtf8(button.pszIconFile));
+        const QIcon fallback = AfxLoadIcon(QString::fromUtf8(button.pszIconFile));
         pAction->setIcon(button.pszThemeIcon
                              ? QIcon::fromTheme(QString::fromUtf8(button.pszThemeIcon), fallback)
                              : fallback);

@@ -103,7 +103,8 @@ QLabel* CDialog::AddBitmap(const QPixmap& picture, int x, int y)
 {
     auto* pLabel = new QLabel(this);
     pLabel->setPixmap(picture);
-    pLabel->setGeometry(QRect(MapDialogRect(QRect(x, y, 0, 0)).topLeft(), picture.size()));
+    pLabel->setGeometry(QRect(MapDialogRect(QRect(x, y, 0, 0)).topLeft(),
+                              picture.deviceIndependentSize().toSize()));
     GrowToFit(pLabel);
     return pLabel;
 }

@@ -11,6 +11,7 @@
 #include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
 #include "framework/CWinApp.h"
+#include "framework/Pictures.h"
 #include "framework/SplitPath.h"
 
 #include <QContextMenuEvent>
@@ -73,11 +74,17 @@ int CProjectView::AddImage(const QString& file)
 {
     // The same picture whether the item is selected or not, shown as it is drawn. A
     // picture that cannot be loaded leaves an empty icon: the item shows none.
+    // The large drawing is for screens that scale by 2.
     QIcon icon;
     const QPixmap pixmap(file);
+    QPixmap large(AfxDoubleSizeName(file));
+    large.setDevicePixelRatio(2.0);
     if (!pixmap.isNull()) {
-        icon.addPixmap(pixmap, QIcon::Normal);
-        icon.addPixmap(pixmap, QIcon::Selected);
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
+            icon.addPixmap(pixmap, mode);
+            if (!large.isNull())
+                icon.addPixmap(large, mode);
+        }
     }
     m_imageList.push_back(icon);
     return static_cast<int>(m_imageList.size()) - 1;
