@@ -1,5 +1,6 @@
 // The javadoc readers on arbitrary bytes: as a search index of each kind, as an index page,
-// as a class list and as a page whose first line names an anchor.
+// as a class list, as a page whose first line names an anchor (its text and the page the
+// viewer shows), and the lookup of words made from the index and the first line.
 
 #include "help/CJavadocIndex.h"
 #include "help/CJavadocSource.h"
@@ -37,9 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     source.Contents();
+    const QStringList keywords = source.Keywords();
+    for (qsizetype i = 0; i < keywords.size() && i < 64; ++i) {
+        const QString& keyword = keywords[i];
+        for (const QString& word : {keyword, keyword + QLatin1String("<>"),
+                                    keywords.front() + QLatin1Char('.') + keyword}) {
+            for (const int topic : source.Lookup(word).topics) {
+                if (topic < 0 || topic >= source.TopicCount())
+                    __builtin_trap();
+            }
+        }
+    }
 
     const qsizetype newline = bytes.indexOf('\n');
     const QString anchor = newline < 0 ? QString() : HtmlText::Decode(bytes.first(newline));
     HtmlText::PageText(HtmlText::Decode(bytes), anchor);
+    HtmlText::ReadablePage(HtmlText::Decode(bytes));
+    source.Lookup(anchor);
     return 0;
 }

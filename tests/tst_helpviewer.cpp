@@ -15,6 +15,7 @@
 #include "framework/WinHelp.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -154,6 +155,7 @@ private slots:
     void javadocPage();
     void winHelpFormatting();
     void halibutFormatting();
+    void findWords();
     void history();
     void popupLinks();
     void geometryKept();
@@ -596,6 +598,38 @@ Use \c{System.out.println} to print a \e{whole} line.
     QVERIFY(FormatOf(doc, QStringLiteral("println(String s)")).fontFixedPitch());
     const QTextCharFormat whole = FormatOf(doc, QStringLiteral("whole"));
     QVERIFY(whole.fontItalic() || whole.fontUnderline() || whole.fontWeight() > QFont::Normal);
+}
+
+void TestHelpViewer::findWords()
+{
+    WinHelp(nullptr, m_help, HELP_FINDER, QString());
+    CHelpViewer* pViewer = Viewer();
+    QVERIFY(pViewer->Tabs()->isTabVisible(pViewer->Tabs()->indexOf(pViewer->FindPage())));
+    pViewer->Tabs()->setCurrentWidget(pViewer->FindPage());
+    auto results = [pViewer]() {
+        QStringList titles;
+        for (int row = 0; row < pViewer->FindResults()->count(); ++row)
+            titles.append(pViewer->FindResults()->item(row)->text());
+        return titles;
+    };
+    // Every word, in any case, anywhere in a topic's title or text.
+    QTest::keyClicks(pViewer->FindEdit(), QStringLiteral("INTEGER values"));
+    QCOMPARE(results(), QStringList{QStringLiteral("Numbers")});
+    QCOMPARE(pViewer->FindStatus()->text(), QStringLiteral("1 topic found"));
+    pViewer->FindEdit()->setText(QStringLiteral("print"));
+    QCOMPARE(results(), QStringList({QStringLiteral("Strings"), QStringLiteral("Printing")}));
+    QCOMPARE(pViewer->FindStatus()->text(), QStringLiteral("2 topics found"));
+    pViewer->FindEdit()->setText(QStringLiteral("printing zebra"));
+    QVERIFY(results().isEmpty());
+    QCOMPARE(pViewer->FindStatus()->text(), QStringLiteral("0 topics found"));
+    pViewer->FindEdit()->setText(QStringLiteral("ends a"));
+    QTest::keyClick(pViewer->FindEdit(), Qt::Key_Return);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Printing"));
+
+    // A javadoc folder is not searched here.
+    WinHelp(nullptr, m_javadoc, HELP_FINDER, QString());
+    QVERIFY(!pViewer->Tabs()->isTabVisible(pViewer->Tabs()->indexOf(pViewer->FindPage())));
+    QCOMPARE(pViewer->FindEdit()->text(), QString());
 }
 
 void TestHelpViewer::history()

@@ -29,6 +29,11 @@ HelpLookup CHelpSource::Lookup(const QString& word) const
     return found;
 }
 
+QList<int> CHelpSource::SearchText(const QString&) const
+{
+    return {};
+}
+
 QUrl CHelpSource::TopicUrl(int) const
 {
     return {};

@@ -47,6 +47,10 @@ public:
     virtual const std::vector<HelpContentsNode>& Contents() const = 0;
 
     virtual QString TopicText(int topic) const = 0;
+    // Full-text search: the topics whose title or text holds every one of the words (case
+    // ignored), in topic order. Only sources that hold their text search it.
+    virtual bool CanSearchText() const { return false; }
+    virtual QList<int> SearchText(const QString& words) const;
     // Rich text for a viewer; links to other topics have the form "topic:N".
     virtual QString TopicHtml(int topic) const;
     // The page that shows the topic, when the source is a set of pages; else empty.

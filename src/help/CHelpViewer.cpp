@@ -72,6 +72,24 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     pIndexLayout->addWidget(m_pDisplay, 0, Qt::AlignRight);
     m_pTabs->addTab(m_pIndexPage, QStringLiteral("&Index"));
 
+    m_pFindPage = new QWidget;
+    auto* pFindLayout = new QVBoxLayout(m_pFindPage);
+    auto* pFindLabel = new QLabel(QStringLiteral("T&ype the words to find:"));
+    m_pFindEdit = new QLineEdit;
+    m_pFindEdit->setClearButtonEnabled(true);
+    pFindLabel->setBuddy(m_pFindEdit);
+    m_pFindResults = new QListWidget;
+    m_pFindStatus = new QLabel;
+    m_pFindDisplay = new QPushButton(QStringLiteral("Di&splay"));
+    pFindLayout->addWidget(pFindLabel);
+    pFindLayout->addWidget(m_pFindEdit);
+    pFindLayout->addWidget(m_pFindResults);
+    auto* pFindBar = new QHBoxLayout;
+    pFindBar->addWidget(m_pFindStatus, 1);
+    pFindBar->addWidget(m_pFindDisplay);
+    pFindLayout->addLayout(pFindBar);
+    m_pTabs->addTab(m_pFindPage, QStringLiteral("&Find"));
+
     auto* pTopicPane = new QWidget;
     auto* pTopicLayout = new QVBoxLayout(pTopicPane);
     pTopicLayout->setContentsMargins(0, 0, 0, 0);
@@ -143,6 +161,12 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     connect(m_pFilter, &QLineEdit::returnPressed, this, &CHelpViewer::OnDisplayKeyword);
     connect(m_pKeywords, &QListWidget::itemActivated, this, &CHelpViewer::OnKeywordActivated);
     connect(m_pDisplay, &QPushButton::clicked, this, &CHelpViewer::OnDisplayKeyword);
+    connect(m_pFindEdit, &QLineEdit::textChanged, this, &CHelpViewer::OnFindChanged);
+    connect(m_pFindEdit, &QLineEdit::returnPressed, this,
+            [this] { OnFindActivated(m_pFindResults->currentItem()); });
+    connect(m_pFindResults, &QListWidget::itemActivated, this, &CHelpViewer::OnFindActivated);
+    connect(m_pFindDisplay, &QPushButton::clicked, this,
+            [this] { OnFindActivated(m_pFindResults->currentItem()); });
     connect(m_pContentsTree, &QTreeWidget::itemActivated, this, &CHelpViewer::OnContentsActivated);
     connect(m_pContentsTree, &QTreeWidget::itemClicked, this, &CHelpViewer::OnContentsActivated);
     connect(m_pTopicView, &QTextBrowser::anchorClicked, this, &CHelpViewer::OnLinkClicked);
@@ -222,6 +246,13 @@ bool CHelpViewer::SetHelpPath(const QString& path)
     m_pTopicView->SetReadablePages(dynamic_cast<const CJavadocSource*>(m_pSource.get()));
     BuildIndex();
     BuildContents();
+    {
+        const QSignalBlocker blockFind(m_pFindEdit);
+        m_pFindEdit->clear();
+    }
+    OnFindChanged(QString());
+    // Only a help file holds its text; a folder of pages is searched by a browser.
+    m_pTabs->setTabVisible(m_pTabs->indexOf(m_pFindPage), m_pSource && m_pSource->CanSearchText());
     if (!m_pSource) {
         setWindowTitle(WindowTitle(QString()));
         ShowMessage(error);
@@ -474,6 +505,29 @@ void CHelpViewer::OnKeywordActivated(QListWidgetItem* pItem)
 void CHelpViewer::OnDisplayKeyword()
 {
     OnKeywordActivated(m_pKeywords->currentItem());
+}
+
+void CHelpViewer::OnFindChanged(const QString& words)
+{
+    m_pFindResults->clear();
+    const QList<int> topics = m_pSource ? m_pSource->SearchText(words) : QList<int>();
+    for (const int topic : topics) {
+        auto* pItem = new QListWidgetItem(m_pSource->TopicTitle(topic), m_pFindResults);
+        pItem->setData(kTopicRole, topic);
+    }
+    if (!topics.isEmpty())
+        m_pFindResults->setCurrentRow(0);
+    m_pFindDisplay->setEnabled(!topics.isEmpty());
+    m_pFindStatus->setText(words.trimmed().isEmpty() ? QString()
+                           : topics.size() == 1
+                               ? QStringLiteral("1 topic found")
+                               : QStringLiteral("%1 topics found").arg(topics.size()));
+}
+
+void CHelpViewer::OnFindActivated(QListWidgetItem* pItem)
+{
+    if (pItem)
+        ShowTopic(pItem->data(kTopicRole).toInt());
 }
 
 void CHelpViewer::OnContentsActivated(QTreeWidgetItem* pItem)

@@ -88,6 +88,11 @@ public:
     QLineEdit* FilterEdit() const { return m_pFilter; }
     QListWidget* KeywordList() const { return m_pKeywords; }
     QTreeWidget* ContentsTree() const { return m_pContentsTree; }
+    // Find: the words typed, the titles of the topics that hold them all.
+    QWidget* FindPage() const { return m_pFindPage; }
+    QLineEdit* FindEdit() const { return m_pFindEdit; }
+    QListWidget* FindResults() const { return m_pFindResults; }
+    QLabel* FindStatus() const { return m_pFindStatus; }
     CHelpTopicView* TopicView() const { return m_pTopicView; }
     QPushButton* OpenInBrowserButton() const { return m_pOpenInBrowser; }
     QToolButton* BackButton() const { return m_pBack; }
@@ -125,6 +130,8 @@ private:
     void OnKeywordActivated(QListWidgetItem* pItem);
     void OnDisplayKeyword();
     void OnContentsActivated(QTreeWidgetItem* pItem);
+    void OnFindChanged(const QString& words);
+    void OnFindActivated(QListWidgetItem* pItem);
     void OnLinkClicked(const QUrl& url);
     void OnOpenInBrowser();
     void OnHistoryMenu();
@@ -147,6 +154,11 @@ private:
     QListWidget* m_pKeywords = nullptr;
     QPushButton* m_pDisplay = nullptr;
     QTreeWidget* m_pContentsTree = nullptr;
+    QWidget* m_pFindPage = nullptr;
+    QLineEdit* m_pFindEdit = nullptr;
+    QListWidget* m_pFindResults = nullptr;
+    QLabel* m_pFindStatus = nullptr;
+    QPushButton* m_pFindDisplay = nullptr;
     QToolButton* m_pBack = nullptr;
     QToolButton* m_pForward = nullptr;
     QToolButton* m_pHistory = nullptr;

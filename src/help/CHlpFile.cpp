@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -370,6 +371,31 @@ QString CHlpFile::TopicHtml(int topic) const
     return m_topics.Html(textTopic, [this](bool byHash, quint32 value) {
         return byHash ? TopicForHash(value) : TopicForOffset(value);
     });
+}
+
+QList<int> CHlpFile::SearchText(const QString& words) const
+{
+    const QStringList wanted =
+        words.toCaseFolded().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (wanted.isEmpty())
+        return {};
+    // The texts are read once, on the first search.
+    if (m_searchTexts.size() != TopicCount()) {
+        m_searchTexts.clear();
+        m_searchTexts.reserve(TopicCount());
+        for (int topic = 0; topic < TopicCount(); ++topic)
+            m_searchTexts.append((TopicTitle(topic) + QLatin1Char('\n') + TopicText(topic))
+                                     .toCaseFolded()
+                                     .simplified());
+    }
+    QList<int> found;
+    for (int topic = 0; topic < TopicCount(); ++topic) {
+        const QString& text = m_searchTexts[topic];
+        if (std::all_of(wanted.begin(), wanted.end(),
+                        [&text](const QString& word) { return text.contains(word); }))
+            found.append(topic);
+    }
+    return found;
 }
 
 int CHlpFile::TopicForContext(const QString& context) const

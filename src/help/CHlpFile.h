@@ -39,6 +39,8 @@ public:
     const std::vector<HelpContentsNode>& Contents() const override { return m_contents; }
     QString TopicText(int topic) const override;
     QString TopicHtml(int topic) const override;
+    bool CanSearchText() const override { return true; }
+    QList<int> SearchText(const QString& words) const override;
     // The topic with the fonts, paragraph layout, tables and pictures of the file.
     HlpTopicContent TopicContent(int topic) const;
     const std::vector<HlpFont>& Fonts() const { return m_fonts.Fonts(); }
@@ -77,6 +79,7 @@ private:
     CHlpTopicFile m_topics;
     CHlpFontTable m_fonts;
     mutable std::map<int, std::pair<HlpPicture, bool>> m_pictures; // |bm<n>, damaged
+    mutable QStringList m_searchTexts; // of each topic, its title and text case-folded
     int m_minor = 21;
     int m_flags = 0;
     QString m_title;

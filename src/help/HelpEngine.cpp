@@ -24,8 +24,13 @@ CHelpViewer* MakeViewer(QWidget* pOwner)
         const QRect owner = pOwner->window()->frameGeometry();
         pViewer->move(owner.center() - pViewer->rect().center());
     }
+    // At quit its place is kept while the profile is still there, then it goes.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, pViewer, &QObject::deleteLater);
+        QObject::connect(app, &QCoreApplication::aboutToQuit, pViewer, [pViewer] {
+            if (pViewer->isVisible())
+                pViewer->SaveGeometryToProfile();
+            pViewer->deleteLater();
+        });
     return pViewer;
 }
 
