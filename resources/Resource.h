@@ -44,6 +44,11 @@ enum : UINT {
     IDS_FILE_DELETED = 702,
     IDS_FILE_CHANGED_SAVE = 703,
     IDS_FILE_DELETED_SAVE = 704,
+    // files added to the project several at once
+    IDS_FILES_ADDED = 710,
+    IDS_FILES_ADDED_SOME_PRESENT = 711,
+    IDS_FILES_ALL_PRESENT = 712,
+    IDS_FOLDER_HAS_NO_FILES = 713,
 
     // the toolchain's and the build's own lines
     IDS_PACKAGE_FOLDER_MISMATCH = 4100,
@@ -94,6 +99,7 @@ enum : UINT {
     ID_OPTIONS_LINE_NUMBERS = 0x8051,
     ID_OPTIONS_TABS = 0x8060,
     ID_EDIT_GOTO_LINE = 0x8061,
+    ID_PROJECT_ADDFOLDER = 0x8070,
 
     // Status bar panes: the caret's line and column, the file's line ends and how its
     // bytes are shown

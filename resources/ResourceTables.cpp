@@ -58,6 +58,10 @@ const StringTableEntry kStrings[] = {
     {IDS_FILE_CHANGED_SAVE, "The file %1 was changed on disk by another program since it "
                             "was read.\nSave it anyway and replace those changes?"},
     {IDS_FILE_DELETED_SAVE, "The file %1 was deleted on disk.\nSave it again?"},
+    {IDS_FILES_ADDED, "%1 files added to the project."},
+    {IDS_FILES_ADDED_SOME_PRESENT, "%1 files added to the project; %2 were in it already."},
+    {IDS_FILES_ALL_PRESENT, "These files are all in the project already."},
+    {IDS_FOLDER_HAS_NO_FILES, "The folder %1 and its subfolders hold no .java or .html files."},
 
     // The build's own lines.
     {IDS_PACKAGE_FOLDER_MISMATCH, "Note: %1 is in package %2, but its folder does not end in %3/; "
@@ -143,6 +147,7 @@ const StringTableEntry kStrings[] = {
     {ID_BUILD_COMPILE, "Compile this file\nCompile"},
     {ID_BUILD_STOP, "Stop Build\nStop"},
     {ID_PROJECT_ADDFILE, "Add a file in your project\nAdd File"},
+    {ID_PROJECT_ADDFOLDER, "Add the Java and HTML files of a folder and its subfolders\nAdd Folder"},
     {ID_PROJECT_DELETEFILE, "Delete file in your project\nDelete File"},
     {ID_BUILD_REBUILDALL, "Build project\nBuild"},
     {ID_OUTPUT_COPY, "Copy the selected output to the Clipboard\nCopy"},
@@ -201,6 +206,7 @@ const MenuItemDef kView[] = {
 };
 const MenuItemDef kProject[] = {
     {ID_PROJECT_ADDFILE, "&Add File"},
+    {ID_PROJECT_ADDFOLDER, "Add F&older..."},
     {ID_PROJECT_DELETEFILE, "&Delete File"},
     {0, nullptr},
     {ID_PROJECT_MAINCLASS, "&Main Class"},
@@ -281,6 +287,7 @@ const MenuItemDef kProjectViewPopup[] = {
     {ID_PROJECT_MAINHTML, "Main HTML"},
     {0, nullptr},
     {ID_PROJECT_ADDFILE, "&Add File..."},
+    {ID_PROJECT_ADDFOLDER, "Add F&older..."},
     {ID_PROJECT_DELETEFILE, "&Delete File"},
 };
 const MenuItemDef kOutputPopup[] = {

@@ -13,6 +13,12 @@
 
 #include "framework/CMDIChildWnd.h"
 #include "framework/SplitPath.h"
+#include "framework/StringTable.h"
+#include "project/ProjectFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QImage>
@@ -91,6 +97,12 @@ private slots:
     void linesOnExactlyWhileThereAreFiles();
     void addFileRefusals();
     void addFileCreatesAMissingFile();
+    void addSeveralFilesAtOnce();
+    void addFolder();
+    void filesOfAFolder();
+    void folderLabels_data();
+    void folderLabels();
+    void sameNamesShowTheirFolders();
     void deleteFileClearsMainNamesIgnoringCase_data();
     void deleteFileClearsMainNamesIgnoringCase();
     void choosingTheMainFileTwiceClearsIt_data();
@@ -262,7 +274,7 @@ void ProjectTreeTest::addFileRefusals()
     QCOMPARE(dialog.text, QStringLiteral("Add File"));
     QVERIFY(dialog.file.bOpenFileDialog);
     QCOMPARE(dialog.file.defExt, QStringLiteral("java"));
-    QCOMPARE(dialog.file.flags, UINT(0x2006));
+    QCOMPARE(dialog.file.flags, UINT(0x2206));
     QCOMPARE(dialog.file.filter,
              QStringLiteral("Java Files (*.java)|*.java|HTML Files (*.html)|*.html|"
                             "All Files (*.*)|*.*||"));
@@ -311,6 +323,146 @@ void ProjectTreeTest::addFileCreatesAMissingFile()
     // Each item holds the position of its own entry.
     QVERIFY(f.ItemOfPath(existing) == f.Item(QStringLiteral("Old.java")));
     QVERIFY(f.ItemOfPath(fresh) == f.Item(QStringLiteral("New.java")));
+}
+
+void ProjectTreeTest::addSeveralFilesAtOnce()
+{
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
+    const QString old = WriteFile(f.Path("Old.java"), QByteArray());
+    f.AddFile(old);
+    const QString a = WriteFile(f.Path("a/A.java"), QByteArray());
+    const QString b = WriteFile(f.Path("b/B.html"), QByteArray());
+    // The dialog offers a multiple selection; the files chosen go to the head in the
+    // order chosen, one already there is left out.
+    f.app.Prompts().AnswerFiles({b, old, a});
+    f.app.Command(ID_PROJECT_ADDFILE);
+    QVERIFY(f.app.Prompts().asked.back().file.flags & OFN_ALLOWMULTISELECT);
+    QCOMPARE(ProjectEntries(*f.Project()), (QStringList{b, a, old}));
+    QCOMPARE(f.ItemTexts(), (QStringList{"A.java", "B.html", "Old.java"}));
+    QVERIFY(f.Project()->IsModified());
+    QCOMPARE(f.app.Frame()->GetMessageText(),
+             QStringLiteral("2 files added to the project; 1 were in it already."));
+    // Each item still leads to its own entry.
+    QVERIFY(f.ItemOfPath(a) == f.Item("A.java"));
+    QVERIFY(f.ItemOfPath(old) == f.Item("Old.java"));
+
+    f.Project()->SetModifiedFlag(FALSE);
+    f.app.Prompts().AnswerFiles({a, b});
+    f.app.Command(ID_PROJECT_ADDFILE);
+    QCOMPARE(f.app.Prompts().MessageTexts(),
+             QStringList{"These files are all in the project already."});
+    QCOMPARE(f.Project()->m_fileList.GetCount(), 3);
+    QVERIFY(!f.Project()->IsModified());
+}
+
+void ProjectTreeTest::addFolder()
+{
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
+    const QString a = WriteFile(f.Path("course/week1/StdIn.java"), QByteArray());
+    const QString b = WriteFile(f.Path("course/week2/StdIn.java"), QByteArray());
+    const QString page = WriteFile(f.Path("course/index.html"), QByteArray());
+    WriteFile(f.Path("course/notes.txt"), QByteArray());
+    f.AddFile(b);
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_ADDFOLDER));
+    f.app.CommandWithFile(ID_PROJECT_ADDFOLDER, f.Path("course"));
+    const CScriptedPrompts::Asked& dialog = f.app.Prompts().asked.back();
+    QCOMPARE(dialog.text, QStringLiteral("Add Folder"));
+    QVERIFY(dialog.file.bFolder);
+    QCOMPARE(ProjectEntries(*f.Project()), (QStringList{page, a, b}));
+    QCOMPARE(f.app.Frame()->GetMessageText(),
+             QStringLiteral("2 files added to the project; 1 were in it already."));
+
+    // A folder without any: said so, nothing added.
+    QDir().mkpath(f.Path("empty/sub"));
+    f.Project()->SetModifiedFlag(FALSE);
+    f.app.CommandWithFile(ID_PROJECT_ADDFOLDER, f.Path("empty"));
+    QCOMPARE(f.app.Prompts().MessageTexts(),
+             QStringList{AfxLoadString(IDS_FOLDER_HAS_NO_FILES).arg(f.Path("empty"))});
+    QCOMPARE(f.Project()->m_fileList.GetCount(), 3);
+    QVERIFY(!f.Project()->IsModified());
+    // Not while a build runs, as Add File.
+    const BuildInProgress building;
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_ADDFOLDER));
+}
+
+void ProjectTreeTest::filesOfAFolder()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    // Hidden files and folders are left out, as file managers leave them out.
+    for (const char* name : {"A.java", "b.JAVA", "page.html", "PAGE2.HTML", "old.htm", "A.class",
+                             "sub/deeper/C.java", ".hidden/D.java", "sub/.E.java"})
+        WriteFile(root + "/" + name, QByteArray());
+    QVERIFY(QFile::link(root + "/sub", root + "/link"));           // a folder seen twice
+    QVERIFY(QFile::link(root + "/A.java", root + "/Linked.java")); // a file, taken
+    QVERIFY(::mkfifo(QFile::encodeName(root + "/Pipe.java").constData(), 0600) == 0);
+    QDir().mkpath(root + "/folder.java");
+    QCOMPARE(ProjectFilesInFolder(root),
+             (QStringList{root + "/A.java", root + "/Linked.java", root + "/PAGE2.HTML",
+                          root + "/b.JAVA", root + "/page.html", root + "/sub/deeper/C.java"}));
+    QCOMPARE(ProjectFilesInFolder(root + "/missing"), QStringList());
+}
+
+void ProjectTreeTest::folderLabels_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("names of their own")
+        << QStringList{"/c/w1/A.java", "/c/w2/B.java"} << QStringList{"", ""};
+    QTest::newRow("the last folder tells them apart")
+        << QStringList{"/c/week1/StdIn.java", "/c/week2/StdIn.java", "/c/week2/Main.java"}
+        << QStringList{"week1", "week2", ""};
+    QTest::newRow("as many folders as it takes")
+        << QStringList{"/a/src/X.java", "/b/src/X.java", "/c/lib/X.java"}
+        << QStringList{"a/src", "b/src", "lib"};
+    QTest::newRow("one folder inside the other")
+        << QStringList{"/src/X.java", "/a/src/X.java"} << QStringList{"/src", "a/src"};
+    QTest::newRow("names differing in case are different")
+        << QStringList{"/p/Hello.java", "/p/HELLO.java"} << QStringList{"", ""};
+    QTest::newRow("at the root") << QStringList{"/X.java", "/a/X.java"} << QStringList{"/", "a"};
+}
+
+void ProjectTreeTest::folderLabels()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, labels);
+    QCOMPARE(DistinguishingFolders(paths), labels);
+}
+
+void ProjectTreeTest::sameNamesShowTheirFolders()
+{
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
+    const QString week1 = WriteFile(f.Path("week1/StdIn.java"), QByteArray());
+    const QString week2 = WriteFile(f.Path("week2/StdIn.java"), QByteArray());
+    const QString main = WriteFile(f.Path("week2/Main.java"), QByteArray());
+    f.AddFile(week1);
+    f.AddFile(main);
+    QCOMPARE(f.ItemTexts(), (QStringList{"Main.java", "StdIn.java"}));
+    // The second entry of that name: both show their folder.
+    f.AddFile(week2);
+    const QStringList labelled{"Main.java", "StdIn.java (week1)", "StdIn.java (week2)"};
+    QCOMPARE(f.ItemTexts(), labelled);
+    f.Project()->UpdateAllViews(nullptr);
+    QCOMPARE(f.ItemTexts(), labelled);
+    // Every entry shows its full path as its tooltip.
+    for (const QString& path : {week1, week2, main})
+        QCOMPARE(f.ItemOfPath(path)->toolTip(0), path);
+
+    // The main class is the name, not the label: both entries of it show the picture.
+    f.Select("StdIn.java (week1)");
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_MAINCLASS));
+    f.app.Command(ID_PROJECT_MAINCLASS);
+    QCOMPARE(f.Project()->m_strMainClass, QStringLiteral("StdIn.java"));
+    QCOMPARE(PictureOf(f.Tree(), f.ItemOfPath(week1)), MainClass);
+    QCOMPARE(PictureOf(f.Tree(), f.ItemOfPath(week2)), MainClass);
+    // Deleting one: the other is alone with its name again.
+    f.Tree()->setCurrentItem(f.ItemOfPath(week2));
+    f.app.Command(ID_PROJECT_DELETEFILE);
+    QCOMPARE(f.ItemTexts(), (QStringList{"Main.java", "StdIn.java"}));
+    QCOMPARE(ProjectEntries(*f.Project()), (QStringList{main, week1}));
 }
 
 void ProjectTreeTest::deleteFileClearsMainNamesIgnoringCase_data()
@@ -609,8 +761,9 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
     QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {}, onHello);
     QCOMPARE(nMenus, 1);
     QCOMPARE(f.Tree()->GetSelectedItem()->text(0), QStringLiteral("Hello.java"));
-    QCOMPARE(texts, (QStringList{"&Main Class", "Main HTML", "-", "&Add File...", "&Delete File"}));
-    QCOMPARE(enabled, (QList<bool>{true, false, true, true, true}));
+    QCOMPARE(texts, (QStringList{"&Main Class", "Main HTML", "-", "&Add File...", "Add F&older...",
+                                 "&Delete File"}));
+    QCOMPARE(enabled, (QList<bool>{true, false, true, true, true, true}));
     QTest::mouseRelease(f.Tree()->viewport(), Qt::RightButton, {}, onHello);
     // The window system's context-menu event that follows the press opens no second one.
     QContextMenuEvent mouseMenu(QContextMenuEvent::Mouse, onHello,
@@ -629,7 +782,7 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
     // The root.
     QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {},
                       f.Tree()->visualItemRect(f.Tree()->GetRootItem()).center());
-    QCOMPARE(enabled, (QList<bool>{false, false, true, true, false}));
+    QCOMPARE(enabled, (QList<bool>{false, false, true, true, true, false}));
 
     // The chosen command goes through the routing to the tree.
     bChooseMainClass = true;
@@ -644,7 +797,7 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
                               f.Tree()->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(f.Tree(), &keyMenu);
     QCOMPARE(nMenus, 5);
-    QCOMPARE(enabled, (QList<bool>{false, true, true, true, true}));
+    QCOMPARE(enabled, (QList<bool>{false, true, true, true, true, true}));
 }
 
 void ProjectTreeTest::closingEmptiesTheTree()

@@ -223,6 +223,16 @@ POSITION CProject::AddFile(const QString& path)
     return pos;
 }
 
+void CProject::AddFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+        m_fileList.AddHead(*it);
+    SetModifiedFlag(TRUE);
+    UpdateAllViews(nullptr, kHintWholeProject);
+}
+
 void CProject::RemoveFile(POSITION pos)
 {
     const QString name = SplitPath(m_fileList.GetAt(pos)).NameWithExt();

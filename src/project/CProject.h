@@ -41,6 +41,9 @@ public:
     BOOL FindFileByName(const QString& name, QString& strPath);
     // Adds a file at the head of the list.
     POSITION AddFile(const QString& path);
+    // Adds several files at the head of the list, in their order: the first of them
+    // becomes the head.
+    void AddFiles(const QStringList& paths);
     // Removes an entry; a main class or page of its name is no longer the main one.
     void RemoveFile(POSITION pos);
 

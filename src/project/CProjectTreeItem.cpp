@@ -22,6 +22,18 @@ QString CProjectTreeItem::Name() const
     return name.isValid() ? name.toString() : text(0);
 }
 
+void CProjectTreeItem::SetFolderLabel(const QString& folder)
+{
+    const QString name = Name();
+    QString text = DisplayFileName(name);
+    if (!folder.isEmpty())
+        text += QStringLiteral(" (%1)").arg(DisplayFileName(folder));
+    if (text == this->text(0))
+        return;
+    setData(0, kNameRole, name);
+    setText(0, text);
+}
+
 QString CProjectTreeItem::NameOf(const QTreeWidgetItem* pItem)
 {
     const auto* pOwn = dynamic_cast<const CProjectTreeItem*>(pItem);
@@ -30,6 +42,10 @@ QString CProjectTreeItem::NameOf(const QTreeWidgetItem* pItem)
 
 bool CProjectTreeItem::operator<(const QTreeWidgetItem& other) const
 {
+    // Entries of one name stay together, told apart by their folders.
+    const int nByName = Name().compare(NameOf(&other), Qt::CaseInsensitive);
+    if (nByName != 0)
+        return nByName < 0;
     return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// An item of the project tree: sorted by its text without regard to case, and holding,
-// for a file item, the position of its entry in the project's file list.
+// An item of the project tree: sorted by its name without regard to case, and holding,
+// for a file item, the position of its entry in the project's file list. Its text is
+// the name, with the folder that tells it apart beside it where another entry has the
+// same name.
 
 #include "framework/CStringList.h"
 #include "framework/Types.h"
@@ -19,6 +21,9 @@ public:
     // The name as the project holds it; text(0) is what is shown of it.
     QString Name() const;
     static QString NameOf(const QTreeWidgetItem* pItem);
+    // Shows the folder beside the name ("StdIn.java (week1)"), or the name alone for an
+    // empty folder.
+    void SetFolderLabel(const QString& folder);
 
     bool operator<(const QTreeWidgetItem& other) const override;
 

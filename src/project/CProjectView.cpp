@@ -2,6 +2,7 @@
 
 #include "CProject.h"
 #include "CProjectTreeItem.h"
+#include "ProjectFiles.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 #include "build/BuildState.h"
@@ -11,10 +12,13 @@
 #include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
 #include "framework/CWinApp.h"
+#include "framework/FileSystemName.h"
 #include "framework/Pictures.h"
 #include "framework/SplitPath.h"
+#include "framework/StringTable.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -24,6 +28,7 @@ namespace
 {
 const CmdEntry<CProjectView> kProjectViewCommands[] = {
     {ID_PROJECT_ADDFILE, &CProjectView::OnAddFile, &CProjectView::OnUpdateAddFile},
+    {ID_PROJECT_ADDFOLDER, &CProjectView::OnAddFolder, &CProjectView::OnUpdateAddFile},
     {ID_PROJECT_DELETEFILE, &CProjectView::OnDeleteFile, &CProjectView::OnUpdateDeleteFile},
     {ID_PROJECT_MAINCLASS, &CProjectView::OnMainClass, &CProjectView::OnUpdateMainClass},
     {ID_PROJECT_MAINHTML, &CProjectView::OnMainHTML, &CProjectView::OnUpdateMainHTML},
@@ -157,13 +162,16 @@ void CProjectView::OnUpdate(CView*, LPARAM lHint, void* pHint)
     case CProject::kHintFileAdded:
         // The first file turns the lines on: the tree is made again.
         if (pPos && GetRootItem() && pProject->m_fileList.GetCount() > 1) {
-            InsertFileItem(pProject->m_fileList.GetAt(*pPos), *pPos, TRUE);
+            InsertFileItem(pProject->m_fileList.GetAt(*pPos), *pPos, FALSE);
+            RefreshFolderLabels();
             return;
         }
         break;
     case CProject::kHintFileRemoved:
-        if (pPos)
+        if (pPos) {
             RemoveFileItem(*pPos);
+            RefreshFolderLabels();
+        }
         return;
     case CProject::kHintClosed:
         DeleteAllItems();
@@ -180,9 +188,31 @@ void CProjectView::OnUpdate(CView*, LPARAM lHint, void* pHint)
         const POSITION entry = pos;
         InsertFileItem(pProject->m_fileList.GetNext(pos), entry, FALSE);
     }
+    RefreshFolderLabels();
+    viewport()->update();
+}
+
+void CProjectView::RefreshFolderLabels()
+{
+    QTreeWidgetItem* pRoot = GetRootItem();
+    CProject* pProject = GetProject();
+    if (!pRoot || !pProject)
+        return;
+    std::vector<CProjectTreeItem*> items;
+    QStringList paths;
+    for (int i = 0; i < pRoot->childCount(); ++i) {
+        auto* pItem = static_cast<CProjectTreeItem*>(pRoot->child(i));
+        POSITION pos;
+        if (!pItem->GetPosition(pos))
+            continue;
+        items.push_back(pItem);
+        paths << pProject->m_fileList.GetAt(pos);
+    }
+    const QStringList folders = DistinguishingFolders(paths);
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i]->SetFolderLabel(folders[static_cast<qsizetype>(i)]);
     pRoot->sortChildren(0, Qt::AscendingOrder);
     pRoot->setExpanded(true);
-    viewport()->update();
 }
 
 BOOL CProjectView::InsertFileItem(const QString& path, POSITION pos, BOOL bSortAndExpand)
@@ -203,6 +233,7 @@ BOOL CProjectView::InsertFileItem(const QString& path, POSITION pos, BOOL bSortA
     auto* pItem = new CProjectTreeItem(text);
     pItem->setIcon(0, m_imageList[nImage]);
     pItem->SetPosition(pos);
+    pItem->setToolTip(0, DisplayFileName(path));
     QTreeWidgetItem* pRoot = GetRootItem();
     if (pRoot)
         pRoot->addChild(pItem);
@@ -265,7 +296,7 @@ bool CProjectView::IsFileItemSelected(const char* ext) const
     const QTreeWidgetItem* pItem = GetSelectedItem();
     if (!pItem || pItem == GetRootItem())
         return false;
-    return !ext || ExtEquals(SplitPath(pItem->text(0)).ext, ext);
+    return !ext || ExtEquals(SplitPath(CProjectTreeItem::NameOf(pItem)).ext, ext);
 }
 
 void CProjectView::OnAddFile()
@@ -277,11 +308,17 @@ void CProjectView::OnAddFile()
     request.bOpenFileDialog = true;
     request.title = QStringLiteral("Add File");
     request.defExt = QStringLiteral("java");
-    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_CREATEPROMPT;
+    request.flags =
+        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_CREATEPROMPT | OFN_ALLOWMULTISELECT;
     request.filter = QStringLiteral(
         "Java Files (*.java)|*.java|HTML Files (*.html)|*.html|All Files (*.*)|*.*||");
     if (!AfxPromptFileName(request, FolderKind::Sources))
         return;
+    if (request.pathNames.size() > 1) {
+        AddChosenFiles(request.pathNames);
+        return;
+    }
+    // One file: it may be a new one, made here.
     const QString path = request.pathName;
     if (pProject->m_fileList.Find(path)) {
         AfxMessageBox(QStringLiteral("This file already in the project !!!"),
@@ -297,6 +334,52 @@ void CProjectView::OnAddFile()
         }
     }
     pProject->AddFile(path);
+}
+
+void CProjectView::OnAddFolder()
+{
+    if (!GetOpenProject())
+        return;
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.bFolder = true;
+    request.title = QStringLiteral("Add Folder");
+    if (!AfxPromptFileName(request, FolderKind::Sources))
+        return;
+    const QString folder = QDir::cleanPath(request.pathName);
+    BeginWaitCursor();
+    const QStringList files = ProjectFilesInFolder(folder);
+    EndWaitCursor();
+    if (files.isEmpty()) {
+        AfxMessageBox(AfxLoadString(IDS_FOLDER_HAS_NO_FILES).arg(DisplayFileName(folder)),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    AddChosenFiles(files);
+}
+
+void CProjectView::AddChosenFiles(const QStringList& files)
+{
+    CProject* pProject = GetOpenProject();
+    if (!pProject)
+        return;
+    QStringList fresh;
+    qsizetype nPresent = 0;
+    for (const QString& path : files) {
+        if (pProject->m_fileList.Find(path) || fresh.contains(path))
+            ++nPresent;
+        else
+            fresh << path;
+    }
+    if (fresh.isEmpty()) {
+        AfxMessageBox(IDS_FILES_ALL_PRESENT, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    pProject->AddFiles(fresh);
+    if (g_pMainFrame)
+        g_pMainFrame->SetStatusText(
+            nPresent ? AfxLoadString(IDS_FILES_ADDED_SOME_PRESENT).arg(fresh.size()).arg(nPresent)
+                     : AfxLoadString(IDS_FILES_ADDED).arg(fresh.size()));
 }
 
 void CProjectView::OnUpdateAddFile(CCmdUI* pCmdUI)

@@ -46,6 +46,8 @@ public:
 
     void OnAddFile();
     void OnUpdateAddFile(CCmdUI* pCmdUI);
+    // The Java sources and HTML pages of a folder and its subfolders.
+    void OnAddFolder();
     void OnDeleteFile();
     void OnUpdateDeleteFile(CCmdUI* pCmdUI);
     void OnMainClass();
@@ -71,6 +73,10 @@ private:
     CProject* GetProject() const;
     CProject* GetOpenProject() const;
     void RemoveFileItem(POSITION pos);
+    // Each item's text: its name, and its folder where another entry has that name.
+    void RefreshFolderLabels();
+    // Adds the files not yet in the project, and says how many were added.
+    void AddChosenFiles(const QStringList& files);
     // A file item is selected (not the root) and, if ext is given, its text has it.
     bool IsFileItemSelected(const char* ext = nullptr) const;
     void ChooseMainFile(QString& member);
