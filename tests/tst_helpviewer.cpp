@@ -736,6 +736,12 @@ void TestHelpViewer::javadocAsTheBrowserShowsIt()
     if (api.isEmpty())
         QSKIP("javadoc is not installed (Debian package openjdk-17-jdk-headless)");
     QList<QUrl> opened;
+    if (const QByteArray shot = qgetenv("VESK_JAVADOC_SCREENSHOT"); !shot.isEmpty()) {
+        WinHelp(nullptr, api, HELP_KEY, QStringLiteral("Counter"));
+        Viewer()->resize(980, 620);
+        ProcessEvents();
+        Viewer()->grab().save(QFile::decodeName(shot));
+    }
     WinHelp(nullptr, api, HELP_KEY, QStringLiteral("increment"));
     CHelpViewer* pViewer = Viewer();
     pViewer->SetExternalOpener([&opened](const QUrl& url) {

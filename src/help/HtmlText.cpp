@@ -200,6 +200,7 @@ QString Rewrite(const QString& html, qsizetype from, qsizetype to)
     struct Open {
         QString name;
         enum Role { Plain, Table, Cell, Dropped } role = Plain;
+        QString written; // the element written in its place, when it was renamed
     };
     std::vector<Open> open;
     struct Table {
@@ -256,14 +257,16 @@ QString Rewrite(const QString& html, qsizetype from, qsizetype to)
                     break;
                 case Open::Plain:
                     if (dropped == 0)
-                        out += QLatin1String("</") + top.name + QLatin1Char('>');
+                        out += QLatin1String("</") +
+                               (top.written.isEmpty() ? top.name : top.written) + QLatin1Char('>');
                     break;
                 }
             }
             continue;
         }
         const QString classes = Attribute(tag.text, u"class");
-        Open element{tag.name};
+        Open element;
+        element.name = tag.name;
         if (dropped > 0 || tag.name == QLatin1String("button") || HasClass(classes, "table-tabs") ||
             HasClass(classes, "sub-nav") || HasClass(classes, "top-nav") ||
             HasClass(classes, "skip-nav")) {
@@ -292,6 +295,18 @@ QString Rewrite(const QString& html, qsizetype from, qsizetype to)
                                                     "bold\"")
                             : even ? QStringLiteral(" bgcolor=\"#f4f4f4\"")
                                    : QString());
+        } else if ((tag.name == QLatin1String("ul") && classes.contains(QLatin1String("-list"))) ||
+                   (tag.name == QLatin1String("li") && !open.empty() &&
+                    open.back().written == QLatin1String("div"))) {
+            // The pages' lists of sections and members are blocks one below the other; as
+            // lists they would show bullets that a browser's style sheet hides.
+            element.written = QStringLiteral("div");
+            out += QStringLiteral("<div>");
+        } else if (tag.name == QLatin1String("div") &&
+                   (HasClass(classes, "member-signature") || HasClass(classes, "type-signature"))) {
+            // Declarations read as code, as the pages' style sheet shows them.
+            element.written = QStringLiteral("div");
+            out += QStringLiteral("<div style=\"font-family: monospace\">");
         } else {
             out += html.mid(tag.start, tag.end - tag.start);
         }
