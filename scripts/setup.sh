@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
-  qt6-base-dev libqscintilla2-qt6-dev libgl1-mesa-dev libx11-dev
+  qt6-base-dev libqscintilla2-qt6-dev libpcre2-dev libgl1-mesa-dev libx11-dev
   openjdk-17-jdk-headless halibut
   xvfb xauth xterm xdotool imagemagick python3
   dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils file

@@ -124,6 +124,7 @@ private slots:
     void findDialogAndFindNext();
     void replaceAndReplaceAll();
     void replaceAllDoesNotLoop();
+    void regularExpressions();
     void printToPdf();
     void printDialogAndPreview();
     void contextMenuActivatesItsEditor();
@@ -561,6 +562,57 @@ void TestEditorView::replaceAllDoesNotLoop()
     // The replacement holds the text to find; every match is replaced once.
     QCOMPARE(pView->ReplaceAll(QStringLiteral("a"), QStringLiteral("aa"), FALSE, FALSE), 3);
     QCOMPARE(pView->GetBytes(), QByteArray("aa-aa-aa"));
+}
+
+void TestEditorView::regularExpressions()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    const QByteArray text("int a1 = 1;\r\nint b22 = 22;\r\n");
+    CDravoltView* pView = FocusedEditor(app, dir, text);
+    QVERIFY(pView);
+    app.Command(ID_EDIT_REPLACE);
+    CFindReplaceDlg* pDlg = pView->FindReplaceDialog();
+    QVERIFY(pDlg);
+    QVERIFY(!pDlg->RegexBox()->isChecked());
+    pDlg->RegexBox()->setChecked(true);
+    pDlg->WholeWordBox()->setChecked(false);
+    pDlg->MatchCaseBox()->setChecked(false);
+
+    // Find Next with an expression that matches nothing but a place: from line start to
+    // line start, not twice at the same one.
+    pDlg->FindEdit()->setText(QStringLiteral("^"));
+    SetSelection(pView, 0, 0);
+    pDlg->OnFindNext();
+    QCOMPARE(pView->SendScintilla(Sci::SCI_GETCURRENTPOS), 13L);
+    app.Command(ID_EDIT_REPEAT);
+    QCOMPARE(pView->SendScintilla(Sci::SCI_GETCURRENTPOS), 0L);
+
+    // Replace All with groups, one step to undo; the box is remembered.
+    pDlg->FindEdit()->setText(QStringLiteral("([a-z])(\\d+)"));
+    pDlg->ReplaceEdit()->setText(QStringLiteral("\\2\\1"));
+    pDlg->OnReplaceAll();
+    QCOMPARE(pView->GetBytes(), QByteArray("int 1a = 1;\r\nint 22b = 22;\r\n"));
+    app.Command(ID_EDIT_UNDO);
+    QCOMPARE(pView->GetBytes(), text);
+    QVERIFY(CFindReplaceDlg::State().bRegex);
+
+    // Replace replaces the selection when it is a match, with its groups.
+    SetSelection(pView, 0, 0);
+    pDlg->OnReplace();
+    QCOMPARE(SelectedBytes(pView), QByteArray("a1"));
+    pDlg->OnReplace();
+    QCOMPARE(pView->GetBytes(), QByteArray("int 1a = 1;\r\nint b22 = 22;\r\n"));
+    QCOMPARE(SelectedBytes(pView), QByteArray("b22"));
+
+    // An expression in error says what is wrong and changes nothing.
+    pDlg->FindEdit()->setText(QStringLiteral("(\\d"));
+    pDlg->OnReplaceAll();
+    QCOMPARE(app.Prompts().MessageTexts().size(), qsizetype(1));
+    QVERIFY2(app.Prompts().MessageTexts().front().contains(QStringLiteral("parenthesis")),
+             qPrintable(app.Prompts().MessageTexts().front()));
+    QCOMPARE(pView->GetBytes(), QByteArray("int 1a = 1;\r\nint b22 = 22;\r\n"));
 }
 
 // --- printing -----------------------------------------------------------------------

@@ -13,10 +13,12 @@
 #include <QPointer>
 #include <Qsci/qsciscintilla.h>
 #include <functional>
+#include <memory>
 
 class CArchive;
 class CEditorStyler;
 class CFindReplaceDlg;
+class CTextFinder;
 class QPrinter;
 class QsciPrinter;
 
@@ -77,12 +79,16 @@ public:
     void UpdateLineColumn();
 
     // Find and replace. The search starts after the selection (down) or before it (up)
-    // and goes round the end of the text once. Return FALSE when nothing was found.
-    BOOL FindText(const QString& strFind, BOOL bNext, BOOL bCase, BOOL bWord);
+    // and goes round the end of the text once. Return FALSE when nothing was found;
+    // FindError then tells why, if it was an error (a regular expression that is not
+    // valid, or one that needs too many steps).
+    BOOL FindText(const QString& strFind, BOOL bNext, BOOL bCase, BOOL bWord, BOOL bRegex = FALSE);
     BOOL ReplaceSelectionAndFindNext(const QString& strFind, const QString& strReplace, BOOL bNext,
-                                     BOOL bCase, BOOL bWord);
+                                     BOOL bCase, BOOL bWord, BOOL bRegex = FALSE);
     // Replaces every match in the whole text as one undo step; returns their count.
-    int ReplaceAll(const QString& strFind, const QString& strReplace, BOOL bCase, BOOL bWord);
+    int ReplaceAll(const QString& strFind, const QString& strReplace, BOOL bCase, BOOL bWord,
+                   BOOL bRegex = FALSE);
+    QString FindError() const { return m_strFindError; }
     CFindReplaceDlg* FindReplaceDialog() const;
 
     // Prints the whole text on pPrinter; FALSE when the printer could not start.
@@ -151,6 +157,8 @@ private:
     void UpdateBraceMatch();
     void LeaveWindowShortcutsToFrame();
     void OnFindReplace(bool bFindOnly);
+    std::unique_ptr<CTextFinder> MakeFinder(const QString& strFind, BOOL bCase, BOOL bWord,
+                                            BOOL bRegex);
     void SetUnixFormatOfAllViews(BOOL bUnixFormat);
     void PrintWithDialog(bool bAsk);
     void CopyFromAppPrinter(QPrinter& printer) const;
@@ -158,6 +166,7 @@ private:
 
     // The Java colouring, shown lines first and the rest while idle.
     CEditorStyler* m_pStyler = nullptr;
+    QString m_strFindError;
     QFont m_font;
     int m_nLineNumberDigits = 0;
     // The double click: the caret before the latest press, whether a button is down,

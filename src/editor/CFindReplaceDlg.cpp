@@ -2,6 +2,7 @@
 
 #include "CDravoltView.h"
 #include "app/CMainFrame.h"
+#include "framework/CPrompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +44,7 @@ CFindReplaceDlg* CFindReplaceDlg::Open(CDravoltView* pTarget, bool bFindOnly,
     pDlg->m_pReplace->setText(state.strReplace);
     pDlg->m_pCase->setChecked(state.bCase);
     pDlg->m_pWord->setChecked(state.bWord);
+    pDlg->m_pRegex->setChecked(state.bRegex);
     (state.bNext ? pDlg->m_pDown : pDlg->m_pUp)->setChecked(true);
     pDlg->UpdateButtons();
     pDlg->show();
@@ -64,6 +66,7 @@ CFindReplaceDlg::CFindReplaceDlg(QWidget* pParent) : QDialog(pParent)
     m_pReplaceLabel->setBuddy(m_pReplace);
     m_pWord = new QCheckBox(QStringLiteral("Match &whole word only"), this);
     m_pCase = new QCheckBox(QStringLiteral("Match &case"), this);
+    m_pRegex = new QCheckBox(QStringLiteral("Regular e&xpression"), this);
     m_pDirection = new QGroupBox(QStringLiteral("Direction"), this);
     m_pUp = new QRadioButton(QStringLiteral("&Up"), m_pDirection);
     m_pDown = new QRadioButton(QStringLiteral("&Down"), m_pDirection);
@@ -86,6 +89,7 @@ CFindReplaceDlg::CFindReplaceDlg(QWidget* pParent) : QDialog(pParent)
     auto* pChecks = new QVBoxLayout;
     pChecks->addWidget(m_pWord);
     pChecks->addWidget(m_pCase);
+    pChecks->addWidget(m_pRegex);
     pOptions->addLayout(pChecks);
     pOptions->addWidget(m_pDirection);
     auto* pLeft = new QVBoxLayout;
@@ -149,10 +153,21 @@ void CFindReplaceDlg::SaveState()
     state.strReplace = m_pReplace->text();
     state.bCase = m_pCase->isChecked();
     state.bWord = m_pWord->isChecked();
+    state.bRegex = m_pRegex->isChecked();
     state.bNext = !m_bFindOnly || m_pDown->isChecked();
     // Find Next depends on it.
     if (g_pMainFrame)
         g_pMainFrame->RequestUpdate();
+}
+
+void CFindReplaceDlg::NotFound(CDravoltView* pView)
+{
+    const QString error = pView ? pView->FindError() : QString();
+    if (error.isEmpty())
+        QApplication::beep();
+    else
+        AfxMessageBox(QStringLiteral("The regular expression cannot be used: %1.").arg(error),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CFindReplaceDlg::OnFindNext()
@@ -160,8 +175,8 @@ void CFindReplaceDlg::OnFindNext()
     SaveState();
     const SearchState& state = State();
     if (m_pTarget && !state.strFind.isEmpty() &&
-        !m_pTarget->FindText(state.strFind, state.bNext, state.bCase, state.bWord))
-        QApplication::beep();
+        !m_pTarget->FindText(state.strFind, state.bNext, state.bCase, state.bWord, state.bRegex))
+        NotFound(m_pTarget);
 }
 
 void CFindReplaceDlg::OnReplace()
@@ -170,8 +185,8 @@ void CFindReplaceDlg::OnReplace()
     const SearchState& state = State();
     if (m_pTarget && !state.strFind.isEmpty() &&
         !m_pTarget->ReplaceSelectionAndFindNext(state.strFind, state.strReplace, TRUE, state.bCase,
-                                                state.bWord))
-        QApplication::beep();
+                                                state.bWord, state.bRegex))
+        NotFound(m_pTarget);
 }
 
 void CFindReplaceDlg::OnReplaceAll()
@@ -179,6 +194,7 @@ void CFindReplaceDlg::OnReplaceAll()
     SaveState();
     const SearchState& state = State();
     if (m_pTarget && !state.strFind.isEmpty() &&
-        m_pTarget->ReplaceAll(state.strFind, state.strReplace, state.bCase, state.bWord) == 0)
-        QApplication::beep();
+        m_pTarget->ReplaceAll(state.strFind, state.strReplace, state.bCase, state.bWord,
+                              state.bRegex) == 0)
+        NotFound(m_pTarget);
 }

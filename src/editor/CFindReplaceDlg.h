@@ -2,7 +2,8 @@
 
 // The modeless Find and Replace dialog of the editors: the text to find, whole word,
 // match case and direction (Find), or the replacement with Replace and Replace All
-// (Replace). One dialog serves every editor; it acts on the editor that opened it.
+// (Replace), and whether the text to find is a regular expression. One dialog serves
+// every editor; it acts on the editor that opened it.
 
 #include <QDialog>
 #include <QPointer>
@@ -26,6 +27,7 @@ public:
         QString strReplace;
         bool bCase = false;
         bool bWord = false;
+        bool bRegex = false;
         bool bNext = true;
     };
     static SearchState& State();
@@ -34,6 +36,8 @@ public:
     static CFindReplaceDlg* Open(CDravoltView* pTarget, bool bFindOnly, const QString& strFind);
     // The open dialog, if any.
     static CFindReplaceDlg* Instance();
+    // A search of pView found nothing: a beep, or the message of its error.
+    static void NotFound(CDravoltView* pView);
 
     CDravoltView* Target() const;
     // A dialog left without its editor closes.
@@ -44,6 +48,7 @@ public:
     QLineEdit* ReplaceEdit() const { return m_pReplace; }
     QCheckBox* WholeWordBox() const { return m_pWord; }
     QCheckBox* MatchCaseBox() const { return m_pCase; }
+    QCheckBox* RegexBox() const { return m_pRegex; }
     QRadioButton* UpButton() const { return m_pUp; }
     QRadioButton* DownButton() const { return m_pDown; }
 
@@ -65,6 +70,7 @@ private:
     QLineEdit* m_pReplace = nullptr;
     QCheckBox* m_pWord = nullptr;
     QCheckBox* m_pCase = nullptr;
+    QCheckBox* m_pRegex = nullptr;
     QGroupBox* m_pDirection = nullptr;
     QRadioButton* m_pUp = nullptr;
     QRadioButton* m_pDown = nullptr;
