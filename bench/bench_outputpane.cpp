@@ -89,8 +89,11 @@ int main(int argc, char* argv[])
     std::printf("one_block_10MB_painted_ms %.1f\n", blockPaintedMs);
     std::printf("pane_lines %d\n", pane.lines());
 
+    // A compile empties the pane first.
+    timer.restart();
     pane.clear();
     QApplication::processEvents();
+    std::printf("clear_10MB_ms %.1f\n", timer.nsecsElapsed() / 1e6);
     double longestMs = 0;
     timer.restart();
     for (qsizetype at = 0; at < output.size(); at += kPieceBytes) {

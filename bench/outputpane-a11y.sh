@@ -3,7 +3,8 @@
 # Xvfb and a session bus of its own, the accessibility bus with a screen reader said to
 # be on, and a listener for the pane's text and caret reports as a screen reader
 # registers them. Prints the benchmark's figures, then how many reports the listener
-# received and how many characters they carried.
+# received and how many characters they carried. The same benchmark runs first in the
+# same X server without the accessibility bus: its figures come with the prefix no_bus_.
 #   bench/outputpane-a11y.sh [BUILD_DIR]     (default: build/ of this tree)
 set -Eeuo pipefail
 self="$(realpath "$0")"
@@ -17,6 +18,8 @@ bench="$build/bench_outputpane"
 
 start_display none
 start_session_bus
+step "run bench_outputpane without the accessibility bus"
+"$bench" | sed 's/^/no_bus_/'
 start_accessibility_bus
 
 step "start a listener for text reports"

@@ -121,10 +121,10 @@ row "append 10 MB of output in 4 KB pieces (ms)" \
   "the window answering: longest wait $(num "$(value bench_outputpane pieces_longest_unanswered_ms)" 1) ms"
 row "the same, a screen reader's bus on: block (ms)" \
   "$(num "$(value outputpane_a11y one_block_10MB_painted_ms)" 0)" "" "" \
-  "within 1000, painted; $(value outputpane_a11y listener_reports) reports heard"
+  "within 1000; no bus $(num "$(value outputpane_a11y no_bus_one_block_10MB_painted_ms)" 0) ms; $(value outputpane_a11y listener_reports) reports heard"
 row "the same, a screen reader's bus on: pieces (ms)" \
   "$(num "$(value outputpane_a11y pieces_4KB_10MB_painted_ms)" 0)" "" "" \
-  "the window answering: longest wait $(num "$(value outputpane_a11y pieces_longest_unanswered_ms)" 1) ms"
+  "longest wait $(num "$(value outputpane_a11y pieces_longest_unanswered_ms)" 1) ms; no bus $(num "$(value outputpane_a11y no_bus_pieces_4KB_10MB_painted_ms)" 0) ms"
 row "out-of-date scan of 10,000 sources (ms)" \
   "$(num "$(value bench_outofdate out_of_date_scan_ms)" 1)" "" "" \
   "within 100; whole Rebuild All $(num "$(value bench_outofdate rebuild_all_nothing_to_do_ms)" 1) ms"
