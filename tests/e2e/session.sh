@@ -4,7 +4,8 @@
 # project opens at the start, a source is opened with File Open, compiled with F7, its
 # error found by a double click on javac's message in the output pane and fixed by
 # typing, saved in Unix format with Ctrl+S and compiled again, then the project rebuilt
-# from the Build menu and the program left with File Exit. What to click is found from
+# from the Build menu, a new source typed with the editor's indentation and saved with LF
+# line ends, and the program left with File Exit. What to click is found from
 # the pane's text and line extents over AT-SPI, never from pixels; files on disk, the
 # texts and the keyboard focus are checked after each step.
 #
@@ -237,6 +238,50 @@ convert "$out/session.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/se
 summary="$("$python" "$here/screen.py" "$out/session.png" "$X" "$Y" "$WIDTH" "$HEIGHT")" ||
   fail "the screenshot shows no window contents"
 echo "screenshot: $summary"
+
+# --- a new source typed with indentation, saved with LF ends -----------------------------
+step "close Hello.java with Ctrl+W"
+keys ctrl+w
+wait_for 15 window_shown '^Vesk - hello ?$' || fail "Ctrl+W left an editor open"
+step "type a new source with Ctrl+N, the indentation left to the editor"
+keys ctrl+n
+wait_for 15 window_shown '^Vesk - hello - untitled' || fail "Ctrl+N showed no new editor"
+atspi wait-focus editor 15
+# Each line is typed at the margin: Enter indents after an opening brace, and a closing
+# brace typed first on a line goes one level back.
+for line in 'class Typed {' 'int n;' 'void f() {' 'n = 1;' '}' '}'; do
+  xdotool type --delay 15 "$line"
+  keys Return
+done
+printf 'class Typed {\n    int n;\n    void f() {\n        n = 1;\n    }\n}\n' >"$tmp/Typed.expected"
+typed_source() {
+  [[ "$(atspi text editor)" == *"        n = 1;"* ]]
+}
+wait_for 10 typed_source || fail "the editor does not read the indented source: $(atspi text editor)"
+step "save the new source with Ctrl+S"
+keys ctrl+s
+save_dialog="$(find_window '^Save As$' 15)"
+[ -n "$save_dialog" ] || fail "Ctrl+S on a new source showed no dialog named \"Save As\""
+timeout 10 xdotool windowfocus --sync "$save_dialog" || fail "the Save As dialog did not take the focus"
+sleep 0.3
+xdotool type --delay 15 "$proj/Typed.java"
+keys Return
+saved_typed() {
+  [ -e "$proj/Typed.java" ]
+}
+if ! wait_for 10 saved_typed && window_shown '^Save As$'; then
+  echo "the Save As dialog is still open: Enter again"
+  timeout 5 xdotool windowfocus --sync "$save_dialog" 2>/dev/null || true
+  keys Return
+fi
+wait_for 15 window_shown '^Vesk - hello - Typed\.java' ||
+  fail "the title did not become \"Vesk - hello - Typed.java\" after the save"
+if ! cmp -s "$proj/Typed.java" "$tmp/Typed.expected"; then
+  echo "Typed.java on disk:" >&2
+  od -c "$proj/Typed.java" | head -n 20 >&2
+  fail "Typed.java is not the indented source with LF line ends"
+fi
+shot 8-typed-saved
 
 # --- File Exit --------------------------------------------------------------------------
 step "leave with File Exit"
