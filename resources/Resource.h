@@ -57,6 +57,8 @@ enum : UINT {
     IDS_COMPILER_FAILED = 4103,
     IDS_COMPILER_SIGNALLED = 4104,
     IDS_COMPILING_N_OF_M = 4105,
+    IDS_NO_NEXT_MESSAGE = 4106,
+    IDS_NO_PREVIOUS_MESSAGE = 4107,
 
     // Dialogs and pictures
     IDD_ABOUTBOX = 100,
@@ -100,6 +102,8 @@ enum : UINT {
     ID_OPTIONS_TABS = 0x8060,
     ID_EDIT_GOTO_LINE = 0x8061,
     ID_PROJECT_ADDFOLDER = 0x8070,
+    ID_BUILD_NEXTERROR = 0x80A0,
+    ID_BUILD_PREVERROR = 0x80A1,
 
     // Status bar panes: the caret's line and column, the file's line ends and how its
     // bytes are shown

@@ -208,7 +208,13 @@ void TestCompile::compileWithErrorsAndNavigate()
     pEditor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
     g_pMainFrame->GetOutputWnd()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 1L);
     DoubleClickLine(nMessage);
-    QCOMPARE(pEditor->selectedText(), QStringLiteral("        int n = undefinedName;"));
+    // The caret goes where javac's caret line points: the start of undefinedName.
+    int nLine = -1;
+    int nIndex = -1;
+    pEditor->getCursorPosition(&nLine, &nIndex);
+    QCOMPARE(nLine, 2);
+    QCOMPARE(nIndex, 16);
+    QVERIFY(!pEditor->hasSelectedText());
     if (const QByteArray shot = qgetenv("VESK_SCREENSHOT"); !shot.isEmpty())
         g_pMainFrame->grab().save(QFile::decodeName(shot));
 
@@ -222,7 +228,9 @@ void TestCompile::compileWithErrorsAndNavigate()
     QCOMPARE(g_pMainFrame->Editors().size(), size_t(1));
     CDravoltView* pOpened = g_pMainFrame->Editors().front();
     QCOMPARE(pOpened->GetDocument()->GetPathName(), path);
-    QCOMPARE(pOpened->selectedText(), QStringLiteral("        int n = undefinedName;"));
+    pOpened->getCursorPosition(&nLine, &nIndex);
+    QCOMPARE(nLine, 2);
+    QCOMPARE(nIndex, 16);
     QTRY_COMPARE(QApplication::focusWidget(), pOpened);
 }
 

@@ -38,6 +38,8 @@ constexpr double kLineColumnPaneFactor = 1.75;
 
 const CmdEntry<CMainFrame> kMainFrameCommands[] = {
     {ID_VIEW_OUTPUT, &CMainFrame::OnViewOutput, &CMainFrame::OnUpdateViewOutput},
+    {ID_BUILD_NEXTERROR, &CMainFrame::OnNextError, &CMainFrame::OnUpdateNextError},
+    {ID_BUILD_PREVERROR, &CMainFrame::OnPrevError, &CMainFrame::OnUpdateNextError},
     {ID_INDICATOR_LINEENDS, nullptr, &CMainFrame::OnUpdateFilePane},
     {ID_INDICATOR_ENCODING, nullptr, &CMainFrame::OnUpdateFilePane},
 };

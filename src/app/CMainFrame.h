@@ -69,7 +69,7 @@ public:
     void RestoreWindowPlacement();
     void RestoreEditors();
     // The open editor of a file name with extension, or that file of the project opened.
-    CDravoltView* FindOrOpenEditor(const QString& name);
+    CDravoltView* FindOrOpenEditor(const QString& name) override;
 
     // The editors of the registry that still have their window.
     std::vector<CDravoltView*> Editors() const;
@@ -84,7 +84,12 @@ public:
     void ClearOutput() override;
     void SetBuildStatus(const QString& text) override;
     QStringList EditorPaths() override;
+    CDravoltView* FindEditor(const QString& path) override;
     CDravoltView* OpenEditor(const QString& path) override;
+    // Next Error and Previous Error: the output pane's next or previous compiler message.
+    void OnNextError();
+    void OnPrevError();
+    void OnUpdateNextError(CCmdUI* pCmdUI);
     bool SaveModifiedEditors() override;
     CProject* Project() override;
     QObject* NotifyWindow() override;

@@ -4,14 +4,20 @@
 #include "CCompileJob.h"
 #include "CRedirectFile.h"
 #include "IBuildHost.h"
+#include "MessageFile.h"
 #include "OutOfDate.h"
 #include "app/CMainFrame.h"
+#include "editor/CDravoltView.h"
 #include "project/CProject.h"
 #include "resources/Resource.h"
 
+#include "framework/CDocument.h"
+#include "framework/FileCheck.h"
 #include "framework/PostedMessage.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
+
+#include <QList>
 
 #include <new>
 
@@ -77,6 +83,7 @@ bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
     if (!command.note.isEmpty())
         m_host.AppendOutput(command.note);
     m_strWorkDir = command.workDir;
+    m_strSource = path;
     g_buildState.m_bRedirected = true;
     m_pJob = std::move(pJob);
     g_buildState.m_hProcess = m_pJob.get();
@@ -97,6 +104,8 @@ bool CBuildEngine::ShowCompilerOutput(WPARAM wParam)
         // without a word has not compiled the file.
         if (wParam == kBuildStoppedResult)
             return true;
+        if (wParam == kWaitEnded)
+            MarkMessages(QString());
         const ChildExit exit = m_pJob ? m_pJob->Exit() : ChildExit{};
         if (exit.bSignalled)
             m_host.AppendOutput(AfxLoadString(IDS_COMPILER_SIGNALLED).arg(exit.nCode));
@@ -113,7 +122,10 @@ bool CBuildEngine::ShowCompilerOutput(WPARAM wParam)
             m_host.AppendOutput(AfxLoadString(IDS_READ_OUTPUT_ERROR));
             return false;
         }
-        m_host.AppendCompilerOutput(DecodeToolOutput(*bytes), m_strWorkDir);
+        const QString output = DecodeToolOutput(*bytes);
+        m_host.AppendCompilerOutput(output, m_strWorkDir);
+        if (wParam == kWaitEnded)
+            MarkMessages(output);
     } catch (const std::bad_alloc&) {
         m_host.AppendOutput(AfxLoadString(IDS_OUTPUT_MEMORY_ERROR));
         return false;
@@ -319,4 +331,67 @@ void CBuildEngine::RebuildAll(POSITION pos)
         else
             m_host.SetBuildStatus(QString());
     }
+}
+
+// --- error navigation ----------------------------------------------------------------
+
+QString CBuildEngine::LocateFile(const QString& filePart, const QString& workDir)
+{
+    QStringList entries;
+    if (CProject* pProject = m_host.Project(); pProject && pProject->m_bOpen) {
+        for (POSITION pos = pProject->m_fileList.GetHeadPosition(); pos;)
+            entries << pProject->m_fileList.GetNext(pos);
+    }
+    return LocateMessageFile(filePart, workDir, entries, m_host.EditorPaths(),
+                             [](const QString& path) { return StatFile(path).IsRegular(); });
+}
+
+CDravoltView* CBuildEngine::OpenMessageFile(const ErrorLine& place, const QString& workDir)
+{
+    const QString path = LocateFile(place.filePart, workDir);
+    CDravoltView* pView =
+        path.isEmpty() ? m_host.FindOrOpenEditor(place.fileName) : m_host.OpenEditor(path);
+    if (pView && pView->GetDocument())
+        ApplyMarks(pView->GetDocument()->GetPathName());
+    return pView;
+}
+
+std::vector<MessageMark> CBuildEngine::MarksFor(const QString& path) const
+{
+    const auto it = m_marks.find(path);
+    return it == m_marks.end() ? std::vector<MessageMark>() : it->second;
+}
+
+void CBuildEngine::MarkMessages(const QString& output)
+{
+    std::map<QString, std::vector<MessageMark>> found;
+    found[m_strSource]; // the compiled source loses its old marks in any case
+    for (const QStringView line : QStringView(output).split(u'\n')) {
+        const std::optional<CompilerMessage> message =
+            ParseCompilerMessage(line.endsWith(u'\r') ? line.chopped(1) : line);
+        if (!message)
+            continue;
+        const QString path = LocateFile(message->place.filePart, m_strWorkDir);
+        if (!path.isEmpty())
+            found[path].push_back({message->place.nLine - 1, message->bWarning});
+    }
+    for (auto& [path, marks] : found) {
+        if (marks.empty())
+            m_marks.erase(path);
+        else
+            m_marks[path] = std::move(marks);
+        ApplyMarks(path);
+    }
+}
+
+void CBuildEngine::ApplyMarks(const QString& path)
+{
+    CDravoltView* pView = m_host.FindEditor(path);
+    if (!pView)
+        return;
+    QList<int> errors;
+    QList<int> warnings;
+    for (const MessageMark& mark : MarksFor(path))
+        (mark.bWarning ? warnings : errors) << mark.nLine;
+    pView->SetMessageMarks(errors, warnings);
 }

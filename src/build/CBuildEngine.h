@@ -13,10 +13,22 @@
 #include "framework/Types.h"
 
 #include <QString>
+#include <map>
 #include <memory>
+#include <vector>
 
 class CCompileJob;
+class CDravoltView;
 class IBuildHost;
+struct ErrorLine;
+
+// A line of a source that a compile reported on, 0-based.
+struct MessageMark {
+    int nLine = 0;
+    bool bWarning = false;
+
+    bool operator==(const MessageMark&) const = default;
+};
 
 class CBuildEngine
 {
@@ -44,6 +56,14 @@ public:
     // and the window is closed when its end has been reported.
     void StopForClose();
 
+    // Error navigation: the editor of the source that a compiler message names, opened
+    // when it is not open; null when there is none. workDir is the folder of the compile
+    // that printed the message, empty for a line that no compile printed.
+    CDravoltView* OpenMessageFile(const ErrorLine& place, const QString& workDir);
+    // The lines of the source at path that the last compile to report on it named; they
+    // stay marked in its editors until the next compile of that source.
+    std::vector<MessageMark> MarksFor(const QString& path) const;
+
 private:
     bool StartCompile(const QString& path, const QString& displayText, const NextFile& next,
                       bool bFreshPane);
@@ -52,12 +72,20 @@ private:
     bool ShowCompilerOutput(WPARAM wParam);
     void ReleaseCompiler();
     void EndBuild();
+    // After a compile: the marks of the sources its messages name, and of the source it
+    // compiled, are replaced by the ones of its output.
+    void MarkMessages(const QString& output);
+    void ApplyMarks(const QString& path);
+    QString LocateFile(const QString& filePart, const QString& workDir);
 
     IBuildHost& m_host;
     CJavaToolchain m_toolchain;
     std::unique_ptr<CCompileJob> m_pJob;
     // The folder of the compile in progress, where its messages' file names start.
     QString m_strWorkDir;
+    // The source of the compile in progress.
+    QString m_strSource;
+    std::map<QString, std::vector<MessageMark>> m_marks;
     // Rebuild All's progress: the files compiled so far and the files to compile as the
     // fresh start counted them.
     int m_nCompiled = 0;

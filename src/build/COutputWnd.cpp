@@ -1,5 +1,6 @@
 #include "COutputWnd.h"
 
+#include "CBuildEngine.h"
 #include "ErrorLine.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
@@ -12,6 +13,7 @@
 #include "framework/CScintillaAccessible.h"
 #include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
+#include "framework/StringTable.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -19,6 +21,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
@@ -26,6 +29,10 @@
 
 namespace
 {
+// Markers of the pane's lines: a compiler message, and the current one.
+constexpr int kMessageMarker = 0;
+constexpr int kCurrentMarker = 1;
+
 const CmdEntry<COutputWnd> kOutputCommands[] = {
     {ID_OUTPUT_COPY, &COutputWnd::OnEditCopy, &COutputWnd::OnUpdateOutputCopy},
     {ID_OUTPUT_SELECTALL, &COutputWnd::OnEditSelectAll, nullptr},
@@ -111,6 +118,24 @@ QString ToPaneLineEnds(QStringView text)
     return out;
 }
 
+void PlaceEditorCaret(QsciScintilla* pEditor, long nLine, int nColumn)
+{
+    if (nLine < 0 || nLine >= pEditor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)) {
+        SelectEditorLine(pEditor, nLine);
+        return;
+    }
+    // The column counts UTF-16 units, as javac does; the editor counts characters.
+    const QString text = pEditor->text(static_cast<int>(nLine));
+    const int nUnits = std::min<int>(nColumn, static_cast<int>(text.size()));
+    int nIndex = 0;
+    for (int i = 0; i < nUnits; ++i) {
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
+            ++nIndex;
+    }
+    pEditor->setCursorPosition(static_cast<int>(nLine), nIndex);
+    pEditor->ensureCursorVisible();
+}
+
 void SelectEditorLine(QsciScintilla* pEditor, long nLine)
 {
     const long caret = pEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
@@ -148,6 +173,13 @@ COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent)
         setFont(font);
     }
     ApplyPaletteColours(this, palette());
+    // The compiler messages are marked for Next Error, without a symbol; the current one
+    // is highlighted.
+    SendScintilla(SCI_MARKERDEFINE, static_cast<unsigned long>(kMessageMarker),
+                  long(SC_MARK_EMPTY));
+    SendScintilla(SCI_MARKERDEFINE, static_cast<unsigned long>(kCurrentMarker),
+                  long(SC_MARK_BACKGROUND));
+    ApplyCurrentMessageColour();
     // Text dropped or pasted with the middle button would change the pane as typing does.
     viewport()->setAcceptDrops(false);
     KeepOnlyReadingKeys();
@@ -158,8 +190,10 @@ COutputWnd::~COutputWnd() = default;
 void COutputWnd::changeEvent(QEvent* event)
 {
     QsciScintilla::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         ApplyPaletteColours(this, palette());
+        ApplyCurrentMessageColour();
+    }
 }
 
 void COutputWnd::KeepOnlyReadingKeys()
@@ -215,8 +249,20 @@ void COutputWnd::AppendCompilerOutput(const QString& text, const QString& workDi
     if (m_workDirs.isEmpty() || m_workDirs.last() != workDir)
         m_workDirs << workDir;
     const long nState = static_cast<long>(m_workDirs.size());
-    for (long nLine = nFirst; nLine <= nLast; ++nLine)
+    long nLine = nFirst;
+    // Each line is read once here: the messages among them are marked for Next Error.
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (nLine > nLast)
+            break;
         SendScintilla(SCI_SETLINESTATE, static_cast<unsigned long>(nLine), nState);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (ParseCompilerMessage(line)) {
+            SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(nLine), long(kMessageMarker));
+            ++m_nMessages;
+        }
+        ++nLine;
+    }
 }
 
 QString COutputWnd::WorkDirOfLine(long nLine) const
@@ -230,6 +276,8 @@ void COutputWnd::clear()
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     m_workDirs.clear();
+    m_nMessages = 0;
+    m_nCurrentMessage = -1;
 }
 
 QString COutputWnd::LineText(long nLine) const
@@ -250,17 +298,82 @@ void COutputWnd::OnLButtonDblClk(const QPoint& point)
 {
     const long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()),
                                    static_cast<long>(point.y()));
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
-    const std::optional<ErrorLine> error = ParseErrorLine(LineText(line));
+    GoToMessage(SendScintilla(SCI_LINEFROMPOSITION, pos));
+}
+
+bool COutputWnd::GoToMessage(long nLine)
+{
+    const QString text = LineText(nLine);
+    const std::optional<ErrorLine> error = ParseErrorLine(text);
     if (!error || !g_pMainFrame)
-        return;
-    CDravoltView* pEditor = g_pMainFrame->FindOrOpenEditor(error->fileName);
+        return false;
+    if (SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(nLine)) & (1 << kMessageMarker))
+        SetCurrentMessage(nLine);
+    CDravoltView* pEditor = g_pMainFrame->Build().OpenMessageFile(*error, WorkDirOfLine(nLine));
     if (!pEditor)
-        return;
-    SelectEditorLine(pEditor, static_cast<long>(error->nLine) - 1);
+        return false;
+    // javac's caret line under the source line it prints shows the column.
+    std::optional<int> column;
+    if (ParseCompilerMessage(text))
+        column = CaretColumn(LineText(nLine + 1), LineText(nLine + 2));
+    if (column)
+        PlaceEditorCaret(pEditor, static_cast<long>(error->nLine) - 1, *column);
+    else
+        SelectEditorLine(pEditor, static_cast<long>(error->nLine) - 1);
     if (auto* pFrame = dynamic_cast<CMDIChildWnd*>(pEditor->GetParentFrame()))
         pFrame->ActivateFrame();
     pEditor->setFocus();
+    return true;
+}
+
+void COutputWnd::GoToNextMessage(int nDirection)
+{
+    const unsigned long mask = 1UL << kMessageMarker;
+    const long nCurrent = CurrentMessageLine();
+    long nLine = -1;
+    if (nDirection > 0)
+        nLine = SendScintilla(SCI_MARKERNEXT, static_cast<unsigned long>(nCurrent + 1), mask);
+    else if (nCurrent != 0)
+        nLine =
+            SendScintilla(SCI_MARKERPREVIOUS,
+                          static_cast<unsigned long>(
+                              nCurrent < 0 ? SendScintilla(SCI_GETLINECOUNT) - 1 : nCurrent - 1),
+                          mask);
+    if (nLine < 0) {
+        if (g_pMainFrame)
+            g_pMainFrame->SetStatusText(
+                AfxLoadString(nDirection > 0 ? IDS_NO_NEXT_MESSAGE : IDS_NO_PREVIOUS_MESSAGE));
+        return;
+    }
+    GoToMessage(nLine);
+}
+
+void COutputWnd::ApplyCurrentMessageColour()
+{
+    // The selection's colour, lightened (or darkened) towards the pane's background.
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor base = palette().color(QPalette::Base);
+    setMarkerBackgroundColor(QColor((highlight.red() + 2 * base.red()) / 3,
+                                    (highlight.green() + 2 * base.green()) / 3,
+                                    (highlight.blue() + 2 * base.blue()) / 3),
+                             kCurrentMarker);
+}
+
+long COutputWnd::CurrentMessageLine() const
+{
+    if (m_nCurrentMessage < 0)
+        return -1;
+    return SendScintilla(SCI_MARKERLINEFROMHANDLE, static_cast<unsigned long>(m_nCurrentMessage));
+}
+
+void COutputWnd::SetCurrentMessage(long nLine)
+{
+    if (m_nCurrentMessage >= 0)
+        SendScintilla(SCI_MARKERDELETEHANDLE, static_cast<unsigned long>(m_nCurrentMessage));
+    m_nCurrentMessage = static_cast<int>(
+        SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(nLine), long(kCurrentMarker)));
+    // The caret to the line's start, and the line in view.
+    SendScintilla(SCI_GOTOLINE, static_cast<unsigned long>(nLine));
 }
 
 void COutputWnd::mouseDoubleClickEvent(QMouseEvent* event)

@@ -34,6 +34,16 @@ public:
 
     // Error navigation for a double click at a point of the viewport.
     void OnLButtonDblClk(const QPoint& point);
+    // Error navigation for the line nLine (0-based): opens the source that its message
+    // names at its line, at javac's column when the caret line under it shows one; a
+    // compiler message becomes the current one. False when there is no file to open.
+    bool GoToMessage(long nLine);
+    // Next Error (+1) and Previous Error (-1): the compiler message after or before the
+    // current one, highlighted, and its place in the editor.
+    void GoToNextMessage(int nDirection);
+    bool HasMessages() const { return m_nMessages > 0; }
+    // The line of the current message, -1 when there is none.
+    long CurrentMessageLine() const;
 
     void OnEditCopy();
     void OnEditCut();
@@ -67,6 +77,12 @@ private:
     // The folders of the compiles whose messages the pane shows; a line's state is its
     // folder's index plus one.
     QStringList m_workDirs;
+    // The compiler messages the pane has been given, and the marker of the current one.
+    int m_nMessages = 0;
+    int m_nCurrentMessage = -1;
+
+    void SetCurrentMessage(long nLine);
+    void ApplyCurrentMessageColour();
 };
 
 // The pane's line ends: a CR before every LF that has none, so that LF alone and CR LF
@@ -76,3 +92,6 @@ QString ToPaneLineEnds(QStringView text);
 // Selects line nLine (0-based) of an editor without its line end and scrolls to it. A
 // negative line selects the caret's line; a line beyond the last selects nothing.
 void SelectEditorLine(QsciScintilla* pEditor, long nLine);
+// Puts an editor's caret on line nLine (0-based) at the column nColumn that javac gives
+// (in UTF-16 units), and scrolls to it.
+void PlaceEditorCaret(QsciScintilla* pEditor, long nLine, int nColumn);

@@ -48,5 +48,50 @@ std::optional<ErrorLine> ParseErrorLine(QStringView line)
     if (result.fileName.isEmpty())
         return std::nullopt;
     result.nLine = AtoiLike(line.mid(first + 1, second - first - 1));
+    result.filePart = line.left(first).toString();
     return result;
+}
+
+std::optional<CompilerMessage> ParseCompilerMessage(QStringView line)
+{
+    std::optional<ErrorLine> place = ParseErrorLine(line);
+    if (!place || !place->fileName.endsWith(u".java", Qt::CaseInsensitive) ||
+        place->filePart.startsWith(u' ') || place->nLine <= 0)
+        return std::nullopt;
+    const qsizetype first = place->filePart.size();
+    const qsizetype second = line.indexOf(u':', first + 1);
+    const QStringView number = line.mid(first + 1, second - first - 1);
+    for (const QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    // Then the kind of the message, one word and a colon ("error:", or in another
+    // language its word).
+    const QStringView rest = line.mid(second + 1);
+    if (!rest.startsWith(u' '))
+        return std::nullopt;
+    const qsizetype colon = rest.indexOf(u':');
+    if (colon < 2)
+        return std::nullopt;
+    for (const QChar c : rest.mid(1, colon - 1)) {
+        if (!c.isLetter())
+            return std::nullopt;
+    }
+    CompilerMessage message;
+    message.place = std::move(*place);
+    message.bWarning = rest.startsWith(u" warning:");
+    return message;
+}
+
+std::optional<int> CaretColumn(QStringView sourceLine, QStringView caretLine)
+{
+    const qsizetype caret = caretLine.indexOf(u'^');
+    if (caret < 0 || caret >= sourceLine.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < caretLine.size(); ++i) {
+        const QChar c = caretLine[i];
+        if (i != caret && c != u' ' && c != u'\t')
+            return std::nullopt;
+    }
+    return static_cast<int>(caret);
 }

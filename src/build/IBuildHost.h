@@ -29,9 +29,14 @@ public:
 
     // The full paths of the open editors' files, in the registry's order.
     virtual QStringList EditorPaths() = 0;
+    // The open editor of the file at path, or null.
+    virtual CDravoltView* FindEditor(const QString& path) = 0;
     // The editor of the file at path, opened when it is not open; null when the file
     // cannot be opened.
     virtual CDravoltView* OpenEditor(const QString& path) = 0;
+    // The open editor of a file name with extension, or the project's file of that name
+    // opened: the rule by name alone.
+    virtual CDravoltView* FindOrOpenEditor(const QString& name) = 0;
     // Saves every modified editor; false when a save was refused or failed.
     virtual bool SaveModifiedEditors() = 0;
 

@@ -77,21 +77,42 @@ QStringList CMainFrame::EditorPaths()
     return paths;
 }
 
+CDravoltView* CMainFrame::FindEditor(const QString& path)
+{
+    for (CDravoltView* pView : Editors()) {
+        const CDocument* pDoc = pView->GetDocument();
+        if (pDoc && pDoc->GetPathName() == path)
+            return pView;
+    }
+    return nullptr;
+}
+
 CDravoltView* CMainFrame::OpenEditor(const QString& path)
 {
-    auto findOpen = [this, &path]() -> CDravoltView* {
-        for (CDravoltView* pView : Editors()) {
-            const CDocument* pDoc = pView->GetDocument();
-            if (pDoc && pDoc->GetPathName() == path)
-                return pView;
-        }
-        return nullptr;
-    };
-    if (CDravoltView* pView = findOpen())
+    if (CDravoltView* pView = FindEditor(path))
         return pView;
     if (!g_pApp || !StatFile(path).IsRegular() || !g_pApp->OpenDocumentFile(path))
         return nullptr;
-    return findOpen();
+    return FindEditor(path);
+}
+
+void CMainFrame::OnNextError()
+{
+    ShowOutput();
+    if (m_pOutputWnd)
+        m_pOutputWnd->GoToNextMessage(+1);
+}
+
+void CMainFrame::OnPrevError()
+{
+    ShowOutput();
+    if (m_pOutputWnd)
+        m_pOutputWnd->GoToNextMessage(-1);
+}
+
+void CMainFrame::OnUpdateNextError(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pOutputWnd && m_pOutputWnd->HasMessages());
 }
 
 bool CMainFrame::SaveModifiedEditors()

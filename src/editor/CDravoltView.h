@@ -78,6 +78,12 @@ public:
     // Shows the caret's line and column in the main window's status bar.
     void UpdateLineColumn();
 
+    // The marks in the margin of the lines a compile reported on (0-based): errors and
+    // warnings. Empty lists take the marks away.
+    void SetMessageMarks(const QList<int>& errorLines, const QList<int>& warningLines);
+    // The lines marked, as SetMessageMarks set them.
+    QList<int> MessageMarks(bool bWarnings) const;
+
     // Find and replace. The search starts after the selection (down) or before it (up)
     // and goes round the end of the text once. Return FALSE when nothing was found;
     // FindError then tells why, if it was an error (a regular expression that is not

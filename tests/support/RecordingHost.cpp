@@ -54,6 +54,12 @@ CDravoltView* RecordingHost::OpenEditor(const QString& path)
     return nullptr;
 }
 
+CDravoltView* RecordingHost::FindOrOpenEditor(const QString& name)
+{
+    opened << QStringLiteral("name:") + name;
+    return nullptr;
+}
+
 bool RecordingHost::event(QEvent* event)
 {
     if (event->type() != CMessageEvent::EventType())

@@ -41,7 +41,9 @@ public:
     void ClearOutput() override;
     void SetBuildStatus(const QString& text) override;
     QStringList EditorPaths() override { return editorPaths; }
+    CDravoltView* FindEditor(const QString&) override { return nullptr; }
     CDravoltView* OpenEditor(const QString& path) override;
+    CDravoltView* FindOrOpenEditor(const QString& name) override;
     bool SaveModifiedEditors() override { return bSaveSucceeds; }
     CProject* Project() override { return &project; }
     QObject* NotifyWindow() override { return this; }
