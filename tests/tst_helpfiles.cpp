@@ -1333,7 +1333,11 @@ void TestHelpFiles::javadocLookup_data()
                              << QStringList{QStringLiteral("demo/util/package-summary.html")};
     QTest::newRow("word in an expression")
         << "!Text" << QStringList{QStringLiteral("demo/Text.html")};
-    QTest::newRow("member of no such type") << "Nothing.valueOf" << QStringList{};
+    QTest::newRow("member of a variable")
+        << "myText.valueOf"
+        << QStringList{QStringLiteral("demo/Text.html#valueOf(boolean)"),
+                       QStringLiteral("demo/Text.html#valueOf(int)")};
+    QTest::newRow("no such member") << "Text.nothing" << QStringList{};
     QTest::newRow("unknown") << "Nothing" << QStringList{};
 }
 

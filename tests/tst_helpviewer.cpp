@@ -579,6 +579,15 @@ void TestHelpViewer::halibutFormatting()
 Use \c{System.out.println} to print a \e{whole} line.
 
 \c println(String s)
+
+\b A point of a list, long enough to show how the lines of a point are set under the
+first words of it rather than under its bullet.
+
+\b Another point.
+
+\n A numbered point.
+
+\n And the next.
 )");
     QProcess run;
     run.setWorkingDirectory(m_dir.path());
@@ -598,6 +607,20 @@ Use \c{System.out.println} to print a \e{whole} line.
     QVERIFY(FormatOf(doc, QStringLiteral("println(String s)")).fontFixedPitch());
     const QTextCharFormat whole = FormatOf(doc, QStringLiteral("whole"));
     QVERIFY(whole.fontItalic() || whole.fontUnderline() || whole.fontWeight() > QFont::Normal);
+    // A list's points hang: the text after the bullet starts where the lines under it do.
+    QTextBlock point;
+    FormatOf(doc, QStringLiteral("A point of a list"), &point);
+    const QTextBlockFormat hanging = point.blockFormat();
+    QVERIFY(hanging.leftMargin() > 0);
+    QVERIFY(hanging.textIndent() < 0);
+    QVERIFY(!hanging.tabPositions().isEmpty());
+    QCOMPARE(hanging.tabPositions().front().position, -hanging.textIndent());
+
+    if (const QByteArray shot = qgetenv("VESK_HALIBUT_SCREENSHOT"); !shot.isEmpty()) {
+        pViewer->resize(980, 620);
+        ProcessEvents();
+        pViewer->grab().save(QFile::decodeName(shot));
+    }
 }
 
 void TestHelpViewer::findWords()

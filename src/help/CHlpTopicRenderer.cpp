@@ -29,10 +29,15 @@ QTextBlockFormat BlockFormat(const HlpParagraphFormat& f)
     block.setAlignment(f.alignment == HlpParagraphFormat::Right    ? Qt::AlignRight
                        : f.alignment == HlpParagraphFormat::Centre ? Qt::AlignHCenter
                                                                    : Qt::AlignLeft);
-    // Tab stops are measured from the left margin; the layout measures from the indent.
+    // Tab stops are measured from the left margin of the page; the layout measures them
+    // from where the first line starts (the indent and the first line's own indent), so
+    // a hanging paragraph's text lines up after its bullet. Lines after a line break start
+    // at the indent alone: their stops move by the first line's indent, which is zero in
+    // the tables of tabs that such lines make.
     QList<QTextOption::Tab> tabs;
+    const qreal firstLine = std::max<qreal>(0, left) + CHlpTopicRenderer::Pixels(f.firstLineIndent);
     for (const HlpTabStop& stop : f.tabs) {
-        const qreal at = CHlpTopicRenderer::Pixels(stop.position) - std::max<qreal>(0, left);
+        const qreal at = CHlpTopicRenderer::Pixels(stop.position) - firstLine;
         if (at <= 0)
             continue;
         tabs.append(QTextOption::Tab(at, stop.type == HlpTabStop::Right    ? QTextOption::RightTab

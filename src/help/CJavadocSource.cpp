@@ -259,6 +259,16 @@ HelpLookup CJavadocSource::Lookup(const QString& word) const
                 return found;
         }
     }
+    // Last, the member a dotted word ends in when what comes before names no type: a
+    // variable's ("out.println", "list.add").
+    const QString name = forms.last().section(QLatin1Char('.'), -1);
+    if (name == forms.last() || name.isEmpty())
+        return {};
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        HelpLookup found = Match(name, cs);
+        if (!found.topics.isEmpty())
+            return found;
+    }
     return {};
 }
 

@@ -25,7 +25,8 @@ public:
     QList<int> TopicsForKeyword(const QString& keyword) const override;
     // Tries, with case significant and then without: the word; the word without generic
     // arguments ("HashMap<>", "Map<String"); a dotted word as a nested or qualified type
-    // ("Map.Entry", "java.util.HashMap") or as a member of a type ("String.valueOf").
+    // ("Map.Entry", "java.util.HashMap") or as a member of a type ("String.valueOf"); last,
+    // the name a dotted word ends in ("System.out.println").
     HelpLookup Lookup(const QString& word) const override;
     int TopicCount() const override { return static_cast<int>(m_entries.size()); }
     QString TopicTitle(int topic) const override;
