@@ -10,6 +10,7 @@
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CRecentFileList.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -217,6 +218,13 @@ void TestRemembered::editorsComeBackWithTheProject()
     QCOMPARE(CaretLine(EditorOf(app, pathB)), 5L);
     QCOMPARE(ActivePath(app), pathB);
     QVERIFY(app.Frame()->MDIGetActive()->isMaximized());
+    // Reopened, not opened anew: after the project the recent files are those of the
+    // last run.
+    CRecentFileList* pRecent = app.App().GetRecentFileList();
+    QCOMPARE(pRecent->GetAt(0), project);
+    QCOMPARE(pRecent->GetAt(1), pathB);
+    QCOMPARE(pRecent->GetAt(2), pathC);
+    QCOMPARE(pRecent->GetAt(3), outside);
 }
 
 void TestRemembered::editorsOfAnotherProjectStayClosed()

@@ -9,6 +9,7 @@
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CRecentFileList.h"
 #include "framework/FileCheck.h"
 
 #include <algorithm>
@@ -84,6 +85,11 @@ void CMainFrame::RestoreEditors()
         g_pApp->GetProfileString(kEditorsSection, QStringLiteral("Project")) != pProject->m_strPath)
         return;
     const int nCount = g_pApp->GetProfileInt(kEditorsSection, QStringLiteral("Count"), 0);
+    // Reopening is no new use of the files: the recent-file list stays as it was.
+    CRecentFileList* pRecent = g_pApp->GetRecentFileList();
+    QStringList recent;
+    for (int i = 0; pRecent && i < pRecent->GetCount(); ++i)
+        recent << pRecent->GetAt(i);
     CDravoltView* pLast = nullptr;
     for (int i = 1; i <= nCount; ++i) {
         const QString path =
@@ -100,6 +106,12 @@ void CMainFrame::RestoreEditors()
         pView->SendScintilla(QsciScintillaBase::SCI_GOTOLINE,
                              static_cast<long>(std::max(nLine, 1) - 1));
         pLast = pView;
+    }
+    if (pRecent) {
+        while (pRecent->GetCount() > 0)
+            pRecent->Remove(0);
+        for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+            pRecent->Add(*it);
     }
     if (pLast && g_pApp->GetProfileInt(kEditorsSection, QStringLiteral("Maximized"), 0) != 0) {
         if (CFrameWnd* pFrame = pLast->GetParentFrame())
