@@ -5,9 +5,12 @@
 # error found by a double click on javac's message in the output pane and fixed by
 # typing, saved in Unix format with Ctrl+S and compiled again, then the project rebuilt
 # from the Build menu, a new source typed with the editor's indentation and saved with LF
-# line ends, and the program left with File Exit. What to click is found from
-# the pane's text and line extents over AT-SPI, never from pixels; files on disk, the
-# texts and the keyboard focus are checked after each step.
+# line ends, and the program left with File Exit. Started again with another project and
+# its source named on the command line, the source is changed on disk by another program:
+# read again while the editor has no changes, asked about once it has, and saved only
+# after a question. What to click is found from the pane's text and line extents over
+# AT-SPI, never from pixels; files on disk, the texts and the keyboard focus are checked
+# after each step.
 #
 #   tests/e2e/session.sh BUILD_DIR [OPTIONS]
 #     --name NAME           output in BUILD_DIR/e2e/NAME/ (default: session)
@@ -295,5 +298,68 @@ vesk_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 grep -qxF "Project=$proj/hello.vesk" "$XDG_CONFIG_HOME/Vesk.ini" ||
   fail "the profile does not name the project after the exit"
+
+# --- a project and a source named on the command line --------------------------------
+step "start again with another project and its source named on the command line"
+greet="$tmp/work/greet"
+mkdir -p "$greet"
+printf 'class Greet {\n    String hello() { return "hello"; }\n}\n' >"$greet/Greet.java"
+{
+  printf '\x02\x00\x00\x00\x01\x00'
+  pstr "$greet/Greet.java"
+  pstr ""
+  pstr ""
+} >"$greet/greet.vesk"
+# The profile still names hello.vesk: the project named here takes its place.
+start_vesk "$greet/greet.vesk" "$greet/Greet.java"
+main="$(find_window '^Vesk - greet - Greet\.java' 30)"
+running || fail "the program ended at its start"
+[ -n "$main" ] || fail "no window named \"Vesk - greet - Greet.java\" within 30 s"
+atspi wait-text editor 'return "hello"' 30 >/dev/null
+shot 9-command-line
+
+# --- Greet.java changed on disk by another program ------------------------------------
+step "Greet.java changed on disk while the editor has no changes: read again"
+printf 'class Greet {\n    String hello() { return "hi there"; }\n}\n' >"$greet/Greet.java"
+atspi wait-text editor 'return "hi there"' 15 >/dev/null
+
+step "changed again while the editor has changes: asked, kept, and Save asks first"
+timeout 10 xdotool windowfocus --sync "$main" || fail "the main window did not take the focus"
+keys ctrl+End
+xdotool type --delay 15 "// mine"
+atspi wait-text editor '// mine' 10 >/dev/null
+printf 'class Greet {\n    String hello() { return "theirs"; }\n}\n' >"$greet/Greet.java"
+# The question is a message box named after the program.
+answer() { # what to press in the next question box, and what it is about
+  local box
+  box="$(find_window '^Vesk$' 15)"
+  [ -n "$box" ] || fail "no question came $2"
+  timeout 10 xdotool windowfocus --sync "$box" || fail "the question $2 did not take the focus"
+  keys "$1"
+  box_closed() {
+    ! window_shown '^Vesk$'
+  }
+  wait_for 10 box_closed || fail "the question $2 stayed open after $1"
+}
+answer n "when the file changed under the editor's changes"
+[[ "$(atspi text editor)" == *"// mine"* ]] || fail "No to reading the file again lost the changes"
+keys ctrl+s
+answer y "before Save replaced the other program's change"
+saved_mine() {
+  grep -qF "// mine" "$greet/Greet.java" && ! grep -qF theirs "$greet/Greet.java"
+}
+wait_for 10 saved_mine || fail "Greet.java on disk is not the editor's text after Save"
+shot 10-changed-on-disk
+
+step "leave with File Exit"
+timeout 10 xdotool windowfocus --sync "$main" || fail "the main window did not take the focus"
+keys alt+f
+sleep 0.5
+keys x
+wait_for 15 ended || fail "the program was still running 15 s after File Exit"
+status=0
+wait "$vesk_pid" || status=$?
+vesk_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
 
 echo "PASS: the session ran through; screenshots in $out"
