@@ -193,8 +193,12 @@ void TestStatusBar::hiddenOutputPaneTakesNoFocus()
     // Keys typed now change neither the hidden pane nor the line/column pane.
     QTest::keyClick(app.Frame(), Qt::Key_Down);
     QCOMPARE(Pane(ID_INDICATOR_LINECOL)->text(), QStringLiteral("Ln 0, Col 0"));
-    // Nor can the focus be moved there, by clicks or by Tab, until the pane is shown.
+    // Nor can the focus be moved there, by clicks, Tab or F6, until the pane is shown.
     QCOMPARE(pPane->focusPolicy(), Qt::NoFocus);
+    for (int i = 0; i < 3; ++i) {
+        app.Command(ID_NEXT_PANE);
+        QVERIFY(QApplication::focusWidget() != pPane);
+    }
     app.Command(ID_VIEW_OUTPUT);
     QVERIFY(pPane->focusPolicy() != Qt::NoFocus);
     pPane->setFocus();

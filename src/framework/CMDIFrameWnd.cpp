@@ -363,8 +363,10 @@ void CMDIFrameWnd::FocusPane(int nStep)
 {
     std::vector<QWidget*> panes;
     for (CView* pView : m_paneViews) {
-        if (pView->GetWnd() && pView->GetWnd()->isVisible())
-            panes.push_back(pView->GetWnd());
+        // A pane that takes no focus (one hidden at no height) is passed over.
+        QWidget* pWnd = pView->GetWnd();
+        if (pWnd && pWnd->isVisible() && pWnd->focusPolicy() != Qt::NoFocus)
+            panes.push_back(pWnd);
     }
     if (CMDIChildWnd* pChild = MDIGetActive(); pChild && pChild->GetActiveView())
         panes.insert(panes.begin() + (panes.empty() ? 0 : 1), pChild->GetActiveView()->GetWnd());
