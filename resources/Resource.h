@@ -37,6 +37,8 @@ enum : UINT {
     IDS_PROJECT_PART_CLOSE = 441,
     IDS_PROJECT_PART_SAVE = 442,
     IDS_SAVE_AS_EMPTY_LEFT = 443,
+    IDS_OUTPUT_CUT = 444,
+    IDS_OUTPUT_SIZE = 445,
 
     // a source file changed, replaced or deleted on disk by another program
     IDS_FILE_CHANGED_RELOAD = 700,

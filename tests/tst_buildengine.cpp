@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTest>
 
 #include <cerrno>
@@ -65,6 +66,12 @@ private slots:
     void progressInTheStatusBar();
     void messagesKeepTheirFolder();
     void compilerNeverOutlivesVesk();
+    void outputIsCutAtTheLimit_data();
+    void outputIsCutAtTheLimit();
+    void largeOutputInPiecesOfWholeLines_data();
+    void largeOutputInPiecesOfWholeLines();
+    void outputLimitFromTheProfile_data();
+    void outputLimitFromTheProfile();
 
 private:
     QString Source(const QString& relative, const QByteArray& text = "class X {}\n");
@@ -209,6 +216,109 @@ void TestBuildEngine::compilerNeverOutlivesVesk()
     int status = 0;
     QCOMPARE(::waitpid(vesk, &status, 0), vesk);
     QTRY_VERIFY(ProcessGone(pid));
+}
+
+void TestBuildEngine::outputIsCutAtTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("shown"); // bytes of the output shown; all of it when -1
+    const QByteArray line = QByteArray("A.java:1: error: ") + QByteArray(82, 'e') + '\n';
+    QTest::newRow("below the limit") << line.repeated(3) << qint64(1000) << -1;
+    QTest::newRow("exactly the limit") << line.repeated(10) << qint64(1000) << -1;
+    QTest::newRow("cut after the last whole line") << line.repeated(50) << qint64(1050) << 1000;
+    QTest::newRow("one line longer than the limit")
+        << QByteArray(200000, 'x') << qint64(100000) << 100000;
+    // Two-byte characters: a cut at an odd byte would part one.
+    QTest::newRow("never inside a UTF-8 character")
+        << QByteArray("\xc3\xa9").repeated(100000) << qint64(100001) << 100000;
+}
+
+void TestBuildEngine::outputIsCutAtTheLimit()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(qint64, limit);
+    QFETCH(int, shown);
+    FakeTools tools;
+    const QString written = WriteFile(m_dir->filePath("output.txt"), output);
+    tools.Add(QStringLiteral("javac"), "cat '" + QFile::encodeName(written) + "'\n");
+    m_engine->SetOutputLimit(limit);
+    QVERIFY(m_engine->Compile(Source(QStringLiteral("A.java"))));
+    QVERIFY(m_host->WaitForBuildEnd());
+
+    QString messages;
+    for (const auto& piece : m_host->compilerOutput)
+        messages += piece.first;
+    const QByteArray kept = shown < 0 ? output : output.left(shown);
+    QCOMPARE(messages.toUtf8(), kept);
+    if (shown < 0) {
+        QVERIFY(!m_host->pane.contains("cut here"));
+    } else {
+        const QString cut =
+            QStringLiteral("--- The compiler's output is cut here, after %1 bytes (")
+                .arg(QLocale::c().toString(shown));
+        const QString of =
+            QStringLiteral(" of %1 bytes (").arg(QLocale::c().toString(output.size()));
+        QVERIFY2(m_host->pane.contains(cut) && m_host->pane.contains(of),
+                 qPrintable(m_host->pane.right(300)));
+    }
+    // The separator and the hint follow either way.
+    QVERIFY(m_host->pane.endsWith("and error number to locate the error."));
+}
+
+void TestBuildEngine::largeOutputInPiecesOfWholeLines_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<bool>("utf8");
+    // Lines of varying length so that the pieces end at different places in them.
+    QByteArray lines;
+    for (int i = 0; lines.size() < 10 * 1024 * 1024; ++i)
+        lines +=
+            "A.java:" + QByteArray::number(i) + ": \xc3\xa9rror " + QByteArray(i % 200, 'z') + '\n';
+    QTest::newRow("UTF-8") << lines << true;
+    // One Latin-1 byte far into the output: all of it is Latin-1, not the last piece only.
+    QTest::newRow("Latin-1 late") << lines + "A.java:1: \xe9\n" << false;
+}
+
+void TestBuildEngine::largeOutputInPiecesOfWholeLines()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(bool, utf8);
+    FakeTools tools;
+    const QString written = WriteFile(m_dir->filePath("output.txt"), output);
+    tools.Add(QStringLiteral("javac"), "cat '" + QFile::encodeName(written) + "'\n");
+    QVERIFY(m_engine->Compile(Source(QStringLiteral("A.java"))));
+    QVERIFY(m_host->WaitForBuildEnd());
+    QVERIFY(m_host->compilerOutput.size() > 1);
+    QString messages;
+    for (const auto& piece : m_host->compilerOutput) {
+        QVERIFY(piece.first.endsWith(u'\n'));
+        messages += piece.first;
+    }
+    QCOMPARE(messages, utf8 ? QString::fromUtf8(output) : QString::fromLatin1(output));
+    QVERIFY(!m_host->pane.contains("cut here"));
+}
+
+void TestBuildEngine::outputLimitFromTheProfile_data()
+{
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<int>("megabytes");
+    QTest::newRow("no setting") << QByteArray() << 64;
+    QTest::newRow("one") << QByteArray("[Output]\nCompilerOutputMB=1\n") << 1;
+    QTest::newRow("more") << QByteArray("[Output]\nCompilerOutputMB=512\n") << 512;
+    QTest::newRow("zero") << QByteArray("[Output]\nCompilerOutputMB=0\n") << 64;
+    QTest::newRow("no number") << QByteArray("[Output]\nCompilerOutputMB=lots\n") << 64;
+    QTest::newRow("past 4 GB") << QByteArray("[Output]\nCompilerOutputMB=999999\n") << 4095;
+}
+
+void TestBuildEngine::outputLimitFromTheProfile()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(int, megabytes);
+    AppFixture app;
+    app.Config().WriteProfile(profile);
+    QVERIFY(app.Start());
+    QCOMPARE(app.Frame()->Build().GetOutputLimit(), qint64(megabytes) << 20);
 }
 
 int main(int argc, char* argv[])

@@ -16,6 +16,7 @@
 #include "framework/FileCheck.h"
 #include "framework/StringTable.h"
 
+#include <algorithm>
 #include <new>
 
 CDravoltApp* g_pApp = nullptr;
@@ -140,6 +141,11 @@ void CDravoltApp::WinHelp(unsigned long, UINT) {}
 
 void CDravoltApp::LoadSettings()
 {
+    // A number of megabytes; anything else is the default, and more than 4 GB is not
+    // shown.
+    const int nOutputMB = GetProfileInt(
+        QStringLiteral("Output"), QStringLiteral("CompilerOutputMB"), kDefaultCompilerOutputMB);
+    m_nCompilerOutputMB = nOutputMB < 1 ? kDefaultCompilerOutputMB : std::min(nOutputMB, 4095);
     m_szHelpPath = GetProfileString(QStringLiteral("Help"), QStringLiteral("Path"), m_szHelpPath)
                        .left(kMaxHelpPath);
     m_szFontFace = GetProfileString(QStringLiteral("Fonts"), QStringLiteral("Face"), m_szFontFace)

@@ -30,6 +30,10 @@ public:
     QString m_szHelpPath;
     QString m_szFontFace = QStringLiteral("courier");
     int m_nFontHeight = 0;
+    // How much of one compiler's output the output pane shows, in MB ([Output]
+    // CompilerOutputMB); read at start, not written back.
+    static constexpr int kDefaultCompilerOutputMB = 64;
+    int m_nCompilerOutputMB = kDefaultCompilerOutputMB;
     // Options of the editors, kept in the profile's section "Editor".
     BOOL m_bSyntaxColouring = TRUE;
     BOOL m_bLineNumbers = TRUE;

@@ -18,7 +18,10 @@
 #include "framework/StringTable.h"
 
 #include <QList>
+#include <QLocale>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -35,6 +38,48 @@ QString Text(const char* psz)
 bool IsJavaSource(const QString& path)
 {
     return ExtEquals(SplitPath(path).ext, ".java");
+}
+
+// The compiler's output reaches the pane in pieces of this size, so that no copy of all
+// of it is ever held.
+constexpr qint64 kPieceBytes = qint64(4) << 20;
+// How far back from a cut a line end is looked for.
+constexpr qint64 kCutSearchBytes = qint64(64) << 10;
+
+// Where output of nLength bytes is cut to show at most nLimit: after the last line end
+// before the limit, or, in a line longer than the search, at the limit moved back to
+// the start of a UTF-8 sequence.
+qint64 CutPoint(const CRedirectFile& file, qint64 nLength, qint64 nLimit)
+{
+    if (nLength <= nLimit)
+        return nLength;
+    const qint64 nFrom = std::max<qint64>(0, nLimit - kCutSearchBytes);
+    const std::optional<QByteArray> tail = file.ReadAt(nFrom, nLimit - nFrom);
+    if (!tail)
+        return nLimit;
+    const qsizetype lf = tail->lastIndexOf('\n');
+    if (lf >= 0)
+        return nFrom + lf + 1;
+    qsizetype cut = tail->size();
+    for (int i = 0; i < 3 && cut > 0 && (uchar(tail->at(cut - 1)) & 0xC0) == 0x80; ++i)
+        --cut;
+    if (cut > 0 && uchar(tail->at(cut - 1)) >= 0xC0)
+        --cut;
+    return nFrom + cut;
+}
+
+// The end of the last whole line in bytes, or all of them when there is no line end.
+qsizetype WholeLines(const QByteArray& bytes)
+{
+    const qsizetype lf = bytes.lastIndexOf('\n');
+    return lf >= 0 ? lf + 1 : bytes.size();
+}
+
+QString SizeText(qint64 nBytes)
+{
+    return AfxLoadString(IDS_OUTPUT_SIZE)
+        .arg(QLocale::c().toString(nBytes))
+        .arg(QLocale::c().toString(double(nBytes) / double(1 << 20), 'f', 1));
 }
 } // namespace
 
@@ -117,21 +162,57 @@ bool CBuildEngine::ShowCompilerOutput(WPARAM wParam)
     }
     m_host.AppendOutput(AfxLoadString(IDS_ERRORS_HEAD));
     try {
-        const std::optional<QByteArray> bytes = nLength > 0 ? pFile->Read(nLength) : std::nullopt;
-        if (!bytes) {
+        const qint64 nShown = nLength > 0 ? CutPoint(*pFile, nLength, m_nOutputLimit) : 0;
+        // The marks of a compile that ran to its end; the compiled source loses its old
+        // ones in any case.
+        FoundMarks found;
+        found[m_strSource];
+        if (nLength < 0 || !AppendCompilerBytes(nShown, wParam == kWaitEnded ? &found : nullptr)) {
             m_host.AppendOutput(AfxLoadString(IDS_READ_OUTPUT_ERROR));
             return false;
         }
-        const QString output = DecodeToolOutput(*bytes);
-        m_host.AppendCompilerOutput(output, m_strWorkDir);
         if (wParam == kWaitEnded)
-            MarkMessages(output);
+            ApplyFoundMarks(found);
+        if (nShown < nLength)
+            m_host.AppendOutput(
+                AfxLoadString(IDS_OUTPUT_CUT).arg(SizeText(nShown), SizeText(nLength)));
     } catch (const std::bad_alloc&) {
         m_host.AppendOutput(AfxLoadString(IDS_OUTPUT_MEMORY_ERROR));
         return false;
     }
     m_host.AppendOutput(Text(kErrorsTail));
     m_host.AppendOutput(AfxLoadString(IDS_ERRORS_HINT));
+    return true;
+}
+
+bool CBuildEngine::AppendCompilerBytes(qint64 nBytes, FoundMarks* pFound)
+{
+    const CRedirectFile& file = *g_buildState.m_pRedirectFile;
+    // UTF-8 when all of it is UTF-8, Latin-1 otherwise: one look over the pieces first.
+    QStringDecoder check(QStringDecoder::Utf8);
+    for (qint64 nAt = 0; nAt < nBytes && !check.hasError(); nAt += kPieceBytes) {
+        const std::optional<QByteArray> piece =
+            file.ReadAt(nAt, std::min(kPieceBytes, nBytes - nAt));
+        if (!piece)
+            return false;
+        // The decoder works only when its result is taken.
+        const QString text = check.decode(*piece);
+    }
+    const bool bUtf8 = !check.hasError();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    for (qint64 nAt = 0; nAt < nBytes;) {
+        std::optional<QByteArray> piece = file.ReadAt(nAt, std::min(kPieceBytes, nBytes - nAt));
+        if (!piece || piece->isEmpty())
+            return false;
+        // Whole lines, so that a message is never parted between two appends.
+        if (nAt + piece->size() < nBytes)
+            piece->truncate(WholeLines(*piece));
+        nAt += piece->size();
+        const QString text = bUtf8 ? utf8.decode(*piece) : QString::fromLatin1(*piece);
+        m_host.AppendCompilerOutput(text, m_strWorkDir);
+        if (pFound)
+            CollectMarks(text, *pFound);
+    }
     return true;
 }
 
@@ -364,8 +445,14 @@ std::vector<MessageMark> CBuildEngine::MarksFor(const QString& path) const
 
 void CBuildEngine::MarkMessages(const QString& output)
 {
-    std::map<QString, std::vector<MessageMark>> found;
+    FoundMarks found;
     found[m_strSource]; // the compiled source loses its old marks in any case
+    CollectMarks(output, found);
+    ApplyFoundMarks(found);
+}
+
+void CBuildEngine::CollectMarks(const QString& output, FoundMarks& found)
+{
     for (const QStringView line : QStringView(output).split(u'\n')) {
         const std::optional<CompilerMessage> message =
             ParseCompilerMessage(line.endsWith(u'\r') ? line.chopped(1) : line);
@@ -375,6 +462,10 @@ void CBuildEngine::MarkMessages(const QString& output)
         if (!path.isEmpty())
             found[path].push_back({message->place.nLine - 1, message->bWarning});
     }
+}
+
+void CBuildEngine::ApplyFoundMarks(FoundMarks& found)
+{
     for (auto& [path, marks] : found) {
         if (marks.empty())
             m_marks.erase(path);

@@ -52,6 +52,12 @@ public:
     LRESULT OnBuildNext(WPARAM wParam, LPARAM lParam);
     // Stop Build.
     void Stop();
+
+    // The most of one compiler's output that the pane shows; the rest is cut, and the
+    // pane says where and how much there was.
+    static constexpr qint64 kDefaultOutputLimit = qint64(64) << 20;
+    void SetOutputLimit(qint64 nBytes) { m_nOutputLimit = nBytes; }
+    qint64 GetOutputLimit() const { return m_nOutputLimit; }
     // The user confirmed closing the main window during a build: the compiler is ended,
     // and the window is closed when its end has been reported.
     void StopForClose();
@@ -70,11 +76,19 @@ private:
     // The compiler's output, read back from the redirect file into the pane. False when
     // it could not be shown.
     bool ShowCompilerOutput(WPARAM wParam);
+    // Appends the first nBytes of the redirect file as the compiler's messages, in pieces
+    // of whole lines. False when the file cannot be read.
+    using FoundMarks = std::map<QString, std::vector<MessageMark>>;
+    bool AppendCompilerBytes(qint64 nBytes, FoundMarks* pFound);
     void ReleaseCompiler();
     void EndBuild();
     // After a compile: the marks of the sources its messages name, and of the source it
     // compiled, are replaced by the ones of its output.
     void MarkMessages(const QString& output);
+    // The marks of the messages in a piece of output, and their taking the place of the
+    // old marks of the files they name.
+    void CollectMarks(const QString& output, FoundMarks& found);
+    void ApplyFoundMarks(FoundMarks& found);
     void ApplyMarks(const QString& path);
     QString LocateFile(const QString& filePart, const QString& workDir);
 
@@ -90,4 +104,5 @@ private:
     // fresh start counted them.
     int m_nCompiled = 0;
     int m_nToCompile = 0;
+    qint64 m_nOutputLimit = kDefaultOutputLimit;
 };

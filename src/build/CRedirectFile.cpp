@@ -50,14 +50,14 @@ qint64 CRedirectFile::GetLength() const
     return st.st_size;
 }
 
-std::optional<QByteArray> CRedirectFile::Read(qint64 nLength) const
+std::optional<QByteArray> CRedirectFile::ReadAt(qint64 nOffset, qint64 nLength) const
 {
-    if (m_fd < 0 || nLength < 0)
+    if (m_fd < 0 || nLength < 0 || nOffset < 0)
         return std::nullopt;
     QByteArray bytes(nLength, Qt::Uninitialized);
     qint64 nDone = 0;
     while (nDone < nLength) {
-        const ssize_t n = ::pread(m_fd, bytes.data() + nDone, nLength - nDone, nDone);
+        const ssize_t n = ::pread(m_fd, bytes.data() + nDone, nLength - nDone, nOffset + nDone);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

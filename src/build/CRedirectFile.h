@@ -30,7 +30,9 @@ public:
     qint64 GetLength() const;
     // The first nLength bytes from the start of the file; nothing when the read fails.
     // Throws std::bad_alloc when there is no memory for them.
-    std::optional<QByteArray> Read(qint64 nLength) const;
+    std::optional<QByteArray> Read(qint64 nLength) const { return ReadAt(0, nLength); }
+    // nLength bytes from nOffset (fewer at the end of the file).
+    std::optional<QByteArray> ReadAt(qint64 nOffset, qint64 nLength) const;
 
     void Close();
     // Closes the file, whose name went when it was made: the file is gone then.

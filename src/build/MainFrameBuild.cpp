@@ -19,8 +19,11 @@
 
 CBuildEngine& CMainFrame::Build()
 {
-    if (!m_pBuild)
+    if (!m_pBuild) {
         m_pBuild = std::make_unique<CBuildEngine>(*this);
+        if (g_pApp)
+            m_pBuild->SetOutputLimit(qint64(g_pApp->m_nCompilerOutputMB) << 20);
+    }
     return *m_pBuild;
 }
 
