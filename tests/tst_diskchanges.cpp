@@ -11,6 +11,7 @@
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +101,7 @@ private slots:
     void reloadKeepsEachWindowsLine();
     void failedReloadKeepsTheText();
     void deletedFileComesBack();
+    void openedByARelativePath();
     void watcherNoticesByItself();
 };
 
@@ -302,6 +304,24 @@ void TestDiskChanges::deletedFileComesBack()
     QCOMPARE(editor.pView->GetBytes(), kOnDisk);
     QVERIFY(!editor.Doc()->IsModified());
     QVERIFY(editor.app.Prompts().asked.empty());
+}
+
+void TestDiskChanges::openedByARelativePath()
+{
+    // A file named relative to the current folder (as on a command line) is the same
+    // file for the comparison as its full path.
+    QTemporaryDir dir;
+    const QString oldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    WriteFile(dir.filePath("A.java"), kRead);
+    AppFixture app;
+    QVERIFY(app.Start());
+    CDravoltView* pView = app.OpenEditor(QStringLiteral("A.java"));
+    QDir::setCurrent(oldCurrent);
+    QVERIFY(pView);
+    WriteFile(dir.filePath("A.java"), kOnDisk);
+    CheckFiles();
+    QCOMPARE(pView->GetBytes(), kOnDisk);
 }
 
 void TestDiskChanges::watcherNoticesByItself()

@@ -10,12 +10,19 @@
 #include "framework/StringTable.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <vector>
 
 namespace
 {
 // Where a window on the text stands, to be found again after the text is read anew.
+// The path a stamp is kept for, the same however the path was written.
+QString StampPath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 struct ViewPlace {
     CDravoltView* pView;
     long nLine;
@@ -92,7 +99,7 @@ BOOL CDravoltDoc::OnOpenDocument(const QString& path)
     if (!CDocument::OnOpenDocument(path))
         return FALSE;
     m_stampKnown = stamp;
-    m_strStampPath = QDir::cleanPath(path);
+    m_strStampPath = StampPath(path);
     m_stampSeen = CFileStamp();
     return TRUE;
 }
@@ -101,7 +108,7 @@ BOOL CDravoltDoc::OnSaveDocument(const QString& path)
 {
     // Saving over the file that was read: what another program put there since, or
     // its deletion, is not replaced without a question.
-    if (m_stampKnown.IsValid() && QDir::cleanPath(path) == m_strStampPath) {
+    if (m_stampKnown.IsValid() && StampPath(path) == m_strStampPath) {
         const CFileStamp now = CFileStamp::Of(path);
         if (now != m_stampKnown) {
             const UINT nQuestion = now.Exists() ? IDS_FILE_CHANGED_SAVE : IDS_FILE_DELETED_SAVE;
@@ -113,7 +120,7 @@ BOOL CDravoltDoc::OnSaveDocument(const QString& path)
     if (!CDocument::OnSaveDocument(path))
         return FALSE;
     m_stampKnown = CFileStamp::Of(path);
-    m_strStampPath = QDir::cleanPath(path);
+    m_strStampPath = StampPath(path);
     m_stampSeen = CFileStamp();
     CDiskWatcher::DocumentsChanged();
     return TRUE;
@@ -122,7 +129,7 @@ BOOL CDravoltDoc::OnSaveDocument(const QString& path)
 void CDravoltDoc::CheckFileOnDisk()
 {
     const QString path = GetPathName();
-    if (path.isEmpty() || QDir::cleanPath(path) != m_strStampPath)
+    if (path.isEmpty() || StampPath(path) != m_strStampPath)
         return;
     const CFileStamp now = CFileStamp::Of(path);
     const QString shown = QDir::toNativeSeparators(path);
