@@ -22,6 +22,8 @@ private slots:
     void scannerPieces();
     void lineEnds_data();
     void lineEnds();
+    void matchBrace_data();
+    void matchBrace();
 };
 
 void TestTextConversion::findWordAtCaret_data()
@@ -239,6 +241,48 @@ void TestTextConversion::lineEnds()
     QCOMPARE(LineEndsName(found, false), name);
     // A file saved in Unix format gets LF ends, whatever the editor holds.
     QCOMPARE(LineEndsName(found, true), QStringLiteral("LF"));
+}
+
+void TestTextConversion::matchBrace_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("kinds"); // c: code, s: a string or a comment
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("reach");
+    QTest::addColumn<int>("match");
+
+    QTest::newRow("parentheses") << QByteArray("f(a)") << QByteArray("cccc") << 1 << 100 << 3;
+    QTest::newRow("backwards") << QByteArray("f(a)") << QByteArray("cccc") << 3 << 100 << 1;
+    QTest::newRow("nested") << QByteArray("{a{b}c}") << QByteArray("ccccccc") << 0 << 100 << 6;
+    QTest::newRow("nested, inner")
+        << QByteArray("{a{b}c}") << QByteArray("ccccccc") << 4 << 100 << 2;
+    QTest::newRow("other kinds of brace are passed over")
+        << QByteArray("([)]") << QByteArray("cccc") << 0 << 100 << 2;
+    QTest::newRow("a brace in a string does not count")
+        << QByteArray("{\"}\"}") << QByteArray("cssscc") << 0 << 100 << 4;
+    QTest::newRow("a brace in a string matches its own kind")
+        << QByteArray("s(\"(a)\")") << QByteArray("ccsssscc") << 3 << 100 << 5;
+    QTest::newRow("unmatched to the end")
+        << QByteArray("{ a") << QByteArray("ccc") << 0 << 100 << int(kNoMatch);
+    QTest::newRow("unmatched to the start")
+        << QByteArray("a }") << QByteArray("ccc") << 2 << 100 << int(kNoMatch);
+    QTest::newRow("not a brace") << QByteArray("a") << QByteArray("c") << 0 << 100 << int(kNoMatch);
+    QTest::newRow("just within reach") << QByteArray("{abc}") << QByteArray("ccccc") << 0 << 4 << 4;
+    QTest::newRow("beyond reach") << QByteArray("{abcd}") << QByteArray("cccccc") << 0 << 4
+                                  << int(kTooFar);
+    QTest::newRow("beyond reach backwards")
+        << QByteArray("{abcd}") << QByteArray("cccccc") << 5 << 4 << int(kTooFar);
+}
+
+void TestTextConversion::matchBrace()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, kinds);
+    QFETCH(int, pos);
+    QFETCH(int, reach);
+    QFETCH(int, match);
+    const auto sameKind = [&](qsizetype i) { return kinds.at(i) == kinds.at(pos); };
+    QCOMPARE(MatchBrace(text.constData(), text.size(), pos, reach, sameKind), qsizetype(match));
 }
 
 QTEST_APPLESS_MAIN(TestTextConversion)

@@ -4,14 +4,20 @@
 
 #include "CDravoltView.h"
 #include "CGotoLineDlg.h"
+#include "EditorText.h"
 #include "Indentation.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 
 #include "framework/CPrompts.h"
 
+#include <algorithm>
+
 namespace
 {
+// How far from a brace its partner is looked for, in bytes either way.
+constexpr long kBraceReach = 1L << 20;
+
 bool IsBrace(char ch)
 {
     switch (ch) {
@@ -115,9 +121,24 @@ void CDravoltView::UpdateBraceMatch()
         nBrace = nCaret - 1;
     else if (nCaret < nLength && IsBrace(static_cast<char>(SendScintilla(SCI_GETCHARAT, nCaret))))
         nBrace = nCaret;
-    long nMatch = -1;
-    if (nBrace >= 0)
-        nMatch = SendScintilla(SCI_BRACEMATCH, static_cast<uintptr_t>(nBrace), 0L);
+    long nMatch = kNoMatch;
+    if (nBrace >= 0) {
+        // Only the text within reach of the brace is read, in place.
+        const long nFrom = std::max(0L, nBrace - kBraceReach);
+        const long nTo = std::min(nLength, nBrace + kBraceReach + 1);
+        // The pointer comes back as the message's result.
+        const auto* pText = reinterpret_cast<const char*>(SendScintilla(
+            SCI_GETRANGEPOINTER, static_cast<uintptr_t>(nFrom), static_cast<long>(nTo - nFrom)));
+        const long nStyle = SendScintilla(SCI_GETSTYLEAT, static_cast<uintptr_t>(nBrace));
+        const qsizetype nFound =
+            MatchBrace(pText, nTo - nFrom, nBrace - nFrom, kBraceReach, [&](qsizetype i) {
+                return SendScintilla(SCI_GETSTYLEAT, static_cast<uintptr_t>(nFrom + i)) == nStyle;
+            });
+        if (nFound == kTooFar)
+            nBrace = -1; // its partner is too far away to be worth showing
+        else
+            nMatch = nFound >= 0 ? static_cast<long>(nFrom + nFound) : kNoMatch;
+    }
     if (nBrace == m_nBrace && nMatch == m_nBraceMatch)
         return;
     m_nBrace = nBrace;

@@ -126,3 +126,52 @@ QString LineEndsName(LineEnds kind, bool bUnixFormat)
     }
     return QStringLiteral("CR LF");
 }
+
+qsizetype MatchBrace(const char* pText, qsizetype nLen, qsizetype nPos, qsizetype nMaxDistance,
+                     const std::function<bool(qsizetype)>& bSameKind)
+{
+    if (nPos < 0 || nPos >= nLen)
+        return kNoMatch;
+    const char brace = pText[nPos];
+    char partner = 0;
+    int nStep = 1;
+    switch (brace) {
+    case '(':
+        partner = ')';
+        break;
+    case '[':
+        partner = ']';
+        break;
+    case '{':
+        partner = '}';
+        break;
+    case ')':
+        partner = '(';
+        nStep = -1;
+        break;
+    case ']':
+        partner = '[';
+        nStep = -1;
+        break;
+    case '}':
+        partner = '{';
+        nStep = -1;
+        break;
+    default:
+        return kNoMatch;
+    }
+    int nDepth = 0;
+    for (qsizetype i = nPos + nStep, nGone = 1;; i += nStep, ++nGone) {
+        if (nGone > nMaxDistance)
+            return kTooFar;
+        if (i < 0 || i >= nLen)
+            return kNoMatch;
+        const char ch = pText[i];
+        if ((ch != brace && ch != partner) || !bSameKind(i))
+            continue;
+        if (ch == brace)
+            ++nDepth;
+        else if (nDepth-- == 0)
+            return i;
+    }
+}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // A delimiter ends a word: a byte below 0x20 or above 0x7E, and the ten characters
 // . space ; , ( ) [ ] ' and ". Every other printable ASCII character is part of a word,
 // operators and braces included.
@@ -36,3 +38,13 @@ LineEnds DetectLineEnds(const char* pText, qsizetype nCount);
 // How the status bar names the line ends of a file: what a save writes ("LF" for a file
 // saved in Unix format), and for a text without line ends the CR LF that Enter inserts.
 QString LineEndsName(LineEnds kind, bool bUnixFormat);
+
+// The brace that matches the one at nPos of pText (nLen bytes): ( ) [ ] { }. Only
+// braces for which bSameKind says yes count (those of the brace's own style: code, not
+// a string or a comment). Returns its position; kNoMatch when the text ends first;
+// kTooFar when none is found within nMaxDistance bytes of nPos (a huge text is never
+// read from end to end for it).
+constexpr qsizetype kNoMatch = -1;
+constexpr qsizetype kTooFar = -2;
+qsizetype MatchBrace(const char* pText, qsizetype nLen, qsizetype nPos, qsizetype nMaxDistance,
+                     const std::function<bool(qsizetype)>& bSameKind);
