@@ -74,7 +74,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == CMessageEvent::EventType() &&
-            static_cast<CMessageEvent*>(event)->m_message == WM_CLOSE)
+            CMessageEvent::Received(event)->m_message == WM_CLOSE)
             paneAtClose = PaneText();
         return QObject::eventFilter(watched, event);
     }

@@ -402,7 +402,7 @@ LRESULT CMDIFrameWnd::OnMessage(UINT, WPARAM, LPARAM)
 bool CMDIFrameWnd::event(QEvent* event)
 {
     if (event->type() == CMessageEvent::EventType()) {
-        auto* pMessage = static_cast<CMessageEvent*>(event);
+        const CMessageEvent* pMessage = CMessageEvent::Received(event);
         if (pMessage->m_message == WM_CLOSE)
             OnClose();
         else

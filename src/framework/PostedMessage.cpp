@@ -13,8 +13,18 @@ QEvent::Type CMessageEvent::EventType()
     return type;
 }
 
+const CMessageEvent* CMessageEvent::Received(QEvent* event)
+{
+    const auto* pMessage = static_cast<CMessageEvent*>(event);
+    (void)pMessage->m_bPosted.load(std::memory_order_acquire);
+    return pMessage;
+}
+
 void AfxPostMessage(QObject* pTarget, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (pTarget)
-        QCoreApplication::postEvent(pTarget, new CMessageEvent(message, wParam, lParam));
+    if (!pTarget)
+        return;
+    auto* pEvent = new CMessageEvent(message, wParam, lParam);
+    pEvent->m_bPosted.store(true, std::memory_order_release);
+    QCoreApplication::postEvent(pTarget, pEvent);
 }

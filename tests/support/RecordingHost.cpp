@@ -64,7 +64,7 @@ bool RecordingHost::event(QEvent* event)
 {
     if (event->type() != CMessageEvent::EventType())
         return QObject::event(event);
-    const auto* pMessage = static_cast<CMessageEvent*>(event);
+    const CMessageEvent* pMessage = CMessageEvent::Received(event);
     if (pMessage->m_message == WM_BUILD_FINISHED && pEngine)
         pEngine->OnBuildFinished(pMessage->m_wParam, pMessage->m_lParam);
     else if (pMessage->m_message == WM_BUILD_NEXT && pEngine)
