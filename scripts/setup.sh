@@ -9,7 +9,7 @@ PACKAGES=(
   openjdk-17-jdk-headless halibut
   xvfb xauth xterm xdotool imagemagick python3
   dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils file
-  poppler-utils fonts-dejavu-core fonts-liberation
+  poppler-utils fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   openbox dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 

@@ -196,8 +196,10 @@ void TestFramework::fontDialogStyle()
     QFETCH(bool, italic);
     QFETCH(QString, style);
     const QString family = QStringLiteral("DejaVu Sans Mono");
-    if (!QFontDatabase::families().contains(family))
-        QSKIP("the DejaVu fonts are not installed");
+    // The oblique faces come with fonts-dejavu-extra; without them the upright case
+    // cannot go wrong either.
+    if (!QFontDatabase::styles(family).contains(QStringLiteral("Oblique")))
+        QSKIP("DejaVu Sans Mono with its oblique faces is not installed");
     QFont font(family);
     font.setPixelSize(13);
     font.setBold(bold);
