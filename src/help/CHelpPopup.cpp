@@ -17,6 +17,8 @@ CHelpPopup::CHelpPopup(QWidget* pParent) : QFrame(pParent, Qt::Popup)
     m_pView->setOpenLinks(false);
     m_pView->setFrameShape(QFrame::NoFrame);
     m_pView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As small as its text: a view's own minimum would add empty lines under a short one.
+    m_pView->setMinimumSize(1, 1);
     m_pView->viewport()->installEventFilter(this);
     m_pView->installEventFilter(this);
     auto* pLayout = new QVBoxLayout(this);

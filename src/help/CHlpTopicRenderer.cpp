@@ -249,6 +249,13 @@ void CHlpTopicRenderer::Render(const HlpTopicContent& content, QTextDocument* pD
             break;
         }
     }
+    // The last paragraph's end leaves an empty paragraph after it: it would only add
+    // height (to a popup above all).
+    cursor.movePosition(QTextCursor::End);
+    const QTextBlock last = cursor.block();
+    if (last.length() == 1 && last.previous().isValid() &&
+        !QTextCursor(last.previous()).currentTable())
+        cursor.deletePreviousChar();
     if (content.damaged) {
         cursor.movePosition(QTextCursor::End);
         if (cursor.block().length() > 1)

@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace
 {
@@ -22,7 +26,16 @@ CHelpViewer* MakeViewer(QWidget* pOwner)
     // Where the user left it last time; the first time near the window that asked.
     if (!pViewer->RestoreGeometryFromProfile() && pOwner) {
         const QRect owner = pOwner->window()->frameGeometry();
-        pViewer->move(owner.center() - pViewer->rect().center());
+        QPoint at = owner.center() - pViewer->rect().center();
+        // Wholly on the owner's screen where it fits.
+        if (const QScreen* pScreen = pOwner->screen()) {
+            const QRect area = pScreen->availableGeometry();
+            at.setX(std::clamp(at.x(), area.left(),
+                               std::max(area.left(), area.right() + 1 - pViewer->width())));
+            at.setY(std::clamp(at.y(), area.top(),
+                               std::max(area.top(), area.bottom() + 1 - pViewer->height())));
+        }
+        pViewer->move(at);
     }
     // At quit its place is kept while the profile is still there, then it goes.
     if (QCoreApplication* app = QCoreApplication::instance())
