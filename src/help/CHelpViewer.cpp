@@ -105,7 +105,7 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     };
     m_pBack = makeButton(QStringLiteral("&Back"), Qt::LeftArrow,
                          QStringLiteral("The page shown before (Alt+Left, Backspace)"));
-    m_pForward = makeButton(QStringLiteral("&Forward"), Qt::RightArrow,
+    m_pForward = makeButton(QStringLiteral("F&orward"), Qt::RightArrow,
                             QStringLiteral("The page shown after (Alt+Right)"));
     m_pHistory = makeButton(QStringLiteral("&History"), Qt::NoArrow,
                             QStringLiteral("The pages shown in this session"));
@@ -120,7 +120,7 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     QFont titleFont = m_pTitle->font();
     titleFont.setBold(true);
     m_pTitle->setFont(titleFont);
-    m_pOpenInBrowser = new QPushButton(QStringLiteral("Open in &Browser"));
+    m_pOpenInBrowser = new QPushButton(QStringLiteral("Open in Bro&wser"));
     m_pOpenInBrowser->setEnabled(false);
     pBar->addWidget(m_pTitle, 1);
     pBar->addWidget(m_pOpenInBrowser);
