@@ -858,6 +858,7 @@ void TestHelpViewer::wordAtCaretInEditor()
     if (const QByteArray shot = qgetenv("VESK_SCREENSHOT"); !shot.isEmpty()) {
         pViewer->resize(980, 620);
         ProcessEvents();
+        pViewer->TopicView()->scrollToAnchor(page.fragment());
         pViewer->grab().save(QFile::decodeName(shot));
     }
 }
