@@ -8,12 +8,15 @@
 #include "build/BuildState.h"
 #include "build/CBuildEngine.h"
 #include "build/CCompileJob.h"
+#include "build/CCompilerService.h"
+#include "build/CJavaToolchain.h"
 #include "build/ChildProcess.h"
 #include "resources/ResourceTables.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cerrno>
@@ -37,14 +40,25 @@ bool ProcessGone(qint64 pid)
 }
 
 // Run as a program of its own (the test starts itself with VESK_TEST_PARENT set): starts
-// the compiler named in VESK_TEST_COMPILER as the build starts one, writes its process id
-// to VESK_TEST_PARENT's file, and waits to be killed.
+// the compiler named in VESK_TEST_COMPILER as the build starts one, or the warm compiler
+// for the source named in VESK_TEST_WARM, writes its process id to VESK_TEST_PARENT's
+// file, and waits to be killed.
 int RunAsParentOfACompiler()
 {
-    ChildSpec spec;
-    spec.program = qEnvironmentVariable("VESK_TEST_COMPILER");
-    int nError = 0;
-    const pid_t pid = StartChild(spec, &nError);
+    pid_t pid = -1;
+    CJavaToolchain toolchain;
+    if (qEnvironmentVariableIsSet("VESK_TEST_WARM")) {
+        const JavaCommand command =
+            CJavaToolchain::CompileCommand(qEnvironmentVariable("VESK_TEST_WARM"));
+        toolchain.Prepare(command);
+        if (const CCompilerService* pService = toolchain.ServiceFor(command.workDir))
+            pid = pService->ProcessId();
+    } else {
+        ChildSpec spec;
+        spec.program = qEnvironmentVariable("VESK_TEST_COMPILER");
+        int nError = 0;
+        pid = StartChild(spec, &nError);
+    }
     if (pid < 0)
         return 1;
     WriteFile(qEnvironmentVariable("VESK_TEST_PARENT"), QByteArray::number(pid));
@@ -65,6 +79,7 @@ private slots:
     void compilerThatFailsSilently();
     void progressInTheStatusBar();
     void messagesKeepTheirFolder();
+    void compilerNeverOutlivesVesk_data();
     void compilerNeverOutlivesVesk();
     void outputIsCutAtTheLimit_data();
     void outputIsCutAtTheLimit();
@@ -195,14 +210,40 @@ void TestBuildEngine::messagesKeepTheirFolder()
     QCOMPARE(m_host->compilerOutput[0].second, m_dir->filePath(QStringLiteral("proj/src/")));
 }
 
+void TestBuildEngine::compilerNeverOutlivesVesk_data()
+{
+    QTest::addColumn<bool>("bWarm");
+    QTest::newRow("javac process") << false;
+    QTest::newRow("warm compiler") << true;
+}
+
 void TestBuildEngine::compilerNeverOutlivesVesk()
 {
     // A Vesk that is killed: its compiler goes with it.
+    QFETCH(bool, bWarm);
     FakeTools tools;
     const QString compiler = tools.Add(QStringLiteral("javac"), "exec sleep 600\n");
     const QString pidFile = m_dir->filePath(QStringLiteral("compiler.pid"));
     const ScopedEnv parent("VESK_TEST_PARENT", QFile::encodeName(pidFile));
     const ScopedEnv program("VESK_TEST_COMPILER", QFile::encodeName(compiler));
+    // The warm compiler runs on the JDK's own javac, not on the stand-in above.
+    std::unique_ptr<FakeTools> jdkOnly;
+    std::unique_ptr<ScopedEnv> warm;
+    std::unique_ptr<ScopedEnv> jar;
+    if (bWarm) {
+        jdkOnly = std::make_unique<FakeTools>();
+        const QString realJavac =
+            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("javac"),
+                                                     {QStringLiteral("/usr/bin")}))
+                .canonicalFilePath();
+        QVERIFY(!realJavac.isEmpty());
+        QFile::link(realJavac, jdkOnly->Path() + QStringLiteral("/javac"));
+        warm = std::make_unique<ScopedEnv>("VESK_TEST_WARM",
+                                           QFile::encodeName(Source(QStringLiteral("w/A.java"))));
+        jar = std::make_unique<ScopedEnv>("VESK_COMPILER_SERVICE",
+                                          QFile::encodeName(CJavaToolchain::ServiceJar()));
+        QVERIFY(!CJavaToolchain::ServiceJar().isEmpty());
+    }
     ChildSpec spec;
     spec.program = QCoreApplication::applicationFilePath();
     int nError = 0;

@@ -129,6 +129,7 @@ bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
         m_host.AppendOutput(command.note);
     m_strWorkDir = command.workDir;
     m_strSource = path;
+    m_command = command;
     g_buildState.m_bRedirected = true;
     m_pJob = std::move(pJob);
     g_buildState.m_hProcess = m_pJob.get();
@@ -243,6 +244,9 @@ LRESULT CBuildEngine::OnBuildFinished(WPARAM wParam, LPARAM lParam)
     // A close confirmed after the compiler had ended by itself reached no worker: the
     // close goes on from here.
     const bool bClosing = g_buildState.m_bCloseRequested;
+    // A stop ended the warm compiler with the compile: the next compile finds a new one.
+    if (wParam == kBuildStoppedResult && !bClosing)
+        m_toolchain.Prepare(m_command);
     if (bClosing && !g_buildState.m_bClosePosted)
         AfxPostMessage(m_host.NotifyWindow(), WM_CLOSE, 0, 0);
 

@@ -97,8 +97,9 @@ private:
     std::unique_ptr<CCompileJob> m_pJob;
     // The folder of the compile in progress, where its messages' file names start.
     QString m_strWorkDir;
-    // The source of the compile in progress.
+    // The source of the compile in progress, and its command.
     QString m_strSource;
+    JavaCommand m_command;
     std::map<QString, std::vector<MessageMark>> m_marks;
     // Rebuild All's progress: the files compiled so far and the files to compile as the
     // fresh start counted them.

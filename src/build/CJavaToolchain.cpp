@@ -1,6 +1,8 @@
 #include "CJavaToolchain.h"
 
 #include "CCompilerProcess.h"
+#include "CCompilerService.h"
+#include "CWarmCompile.h"
 #include "JavaPackage.h"
 #include "OutOfDate.h"
 #include "resources/Resource.h"
@@ -8,8 +10,12 @@
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace
 {
@@ -26,7 +32,11 @@ bool IsOptionLike(const QString& name)
 } // namespace
 
 CJavaToolchain::CJavaToolchain() = default;
-CJavaToolchain::~CJavaToolchain() = default;
+
+CJavaToolchain::~CJavaToolchain()
+{
+    EndServices();
+}
 
 QString CJavaToolchain::ToolName(JavaTool tool)
 {
@@ -155,6 +165,99 @@ std::unique_ptr<CCompileJob> CJavaToolchain::StartCompile(const JavaCommand& com
             *pError = ENOENT;
         return nullptr;
     }
+    if (std::shared_ptr<CCompilerService> pService = ServiceForCommand(command)) {
+        if (std::unique_ptr<CWarmCompile> pJob = CWarmCompile::Start(pService, command, nOutputFd))
+            return pJob;
+        EndServices();
+    }
     return CCompilerProcess::Start(command.program, command.args, command.workDir, nOutputFd,
                                    pError);
+}
+
+QString CJavaToolchain::ServiceJar()
+{
+    if (qEnvironmentVariableIsSet("VESK_COMPILER_SERVICE"))
+        return qEnvironmentVariable("VESK_COMPILER_SERVICE");
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/vesk-compiler.jar"),
+                                     dir + QStringLiteral("/../share/vesk/vesk-compiler.jar")}) {
+        if (QFileInfo(candidate).isFile())
+            return QDir::cleanPath(candidate);
+    }
+    return QString();
+}
+
+void CJavaToolchain::SetWarmCompilerEnabled(bool bEnabled)
+{
+    m_bWarmEnabled = bEnabled;
+    if (!bEnabled)
+        EndServices();
+}
+
+void CJavaToolchain::EndServices()
+{
+    m_services.clear();
+}
+
+void CJavaToolchain::Prepare(const JavaCommand& command)
+{
+    ServiceForCommand(command);
+}
+
+const CCompilerService* CJavaToolchain::ServiceFor(const QString& workDir) const
+{
+    for (const std::shared_ptr<CCompilerService>& pService : m_services) {
+        if (pService->GetSetup().workDir == workDir)
+            return pService.get();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CCompilerService> CJavaToolchain::ServiceForCommand(const JavaCommand& command)
+{
+    if (!m_bWarmEnabled || command.tool != JavaTool::Compiler || command.program.isEmpty())
+        return nullptr;
+    // Each of these makes the JVM say so at its start, as every javac process would.
+    if (qEnvironmentVariableIsSet("JAVA_TOOL_OPTIONS") ||
+        qEnvironmentVariableIsSet("_JAVA_OPTIONS"))
+        return nullptr;
+    // The service runs on the java of the JDK whose javac this is; a javac without a
+    // java beside it is run as it is.
+    const QFileInfo javac(QFileInfo(command.program).canonicalFilePath());
+    const QFileInfo java(javac.absolutePath() + QStringLiteral("/java"));
+    if (javac.fileName() != u"javac" || !java.isFile() || !java.isExecutable())
+        return nullptr;
+    CCompilerService::Setup setup;
+    setup.java = java.absoluteFilePath();
+    setup.jdkHome = QFileInfo(javac.absolutePath()).absolutePath();
+    setup.jar = ServiceJar();
+    setup.workDir = command.workDir;
+    if (setup.jar.isEmpty() || m_unusableJava.count(setup.java))
+        return nullptr;
+
+    // Services that ended, grew too large or no longer match the environment go.
+    for (auto it = m_services.begin(); it != m_services.end();) {
+        if ((*it)->IsUnavailable())
+            m_unusableJava.insert((*it)->GetSetup().java);
+        it = (*it)->IsUsable() ? it + 1 : m_services.erase(it);
+    }
+    if (m_unusableJava.count(setup.java))
+        return nullptr;
+    const auto found = std::find_if(m_services.begin(), m_services.end(),
+                                    [&setup](const auto& p) { return p->GetSetup() == setup; });
+    if (found != m_services.end()) {
+        std::shared_ptr<CCompilerService> pService = *found;
+        m_services.erase(found);
+        m_services.push_back(pService);
+        return pService;
+    }
+    std::shared_ptr<CCompilerService> pService = CCompilerService::Start(setup);
+    if (!pService) {
+        m_unusableJava.insert(setup.java);
+        return nullptr;
+    }
+    m_services.push_back(pService);
+    while (m_services.size() > kMaxServices)
+        m_services.erase(m_services.begin());
+    return pService;
 }

@@ -13,8 +13,11 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 class CCompileJob;
+class CCompilerService;
 
 enum class JavaTool { Compiler, Interpreter, AppletViewer };
 
@@ -65,10 +68,40 @@ public:
     // string 104, then where the program was looked for and how to get it.
     static QString MissingToolMessage(JavaTool tool);
 
-    // Starts the compile of command with its output and errors written to nOutputFd.
-    // Null when the compiler cannot be started (pError gets the errno value).
+    // Starts the compile of command with its output and errors written to nOutputFd:
+    // by the warm compiler of the command's folder when it can compile as this javac
+    // does, else by a javac process. Null when the compiler cannot be started (pError
+    // gets the errno value). Call it on the user-interface thread.
     std::unique_ptr<CCompileJob> StartCompile(const JavaCommand& command, int nOutputFd,
                                               int* pError = nullptr);
+
+    // The warm compiler: on (the default) or off, as the profile says.
+    void SetWarmCompilerEnabled(bool bEnabled);
+    bool IsWarmCompilerEnabled() const { return m_bWarmEnabled; }
+    // Starts the warm compiler for the folder that command compiles in, when it is not
+    // running yet, so that the next compile there finds it warm.
+    void Prepare(const JavaCommand& command);
+    // The warm compiler running for folder workDir, or null.
+    const CCompilerService* ServiceFor(const QString& workDir) const;
+    // Ends every warm compiler.
+    void EndServices();
+
+    // The jar of the compiler service: $VESK_COMPILER_SERVICE when it is set (empty: none),
+    // else beside the program (a build tree) or in its share/vesk folder (installed).
+    static QString ServiceJar();
+    // How many warm compilers (each for one folder) run at most.
+    static constexpr std::size_t kMaxServices = 2;
+
+private:
+    // The warm compiler of command's folder, started when there is none; null when this
+    // command is not one for the warm compiler.
+    std::shared_ptr<CCompilerService> ServiceForCommand(const JavaCommand& command);
+
+    bool m_bWarmEnabled = true;
+    // The most recently used last.
+    std::vector<std::shared_ptr<CCompilerService>> m_services;
+    // The JDKs (by their java) whose service cannot compile.
+    std::set<QString> m_unusableJava;
 };
 
 // A file name as the one argument of a program: one that begins with '-' or '@' would

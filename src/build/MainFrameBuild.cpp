@@ -23,6 +23,10 @@ CBuildEngine& CMainFrame::Build()
         m_pBuild = std::make_unique<CBuildEngine>(*this);
         if (g_pApp)
             m_pBuild->SetOutputLimit(qint64(g_pApp->m_nCompilerOutputMB) << 20);
+        // The profile may turn the warm compiler off ([Build] WarmCompiler=0).
+        const bool bWarm = !g_pApp || g_pApp->GetProfileInt(QStringLiteral("Build"),
+                                                            QStringLiteral("WarmCompiler"), 1) != 0;
+        m_pBuild->Toolchain().SetWarmCompilerEnabled(bWarm);
     }
     return *m_pBuild;
 }

@@ -1,0 +1,244 @@
+#include "CCompilerService.h"
+
+#include "ChildProcess.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+// Options of the java launcher that javac's launcher does not read.
+const char kLauncherOptions[] = "JDK_JAVA_OPTIONS";
+
+// Writes to the service's input. A service that has ended must not end Vesk with
+// SIGPIPE: the signal is held back on this thread for the write and taken back after it.
+bool WriteAll(int fd, const char* pData, qint64 nLength)
+{
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool bWasPending = sigismember(&pending, SIGPIPE) == 1;
+    sigset_t old;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+    bool bWritten = true;
+    while (nLength > 0) {
+        const ssize_t n = ::write(fd, pData, static_cast<size_t>(nLength));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            bWritten = false;
+            break;
+        }
+        pData += n;
+        nLength -= n;
+    }
+    if (!bWritten && errno == EPIPE && !bWasPending) {
+        const timespec noWait{};
+        while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return bWritten;
+}
+
+qint64 ResidentBytes(pid_t pid)
+{
+    const QByteArray statm = [pid] {
+        QFile file(QStringLiteral("/proc/%1/statm").arg(pid));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QList<QByteArray> fields = statm.split(' ');
+    if (fields.size() < 2)
+        return 0;
+    return fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+} // namespace
+
+QByteArrayList ServiceEnvironment()
+{
+    QByteArrayList entries;
+    for (char** pp = environ; *pp; ++pp) {
+        const QByteArray entry(*pp);
+        if (!entry.startsWith(QByteArray(kLauncherOptions) + '='))
+            entries << entry;
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, int* pError)
+{
+    int requests[2];
+    int replies[2];
+    if (::pipe2(requests, O_CLOEXEC) != 0) {
+        if (pError)
+            *pError = errno;
+        return nullptr;
+    }
+    if (::pipe2(replies, O_CLOEXEC) != 0) {
+        if (pError)
+            *pError = errno;
+        ::close(requests[0]);
+        ::close(requests[1]);
+        return nullptr;
+    }
+    ChildSpec spec;
+    spec.program = setup.java;
+    // As javac's own launcher starts its JVM: the class path of $CLASSPATH and the JDK's
+    // home, which javac reads.
+    if (qEnvironmentVariableIsSet("CLASSPATH"))
+        spec.args << QStringLiteral("-Denv.class.path=") + qEnvironmentVariable("CLASSPATH");
+    spec.args << QStringLiteral("-Dapplication.home=") + setup.jdkHome
+              << QStringLiteral("-XX:+UseSerialGC") << QStringLiteral("-cp") << setup.jar
+              << QStringLiteral("CompilerService");
+    spec.workDir = setup.workDir;
+    spec.nStdin = requests[0];
+    spec.nStdout = replies[1];
+    spec.removeFromEnvironment << QString::fromLatin1(kLauncherOptions);
+    const QByteArrayList environment = ServiceEnvironment();
+    const pid_t pid = StartChild(spec, pError);
+    ::close(requests[0]);
+    ::close(replies[1]);
+    if (pid < 0) {
+        ::close(requests[1]);
+        ::close(replies[0]);
+        return nullptr;
+    }
+    std::unique_ptr<CCompilerService> pService(
+        new CCompilerService(setup, pid, requests[1], replies[0]));
+    pService->m_environment = environment;
+    return pService;
+}
+
+CCompilerService::CCompilerService(const Setup& setup, pid_t pid, int nRequests, int nReplies)
+    : m_setup(setup), m_pid(pid), m_nRequests(nRequests), m_nReplies(nReplies)
+{
+}
+
+CCompilerService::~CCompilerService()
+{
+    Kill();
+    ::close(m_nRequests);
+    ::close(m_nReplies);
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool CCompilerService::IsUsable() const
+{
+    if (m_bGone || m_bUnavailable || m_bTooLarge || m_environment != ServiceEnvironment())
+        return false;
+    // Ended by itself while waiting for a request (the child is reaped only when this
+    // object goes).
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
+bool CCompilerService::Send(const QStringList& args)
+{
+    if (m_bGone)
+        return false;
+    QByteArray request = "compile " + QByteArray::number(args.size()) + '\n';
+    for (const QString& arg : args) {
+        const QByteArray bytes = QFile::encodeName(arg);
+        request += QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
+    }
+    if (!WriteAll(m_nRequests, request.constData(), request.size())) {
+        m_bGone = true;
+        return false;
+    }
+    return true;
+}
+
+bool CCompilerService::ReadLine(QByteArray* pLine)
+{
+    for (;;) {
+        const qsizetype nl = m_pending.indexOf('\n');
+        if (nl >= 0) {
+            *pLine = m_pending.left(nl);
+            m_pending.remove(0, nl + 1);
+            return true;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(m_nReplies, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        m_pending.append(buffer, n);
+    }
+}
+
+bool CCompilerService::ReadExactly(char* pData, qint64 nLength)
+{
+    const qint64 nBuffered = std::min<qint64>(nLength, m_pending.size());
+    std::copy_n(m_pending.constData(), nBuffered, pData);
+    m_pending.remove(0, nBuffered);
+    qint64 nDone = nBuffered;
+    while (nDone < nLength) {
+        const ssize_t n = ::read(m_nReplies, pData + nDone, static_cast<size_t>(nLength - nDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        nDone += n;
+    }
+    return true;
+}
+
+CCompilerService::Reply CCompilerService::ReadResult(int* pStatus, QByteArray* pOutput)
+{
+    QByteArray line;
+    if (!m_bReady) {
+        if (!ReadLine(&line) || line != "ready") {
+            if (line.startsWith("unavailable"))
+                m_bUnavailable = true;
+            m_bGone = true;
+            return Reply::Gone;
+        }
+        m_bReady = true;
+    }
+    if (!ReadLine(&line) || !line.startsWith("result ")) {
+        m_bGone = true;
+        return Reply::Gone;
+    }
+    const QList<QByteArray> fields = line.split(' ');
+    bool bStatus = false;
+    bool bLength = false;
+    const int nStatus = fields.value(1).toInt(&bStatus);
+    const qint64 nLength = fields.value(2).toLongLong(&bLength);
+    if (fields.size() != 3 || !bStatus || !bLength || nLength < 0) {
+        m_bGone = true;
+        return Reply::Gone;
+    }
+    QByteArray output(nLength, Qt::Uninitialized);
+    if (!ReadExactly(output.data(), nLength)) {
+        m_bGone = true;
+        return Reply::Gone;
+    }
+    if (ResidentBytes(m_pid) > kMaxResidentBytes)
+        m_bTooLarge = true;
+    *pStatus = nStatus;
+    *pOutput = std::move(output);
+    return Reply::Result;
+}
+
+void CCompilerService::Kill()
+{
+    m_bGone = true;
+    // Not reaped before this object goes: the id is still the service's and its group's.
+    ::kill(-m_pid, SIGKILL);
+    ::kill(m_pid, SIGKILL);
+}

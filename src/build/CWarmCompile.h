@@ -1,0 +1,45 @@
+#pragma once
+
+// A compile by the warm compiler: the request is sent when the job is made, and the
+// worker waits for the reply and writes javac's output into the redirect file, so the
+// completion reads it as it reads a javac process's. Should the service end without a
+// reply (it failed, or its JDK cannot compile in it), the compile is run again as a
+// javac process, on the worker thread that then waits for that process.
+
+#include "CCompileJob.h"
+#include "CCompilerProcess.h"
+#include "CJavaToolchain.h"
+
+#include <memory>
+#include <mutex>
+
+class CCompilerService;
+
+class CWarmCompile : public CCompileJob
+{
+public:
+    // Sends command to pService; null when the service is gone.
+    static std::unique_ptr<CWarmCompile> Start(std::shared_ptr<CCompilerService> pService,
+                                               const JavaCommand& command, int nOutputFd);
+    ~CWarmCompile() override;
+
+    // Ends the service (and a javac process run in its place).
+    void Terminate() override;
+    int Wait() override;
+    pid_t ProcessId() const override;
+
+    // Whether the compile was run as a javac process after all.
+    bool RanAsProcess() const { return m_bRanAsProcess; }
+
+private:
+    CWarmCompile(std::shared_ptr<CCompilerService> pService, const JavaCommand& command,
+                 int nOutputFd);
+
+    std::shared_ptr<CCompilerService> m_pService;
+    JavaCommand m_command;
+    int m_nOutputFd;
+    mutable std::mutex m_mutex; // guards m_bTerminated and m_pProcess
+    bool m_bTerminated = false;
+    std::unique_ptr<CCompilerProcess> m_pProcess;
+    std::atomic<bool> m_bRanAsProcess{false};
+};
