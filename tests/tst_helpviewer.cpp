@@ -478,7 +478,9 @@ void TestHelpViewer::winHelpFormatting()
                    W::Font(2), W::Text("0x41"), W::Tab(), W::Font(0), W::Text("end")},
                   {W::Font(3), W::Text("\x9F"), W::Font(0), W::Text(" a bullet, "),
                    W::Popup("numbers"), W::Text("a popup"), W::HotspotEnd()},
-                  {W::Picture(1), W::Font(0), W::Text(" the picture")}},
+                  {W::Picture(1), W::Font(0), W::Text(" the picture")},
+                  {W::Layout(0, {144}), W::Font(0), W::Text("0x41"), W::Tab(), W::Text("A"),
+                   W::LineBreak(), W::Text("0x414243"), W::Tab(), W::Text("AB")}},
                  {{"Hex", "Char"}, {"41", "A"}, {"42", "B"}}};
     topics[1] = {"Numbers", "numbers", {}, {{W::Text("Numbers are Integer values.")}}, {}};
     const QString path =
@@ -507,6 +509,20 @@ void TestHelpViewer::winHelpFormatting()
     QCOMPARE(tabs[0].type, QTextOption::LeftTab);
     QCOMPARE(tabs[1].position, 288.0);
     QCOMPARE(tabs[1].type, QTextOption::RightTab);
+    // Lines of a character table set with a tab stop line up, whatever comes before it.
+    QTextBlock hexLines;
+    FormatOf(doc, QStringLiteral("0x414243"), &hexLines);
+    ProcessEvents();
+    QTextCursor first(hexLines);
+    first.setPosition(hexLines.position() + int(hexLines.text().indexOf(QLatin1String("\tA"))) + 1);
+    QTextCursor second(hexLines);
+    second.setPosition(hexLines.position() + int(hexLines.text().indexOf(QLatin1String("\tAB"))) +
+                       1);
+    QVERIFY(pViewer->TopicView()->cursorRect(first).top() <
+            pViewer->TopicView()->cursorRect(second).top());
+    QCOMPARE(pViewer->TopicView()->cursorRect(first).left(),
+             pViewer->TopicView()->cursorRect(second).left());
+
     // Wingdings' bullet is a bullet.
     QVERIFY(doc.toPlainText().contains(QStringLiteral("\u2022 a bullet")));
     const QTextCharFormat popup = FormatOf(doc, QStringLiteral("a popup"));
