@@ -66,6 +66,7 @@ program bench_outputpane
 run outputpane_a11y bench/outputpane-a11y.sh "$build"
 program bench_outofdate
 program bench_compile_latency
+program bench_build "$runs"
 
 # --- the table --------------------------------------------------------------------------
 # The value after KEY on the line that starts with it ("key value" or "key median value").
@@ -134,6 +135,14 @@ row "javac's end to \"File Compiled...\" shown (ms)" \
 row "javac itself, one small file (ms)" \
   "$(num "$(value bench_compile_latency javac_one_small_file_ms)" 0)" "" "" \
   "for scale"
+row "F7 on a small source, to its class file (ms)" \
+  "$(num "$(value bench_build f7_small_source_ms)" 0)" "" "" \
+  "at most 0.25 x javac $(num "$(value bench_build javac_small_source_ms)" 0) ms: $(num "$(value bench_build f7_ratio)" 2) x"
+for n in 10 200 1000; do
+  row "Rebuild All of $n stale sources (ms)" \
+    "$(num "$(value bench_build rebuild_${n}_ms)" 0)" "" "" \
+    "at most 1.5 x one javac $(num "$(value bench_build javac_${n}_ms)" 0) ms: $(num "$(value bench_build rebuild_${n}_ratio)" 2) x"
+done
 if ! command -v scite >/dev/null; then
   echo "SciTE is not installed (Debian: scite): its column is empty"
 fi

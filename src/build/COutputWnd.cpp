@@ -353,10 +353,10 @@ void COutputWnd::ApplyCurrentMessageColour()
     // The selection's colour, lightened (or darkened) towards the pane's background.
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor base = palette().color(QPalette::Base);
-    setMarkerBackgroundColor(QColor((highlight.red() + 2 * base.red()) / 3,
-                                    (highlight.green() + 2 * base.green()) / 3,
-                                    (highlight.blue() + 2 * base.blue()) / 3),
-                             kCurrentMarker);
+    const QColor colour((highlight.red() + 2 * base.red()) / 3,
+                        (highlight.green() + 2 * base.green()) / 3,
+                        (highlight.blue() + 2 * base.blue()) / 3);
+    SendScintilla(SCI_MARKERSETBACK, static_cast<unsigned long>(kCurrentMarker), colour);
 }
 
 long COutputWnd::CurrentMessageLine() const
