@@ -11,6 +11,11 @@
 namespace
 {
 
+// The pages are decoded text, valid UTF-16; without this each match would check the whole
+// page again, which makes a walk over its links take time in the square of its size.
+constexpr QRegularExpression::MatchOptions kNoSubjectCheck =
+    QRegularExpression::DontCheckSubjectStringMatchOption;
+
 const QString kUnnamedPackage = QStringLiteral("<Unnamed>");
 
 QJsonArray ScriptArray(QByteArrayView script)
@@ -90,7 +95,8 @@ Anchor NextAnchor(const QString& html, qsizetype from, qsizetype limit)
     Anchor anchor;
     qsizetype pos = from;
     while (pos < limit) {
-        const QRegularExpressionMatch m = start.match(html, pos);
+        const QRegularExpressionMatch m =
+            start.match(html, pos, QRegularExpression::NormalMatch, kNoSubjectCheck);
         if (!m.hasMatch() || m.capturedStart() >= limit)
             return anchor;
         const QStringView tag =
@@ -240,11 +246,13 @@ std::vector<CJavadocIndex::Entry> CJavadocIndex::ParseIndexPage(QByteArrayView h
                                             QRegularExpression::CaseInsensitiveOption);
     qsizetype pos = 0;
     while (true) {
-        const QRegularExpressionMatch term = termStart.match(page, pos);
+        const QRegularExpressionMatch term =
+            termStart.match(page, pos, QRegularExpression::NormalMatch, kNoSubjectCheck);
         if (!term.hasMatch())
             break;
         const qsizetype start = term.capturedEnd();
-        const QRegularExpressionMatch stop = termEnd.match(page, start);
+        const QRegularExpressionMatch stop =
+            termEnd.match(page, start, QRegularExpression::NormalMatch, kNoSubjectCheck);
         const qsizetype end = stop.hasMatch() ? stop.capturedStart() : page.size();
         pos = std::max(end, start);
 
