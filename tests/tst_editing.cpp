@@ -83,6 +83,8 @@ private slots:
     void typedIndentation_data();
     void typedIndentation();
     void enterIsOneUndoStep();
+    void enterInIndentation_data();
+    void enterInIndentation();
     void tabsDialog();
     void tabsFromProfile_data();
     void tabsFromProfile();
@@ -231,6 +233,41 @@ void TestEditing::enterIsOneUndoStep()
     QCOMPARE(pView->SendScintilla(Sci::SCI_GETCURRENTPOS), 19L);
     pView->undo();
     QCOMPARE(pView->GetBytes(), QByteArray("    f() {  x();"));
+}
+
+void TestEditing::enterInIndentation_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<int>("caretAfter");
+
+    // Enter before a line's code opens a line above it; the code keeps its column.
+    QTest::newRow("at the margin of an indented line")
+        << QByteArray("    x();") << 0 << QByteArray("\r\n    x();") << 2;
+    QTest::newRow("inside the blanks")
+        << QByteArray("        x();") << 4 << QByteArray("    \r\n        x();") << 10;
+    QTest::newRow("at the margin after a brace")
+        << QByteArray("f() {\r\n    x();") << 7 << QByteArray("f() {\r\n\r\n    x();") << 9;
+    QTest::newRow("at the margin of a closing brace")
+        << QByteArray("    }") << 0 << QByteArray("\r\n    }") << 2;
+}
+
+void TestEditing::enterInIndentation()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, caret);
+    QFETCH(QByteArray, result);
+    QFETCH(int, caretAfter);
+    AppFixture app;
+    QVERIFY(app.Start());
+    CDravoltView* pView = NewEditor(app);
+    QVERIFY(pView);
+    pView->SendScintilla(Sci::SCI_SETTEXT, uintptr_t(0), text.constData());
+    SetCaret(pView, caret);
+    Type(pView, "\n");
+    QCOMPARE(pView->GetBytes(), result);
+    QCOMPARE(pView->SendScintilla(Sci::SCI_GETCURRENTPOS), long(caretAfter));
 }
 
 void TestEditing::tabsDialog()

@@ -86,10 +86,17 @@ void CDravoltView::NewLineIndented()
         const QByteArray above = TextRange(nAboveStart, nAboveEnd);
         const QByteArray rest = TextRange(nLineStart, nLineEnd);
         const qsizetype nBlanks = LeadingBlanks(rest).size();
-        const QByteArray indent =
-            IndentForNewLine(above, QByteArrayView(rest).sliced(nBlanks), GetIndentStyle());
-        ReplaceRange(nLineStart, nLineStart + static_cast<long>(nBlanks), indent);
-        SendScintilla(SCI_GOTOPOS, static_cast<uintptr_t>(nLineStart + indent.size()));
+        if (LeadingBlanks(above).size() == above.size()) {
+            // Enter within the blanks before the code: the code keeps its column, and
+            // the caret its place before it.
+            ReplaceRange(nLineStart, nLineStart, above);
+            SendScintilla(SCI_GOTOPOS, static_cast<uintptr_t>(nLineStart + above.size()));
+        } else {
+            const QByteArray indent =
+                IndentForNewLine(above, QByteArrayView(rest).sliced(nBlanks), GetIndentStyle());
+            ReplaceRange(nLineStart, nLineStart + static_cast<long>(nBlanks), indent);
+            SendScintilla(SCI_GOTOPOS, static_cast<uintptr_t>(nLineStart + indent.size()));
+        }
     }
     SendScintilla(SCI_ENDUNDOACTION);
 }
