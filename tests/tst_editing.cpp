@@ -92,6 +92,8 @@ private slots:
     void braceMatch();
     void undoRedoSelectAllKeys();
     void goToLine();
+    void labelKeysReachTheirFields_data();
+    void labelKeysReachTheirFields();
     void windowKeys();
     void exitKey();
 };
@@ -440,6 +442,35 @@ void TestEditing::goToLine()
     QCOMPARE(pView->SendScintilla(Sci::SCI_GETCURRENTPOS),
              pView->SendScintilla(Sci::SCI_POSITIONFROMLINE, 2L));
     QVERIFY(app.Prompts().unexpected.empty());
+}
+
+void TestEditing::labelKeysReachTheirFields_data()
+{
+    QTest::addColumn<bool>("tabs");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tabs: Alt+T") << true << int(Qt::Key_T);
+    QTest::newRow("Go to Line: Alt+L") << false << int(Qt::Key_L);
+}
+
+void TestEditing::labelKeysReachTheirFields()
+{
+    QFETCH(bool, tabs);
+    QFETCH(int, key);
+    AppFixture app;
+    QVERIFY(app.Start());
+    // The underlined letter of a field's label takes the keyboard to the field.
+    CTabsDlg tabsDlg(app.Frame());
+    CGotoLineDlg goToDlg(1, 10, app.Frame());
+    CDialog& dialog = tabs ? static_cast<CDialog&>(tabsDlg) : goToDlg;
+    QWidget* pField = tabs ? static_cast<QWidget*>(tabsDlg.m_spinTabWidth) : goToDlg.m_spinLine;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget* pOK = dialog.GetDlgItem(IDOK);
+    QVERIFY(pOK);
+    pOK->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), pOK);
+    QTest::keyClick(&dialog, Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), pField);
 }
 
 void TestEditing::windowKeys()

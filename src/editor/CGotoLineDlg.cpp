@@ -4,6 +4,7 @@
 
 #include "framework/CPrompts.h"
 
+#include <QLabel>
 #include <QSpinBox>
 
 CGotoLineDlg::CGotoLineDlg(int nLine, int nLineCount, QWidget* pParent)
@@ -11,7 +12,9 @@ CGotoLineDlg::CGotoLineDlg(int nLine, int nLineCount, QWidget* pParent)
 {
     setWindowTitle(QStringLiteral("Go to Line"));
     SetDialogSize(160, 56);
-    AddStatic(QStringLiteral("&Line number (1 - %1):").arg(nLineCount), 10, 12, 86, 8);
+    // The label's letter takes the keyboard to the field, and is shown underlined.
+    AddStatic(QStringLiteral("&Line number (1 - %1):").arg(nLineCount), 10, 12, 86, 8)
+        ->setBuddy(m_spinLine);
     m_spinLine->setRange(1, std::max(1, nLineCount));
     AddControl(m_spinLine, IDC_LINE_NUMBER, 100, 10, 50, 12);
     AddButton(IDOK, QStringLiteral("OK"), 24, 34, 50, 14, true);

@@ -5,6 +5,7 @@
 
 #include "framework/CPrompts.h"
 
+#include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -14,7 +15,8 @@ CTabsDlg::CTabsDlg(QWidget* pParent)
 {
     setWindowTitle(QStringLiteral("Tabs"));
     SetDialogSize(170, 80);
-    AddStatic(QStringLiteral("&Tab width:"), 10, 12, 60, 8);
+    // The label's letter takes the keyboard to the field, and is shown underlined.
+    AddStatic(QStringLiteral("&Tab width:"), 10, 12, 60, 8)->setBuddy(m_spinTabWidth);
     m_spinTabWidth->setRange(kMinTabWidth, kMaxTabWidth);
     AddControl(m_spinTabWidth, IDC_TAB_WIDTH, 74, 10, 30, 12);
     m_radioSpaces->setText(QStringLiteral("Indent with &spaces"));
