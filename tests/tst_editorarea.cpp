@@ -42,6 +42,7 @@ private slots:
     void framesStayInsideAShrinkingArea();
     void newWindowSharesTheText();
     void windowNumbersFollowTheWindowsLeft();
+    void closingTheActiveEditorFrontsThePreviousOne();
     void closingEditorsCancelled();
     void closingEditorsYesAndNo();
     void closeBoxCancelKeepsTheEditor();
@@ -247,6 +248,31 @@ void TestEditorArea::windowNumbersFollowTheWindowsLeft()
     ProcessEvents();
     QCOMPARE(title(pThird), QStringLiteral("A.java"));
     QCOMPARE(app.Frame()->MDIGetActive(), pOther->GetParentFrame());
+}
+
+void TestEditorArea::closingTheActiveEditorFrontsThePreviousOne()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    app.Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+    QTemporaryDir dir;
+    CDravoltView* pA = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "a\n"));
+    CDravoltView* pB = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("B.java")), "b\n"));
+    CDravoltView* pC = app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("C.java")), "c\n"));
+    QVERIFY(pA && pB && pC);
+    // Used last: C, then A. Closing A brings back C, the editor in use before it, and
+    // the keys go there; then B.
+    FrameOf(pA)->ActivateFrame();
+    ProcessEvents();
+    QCOMPARE(app.Frame()->MDIGetActive(), FrameOf(pA));
+    app.Command(ID_MDI_CLOSE);
+    ProcessEvents();
+    QCOMPARE(app.Frame()->MDIGetActive(), FrameOf(pC));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pC));
+    app.Command(ID_MDI_CLOSE);
+    ProcessEvents();
+    QCOMPARE(app.Frame()->MDIGetActive(), FrameOf(pB));
 }
 
 void TestEditorArea::closingEditorsCancelled()

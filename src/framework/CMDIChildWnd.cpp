@@ -73,8 +73,21 @@ void CMDIChildWnd::DestroyWindow()
         pView->DetachFromDocument();
     }
     // Not close(): this may run inside the frame's own close event.
-    if (QMdiArea* area = mdiArea())
+    if (QMdiArea* area = mdiArea()) {
+        // The window in use before this one comes to the front, not the area's next one
+        // in the order the windows were made.
+        if (area->activeSubWindow() == this) {
+            const QList<QMdiSubWindow*> used =
+                area->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = used.crbegin(); it != used.crend(); ++it) {
+                if (*it != this && (*it)->isVisible()) {
+                    area->setActiveSubWindow(*it);
+                    break;
+                }
+            }
+        }
         area->removeSubWindow(this);
+    }
     hide();
     deleteLater();
     CWinApp::RequestIdleUpdate();
