@@ -21,8 +21,9 @@ const StringTableEntry kStrings[] = {
                             "project; it is shown without its files."},
     {IDS_PROJECT_PART_CLOSE, "Save changes to %1?\nThe file could be read only in part: saving "
                              "writes the %2 entries that were read and drops the rest of it."},
-    {IDS_OUTPUT_CUT, "\n\n--- The compiler's output is cut here, after %1 of %2. "
-                     "CompilerOutputMB in the profile's [Output] section sets how much is shown."},
+    {IDS_OUTPUT_CUT, "\n\n--- The compiler's output is cut here, after %1 of %2.\n"
+                     "--- CompilerOutputMB in the profile's [Output] section sets how much is "
+                     "shown."},
     {IDS_OUTPUT_SIZE, "%1 bytes (%2 MB)"},
     {IDS_SAVE_AS_EMPTY_LEFT, "The empty file %1, made for the save, could not be removed "
                              "again.\n%2"},
