@@ -156,6 +156,13 @@ void TestEditorView::lineColumn_data()
                                      << 1 << QStringLiteral("Ln 1 Col 5");
     QTest::newRow("a tab counts one") << QByteArray("\tx") << 0 << 0 << int(Qt::Key_End) << 0 << 1
                                       << QStringLiteral("Ln 1 Col 3");
+    QTest::newRow("a letter beyond ASCII counts one")
+        << QByteArray("Gr\xc3\xbc\xc3\x9f\xf0\x9f\x98\x80"
+                      "e")
+        << 0 << 0 << int(Qt::Key_End) << 0 << 1 << QStringLiteral("Ln 1 Col 7");
+    QTest::newRow("a Latin-1 letter counts one")
+        << QByteArray("caf\xe9!") << 0 << 0 << int(Qt::Key_End) << 0 << 1
+        << QStringLiteral("Ln 1 Col 6");
     // Selected from right to left: the line of the selection's end, the column counted
     // from the start of the caret's line.
     QTest::newRow("right to left over a line end")

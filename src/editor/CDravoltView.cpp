@@ -24,6 +24,8 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexerjava.h>
 
+#include <algorithm>
+
 qint64 CDravoltView::nMaxSize = CDravoltView::kDefaultMaxSize;
 
 namespace
@@ -336,8 +338,17 @@ void CDravoltView::UpdateLineColumn()
     const long nLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nEnd));
     const long nCaretLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nCaret));
     const long nLineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nCaretLine));
-    g_pMainFrame->SetLineColumn(static_cast<int>(nLine + 1),
-                                static_cast<int>(nEnd - nLineStart + 1));
+    // Characters, not bytes: a letter beyond ASCII is one column. In UTF-8 every byte
+    // but a continuation byte starts a character; counted in place, as Scintilla's own
+    // count takes tens of milliseconds on a line of megabytes.
+    long nColumn = nEnd - nLineStart;
+    if (SendScintilla(SCI_GETCODEPAGE) == SC_CP_UTF8 && nColumn > 0) {
+        const auto* pText = reinterpret_cast<const unsigned char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<uintptr_t>(nLineStart), nColumn));
+        nColumn = static_cast<long>(std::count_if(
+            pText, pText + nColumn, [](unsigned char b) { return (b & 0xC0) != 0x80; }));
+    }
+    g_pMainFrame->SetLineColumn(static_cast<int>(nLine + 1), static_cast<int>(nColumn + 1));
 }
 
 void CDravoltView::keyPressEvent(QKeyEvent* event)
