@@ -27,6 +27,10 @@ constexpr long kExactLines = 2000;
 // An idle piece takes about this long, so a key pressed meanwhile waits no longer.
 constexpr qint64 kPieceNanoseconds = 3'000'000;
 constexpr long kMinPieceLines = 64;
+// The idle pieces start when the text has not changed and the view has not moved for
+// this long: typing or scrolling is not slowed, and a key typed at the start of a large
+// text does not start the styling of everything after it again at every key.
+constexpr int kQuietMilliseconds = 250;
 constexpr long kMaxPieceLines = 1L << 20;
 
 // Windows on one text share its styles and the control's end of styling: what one of
@@ -140,6 +144,7 @@ void CEditorStyler::Update(DocumentState& state)
     if (nEndStyled < state.nSeenEndStyled) {
         // An edit (or a change of the lexer's settings) before the end of styling.
         state.nStyledTo = std::min(state.nStyledTo, nEndStyled);
+        m_quiet.start();
     } else if (nEndStyled > state.nSeenEndStyled && state.nSeenEndStyled <= state.nStyledTo) {
         // The control went on styling from where the styles were right.
         state.nStyledTo = nEndStyled;
@@ -189,6 +194,10 @@ void CEditorStyler::StyleShownLines()
     long nShownFrom = 0;
     long nShownTo = 0;
     ShownRange(nFirstLine, nShownFrom, nShownTo);
+    if (nFirstLine != m_nFirstShownLine) {
+        m_nFirstShownLine = nFirstLine;
+        m_quiet.start();
+    }
     if (nShownTo > state.nStyledTo) {
         const long nStyledLine = m_pEditor->SendScintilla(Sci::SCI_LINEFROMPOSITION,
                                                           static_cast<uintptr_t>(state.nStyledTo));
@@ -212,6 +221,7 @@ void CEditorStyler::Invalidate(long nPos)
     Update(state);
     nPos = std::max(0L, nPos);
     state.nStyledTo = std::min(state.nStyledTo, nPos);
+    m_quiet.start();
     if (m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED) > nPos) {
         m_pEditor->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<uintptr_t>(nPos), 0xffL);
         state.nSeenEndStyled = m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED);
@@ -248,11 +258,16 @@ bool CEditorStyler::IsStylingPending() const
     return m_pTimer->isActive();
 }
 
+int CEditorStyler::QuietLeft() const
+{
+    return m_quiet.isValid() ? std::max(0, kQuietMilliseconds - int(m_quiet.elapsed())) : 0;
+}
+
 void CEditorStyler::Schedule(const DocumentState& state)
 {
     if (m_bActive && !m_pTimer->isActive() &&
         state.nStyledTo < m_pEditor->SendScintilla(Sci::SCI_GETLENGTH))
-        m_pTimer->start(0, this);
+        m_pTimer->start(QuietLeft(), this);
 }
 
 void CEditorStyler::timerEvent(QTimerEvent* event)
@@ -269,6 +284,12 @@ void CEditorStyler::timerEvent(QTimerEvent* event)
         m_pTimer->stop();
         return;
     }
+    if (const int nLeft = QuietLeft(); nLeft > 0) {
+        m_pTimer->start(nLeft, this);
+        return;
+    }
+    // Piece after piece while nothing else happens.
+    m_pTimer->start(0, this);
     const long nFrom = state.nStyledTo;
     const long nFromLine =
         m_pEditor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nFrom));

@@ -2,7 +2,8 @@
 
 // The colouring of an editor's text, so that no jump waits for it: the lines shown are
 // styled before they are painted, and the rest of the text in small pieces while the
-// program is idle, from the start of the text towards its end.
+// program is idle (the text unchanged and the view still for a moment), from the start
+// of the text towards its end.
 //
 // A lexer styles a line from the state the line before it ended in, so the text is
 // only known to be styled up to a watermark. Lines shown far beyond it (after Ctrl+End
@@ -12,6 +13,7 @@
 // between. The pieces styled while idle then reach those lines from the start and put
 // right whatever the plain start got wrong.
 
+#include <QElapsedTimer>
 #include <QObject>
 
 class QBasicTimer;
@@ -58,6 +60,8 @@ private:
     qint64 Colourise(DocumentState& state, long nFrom, long nTo, long nKeepEnd,
                      bool bPlainStart = false);
     void Schedule(const DocumentState& state);
+    // How long the idle pieces still wait for the text and the view to be left alone.
+    int QuietLeft() const;
     long LineStartOf(long nPos) const;
     // The lines shown: the first, and the positions they start and end at.
     void ShownRange(long& nFirstLine, long& nFrom, long& nTo) const;
@@ -68,4 +72,7 @@ private:
     const void* m_pDocument = nullptr;
     // Lines styled in one idle piece, adjusted to the time a piece takes.
     long m_nPieceLines = 2000;
+    // Since the last edit or move of the view, and the first line shown then.
+    QElapsedTimer m_quiet;
+    long m_nFirstShownLine = -1;
 };

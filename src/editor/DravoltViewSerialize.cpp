@@ -34,13 +34,13 @@
 namespace
 {
 // Files are read and written in pieces of this size: the whole text is never copied.
-constexpr qint64 kChunkSize = qint64(1) << 20;
+constexpr qint64 kChunkSize = qint64(256) << 10;
 
 // The room the buffer gets beyond the loaded text, so that the first edits do not
 // reallocate (and copy) the whole text and its styles.
 qint64 BufferHeadroom(qint64 nTextLen)
 {
-    return nTextLen / 8 + (qint64(64) << 10);
+    return nTextLen / 256 + (qint64(256) << 10);
 }
 
 const char kSaveAsFilter[] = "Java Files (*.java)|*.java|All Files (*.*)|*.*||";
