@@ -1,7 +1,8 @@
-// Appending a compiler's output to the output pane: 10 MB of javac-like lines, once as
-// one block (what the completion of a compile appends) and once in 4 KB pieces with the
-// event loop running between them. Prints the time of each, the longest stretch the
-// window could not answer, and the time until the pane has painted.
+// A compiler's output in the output pane as a compile shows it: 10 MB of javac's lines,
+// read from its redirect file when it has ended and appended at once, between the
+// errors' head and hint lines, each line marked with the folder it is read in (for
+// the jump to an error). Prints the time of the appends and the time until the pane
+// has painted them, then how long emptying the pane takes (a compile does first).
 //
 // Run with QT_QPA_PLATFORM=offscreen, or under an X server. With --accessible it first
 // waits for Qt's bridge to the accessibility bus (bench/outputpane-a11y.sh runs it so,
@@ -9,18 +10,18 @@
 
 #include "build/BuildSteps.h"
 #include "build/COutputWnd.h"
+#include "framework/StringTable.h"
+#include "resources/Resource.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
-#include <algorithm>
 #include <cstdio>
 
 namespace
 {
 constexpr qsizetype kOutputBytes = 10 * 1024 * 1024;
-constexpr qsizetype kPieceBytes = 4096;
 
 QByteArray CompilerOutput()
 {
@@ -80,13 +81,17 @@ int main(int argc, char* argv[])
     std::printf("accessibility_active %d\n", QAccessible::isActive() ? 1 : 0);
     const QByteArray output = CompilerOutput();
 
+    // What the end of a compile appends (the build engine's order): the errors' head,
+    // the output decoded and marked with its folder, the hint.
     QElapsedTimer timer;
     timer.start();
-    pane.AppendText(DecodeToolOutput(output));
-    const double blockMs = timer.nsecsElapsed() / 1e6;
-    const double blockPaintedMs = WaitForPaint(pane, watcher, timer);
-    std::printf("one_block_10MB_ms %.1f\n", blockMs);
-    std::printf("one_block_10MB_painted_ms %.1f\n", blockPaintedMs);
+    pane.AppendText(AfxLoadString(IDS_ERRORS_HEAD));
+    pane.AppendCompilerOutput(DecodeToolOutput(output), QStringLiteral("/home/user/project"));
+    pane.AppendText(AfxLoadString(IDS_ERRORS_HINT));
+    const double appendedMs = timer.nsecsElapsed() / 1e6;
+    const double paintedMs = WaitForPaint(pane, watcher, timer);
+    std::printf("compile_output_10MB_ms %.1f\n", appendedMs);
+    std::printf("compile_output_10MB_painted_ms %.1f\n", paintedMs);
     std::printf("pane_lines %d\n", pane.lines());
 
     // A compile empties the pane first.
@@ -94,19 +99,5 @@ int main(int argc, char* argv[])
     pane.clear();
     QApplication::processEvents();
     std::printf("clear_10MB_ms %.1f\n", timer.nsecsElapsed() / 1e6);
-    double longestMs = 0;
-    timer.restart();
-    for (qsizetype at = 0; at < output.size(); at += kPieceBytes) {
-        QElapsedTimer piece;
-        piece.start();
-        pane.AppendText(DecodeToolOutput(output.mid(at, kPieceBytes)));
-        QApplication::processEvents();
-        longestMs = std::max(longestMs, piece.nsecsElapsed() / 1e6);
-    }
-    const double piecesMs = timer.nsecsElapsed() / 1e6;
-    const double piecesPaintedMs = WaitForPaint(pane, watcher, timer);
-    std::printf("pieces_4KB_10MB_ms %.1f\n", piecesMs);
-    std::printf("pieces_4KB_10MB_painted_ms %.1f\n", piecesPaintedMs);
-    std::printf("pieces_longest_unanswered_ms %.2f\n", longestMs);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Saving a large Unix-format source (LF ends, shown with CR LF) back with LF alone,
-// against copying the same file with cp. Prints the medians of several runs:
-// "save_seconds", "cp_seconds" and "ratio".
+// after an edit at its start (which leaves the buffer's gap there), against copying the
+// same file with cp. Prints the medians of several runs: "save_seconds", "cp_seconds"
+// and "ratio".
 //   bench_unixsave FILE [RUNS]
 // Needs no display: it runs on the offscreen platform.
 
@@ -57,7 +58,10 @@ int main(int argc, char* argv[])
     std::vector<double> saves;
     std::vector<double> copies;
     for (int i = 0; i < nRuns; ++i) {
-        QFile::remove(saved);
+        // Saved over the copy of the run before (a file it has not seen change).
+        // A character typed at the start and taken back: the text is the file's again.
+        pView->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "x");
+        pView->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0UL, 1L);
         QElapsedTimer timer;
         timer.start();
         if (!pDoc->OnSaveDocument(saved))

@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Large sources in Vesk beside SciTE (and Geany when it is installed), in one run under
-# one X server: generated Java sources with LF line ends of 1, 20 and 100 MB, each opened
-# several times; the median time from launch to the file shown, and the peak resident
-# memory. Then saving the 20 MB file back in Unix format against cp. SciTE and Geany
-# count until their window is named after the file (they name it when the file is read in).
+# Large sources in Vesk beside SciTE, as their user feels them, in one run under one X
+# server: generated Java sources with LF line ends of 1, 20 and 100 MB, one word on their
+# last line. Each program opens each file RUNS times, the two taking turns so that the
+# load of the machine falls on both, with editors of one size (bench/xprobe.py: times to
+# the paint, keys, Ctrl+End, Find, peak memory). One row of medians for each size and
+# program. Then saving the 20 MB file back in Unix format against cp (bench_unixsave).
 #   bench/editor.sh [BUILD_DIR] [RUNS]
+# Needs python3-xlib for /usr/bin/python3; SciTE's rows need scite.
 set -euo pipefail
-build="${1:-build}"
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(realpath -m "${1:-build}")"
 runs="${2:-5}"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
-export XDG_CONFIG_HOME="$(mktemp -d)"
+python=/usr/bin/python3
 work="$(mktemp -d)"
-trap 'rm -rf "$work" "$XDG_CONFIG_HOME"' EXIT
-geany_limit=120
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+mkdir -p "$XDG_CONFIG_HOME" "$HOME"
+editor_size=800x600
+word=needleWord
+median() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]}'; }
 
-# A Java source of about the given size in MB, LF line ends.
+# A Java source of about the given size in MB, LF line ends, the word on its last line.
 generate() {
-  python3 - "$1" "$2" <<'EOF'
+  "$python" - "$1" "$2" "$word" <<'PY'
 import sys
 size = int(sys.argv[1]) * 1024 * 1024
 block = "".join(
@@ -33,75 +39,54 @@ with open(sys.argv[2], "wb") as f:
     while written < size:
         f.write(block)
         written += len(block)
-    f.write(b"}\n")
-EOF
+    f.write(b"    int %s;\n}\n" % sys.argv[3].encode())
+PY
 }
 
-printf '%-6s %-6s %12s %14s %14s %14s\n' size editor median_s peak_rss_mb to_end_s keystroke_ms
+if ! "$python" -c "import Xlib.ext.damage, Xlib.ext.xtest" 2>/dev/null; then
+  echo "python3-xlib is not installed (Debian: python3-xlib): the editors were not measured"
+  programs=()
+else
+  programs=(vesk)
+  if command -v scite >/dev/null; then
+    programs+=(scite)
+  else
+    echo "scite is not installed (Debian: scite): SciTE was not measured"
+  fi
+fi
+menu=0
+if [[ " ${programs[*]} " == *" scite "* ]]; then
+  generate 1 "$work/Menu.java"
+  menu="$("$python" "$here/xprobe.py" calibrate --file "$work/Menu.java" |
+    awk '/menu_height/ {print $2}')"
+fi
+
+keys=(open_seconds first_key_ms median_key_ms worst_key_ms to_end_ms find_ms
+  peak_after_key_mb peak_end_mb)
+printf '%-6s %-6s' size editor
+printf ' %s' "${keys[@]}"
+printf '\n'
 for mb in 1 20 100; do
   file="$work/Big$mb.java"
   generate "$mb" "$file"
-
-  times=(); rss=(); ends=(); keys=()
   for _ in $(seq "$runs"); do
-    out="$("$build/bench_editoropen" "$file" 2>/dev/null)"
-    times+=("$(awk '/open_seconds/ {print $2}' <<<"$out")")
-    rss+=("$(awk '/peak_rss_kb/ {print $2}' <<<"$out")")
-    ends+=("$(awk '/to_end_seconds/ {print $2}' <<<"$out")")
-    keys+=("$(awk '/keystroke_ms/ {print $2}' <<<"$out")")
-  done
-  printf '%-6s %-6s %12s %14s %14s %14s\n' "${mb}MB" vesk "$(printf '%s\n' "${times[@]}" | median)" \
-    "$(( $(printf '%s\n' "${rss[@]}" | median) / 1024 ))" \
-    "$(printf '%s\n' "${ends[@]}" | median)" "$(printf '%s\n' "${keys[@]}" | median)"
-
-  if command -v scite >/dev/null && command -v xwininfo >/dev/null; then
-    times=(); rss=()
-    for _ in $(seq "$runs"); do
-      start=$(date +%s.%N)
-      HOME="$XDG_CONFIG_HOME" scite "$file" >/dev/null 2>&1 &
-      pid=$!
-      # SciTE names its window after the file once the file is read in.
-      until xwininfo -root -tree 2>/dev/null | grep -q "Big$mb.java"; do sleep 0.005; done
-      end=$(date +%s.%N)
-      rss+=("$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")")
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-      times+=("$(echo "$end - $start" | bc -l)")
-    done
-    printf '%-6s %-6s %12s %14s\n' "${mb}MB" scite "$(printf '%s\n' "${times[@]}" | median)" \
-      "$(( $(printf '%s\n' "${rss[@]}" | median) / 1024 ))"
-  fi
-
-  if command -v geany >/dev/null && command -v xwininfo >/dev/null; then
-    # A Geany run that takes longer than the limit is given up, and the size's
-    # remaining runs with it.
-    times=(); rss=()
-    for _ in $(seq "$runs"); do
-      geany_config="$(mktemp -d -p "$work")"
-      start=$(date +%s.%N)
-      geany -c "$geany_config" -i "$file" >/dev/null 2>&1 &
-      pid=$!
-      deadline=$((SECONDS + geany_limit))
-      until xwininfo -root -tree 2>/dev/null | grep -q "Big$mb.java - "; do
-        [ "$SECONDS" -lt "$deadline" ] || break
-        sleep 0.005
-      done
-      end=$(date +%s.%N)
-      rss+=("$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")")
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-      if [ "$SECONDS" -ge "$deadline" ]; then
-        times=(">$geany_limit")
-        break
+    for program in "${programs[@]}"; do
+      if ! "$python" "$here/xprobe.py" editor --program "$program" --file "$file" \
+        --word "$word" --editor "$editor_size" --menu-height "$menu" --build "$build" \
+        >>"$work/$program-$mb.txt" 2>>"$work/errors.txt"; then
+        echo "$program on $mb MB failed: $(tail -n 1 "$work/errors.txt")" >&2
       fi
-      times+=("$(echo "$end - $start" | bc -l)")
     done
-    printf '%-6s %-6s %12s %14s\n' "${mb}MB" geany "$(printf '%s\n' "${times[@]}" | median)" \
-      "$(( $(printf '%s\n' "${rss[@]}" | median) / 1024 ))"
-  fi
+  done
+  for program in "${programs[@]}"; do
+    printf '%-6s %-6s' "${mb}MB" "$program"
+    for key in "${keys[@]}"; do
+      printf ' %s' "$(awk -v k="$key" '$1 == k {print $2}' "$work/$program-$mb.txt" 2>/dev/null |
+        median)"
+    done
+    printf '\n'
+  done
 done
-if ! command -v scite >/dev/null || ! command -v xwininfo >/dev/null; then
-  echo "scite or xwininfo (x11-utils) not installed: SciTE not measured"
-fi
+echo "editor_size $editor_size"
 
 "$build/bench_unixsave" "$work/Big20.java" "$runs"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Every benchmark of Vesk in one run under one X server, and one table of their figures,
-# with SciTE and Geany timed on the same files in the same run when they are installed.
+# with SciTE timed on the same files in the same run when it is installed (scite; the
+# editors are driven through python3-xlib).
 #   bench/run-all.sh [BUILD_DIR] [RUNS]      (default: build/ of this tree, 5 runs)
 # Builds the benchmark programs first. The output of each benchmark is kept in
 # BUILD_DIR/bench-results/. Timings of a Debug build are not the ones to compare: the
-# table's heading names the build type.
+# table's heading names the build type. Every process started on the way is ended when
+# the table is done (bench/reap.py), the session and accessibility buses the programs
+# start for themselves included.
 set -euo pipefail
 self="$(realpath "$0")"
 root="$(cd "$(dirname "$self")/.." && pwd)"
@@ -27,6 +30,10 @@ if [ -z "${VESK_BENCH_BUILT:-}" ]; then
   cmake -S . -B "$build" "${configure[@]}" >/dev/null
   cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
   export VESK_BENCH_BUILT=1
+fi
+if [ -z "${VESK_BENCH_REAPED:-}" ]; then
+  export VESK_BENCH_REAPED=1
+  exec python3 "$root/bench/reap.py" "$self" "$build" "$runs"
 fi
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$self" "$build" "$runs"
@@ -73,10 +80,11 @@ program bench_build "$runs"
 value() { # file key
   awk -v key="$2" '$1 == key { print ($2 == "median" ? $3 : $2); exit }' "$results/$1.txt"
 }
-# Column COLUMN of the editor table's row for SIZE and EDITOR.
-editor_value() { # size editor column
-  awk -v size="$1" -v ed="$2" -v col="$3" '$1 == size && $2 == ed { print $col; exit }' \
-    "$results/editor.txt"
+# The figure KEY of the editor table's row for SIZE and EDITOR (its heading names them).
+editor_value() { # size editor key
+  awk -v size="$1" -v ed="$2" -v key="$3" '
+    $1 == "size" { for (i = 1; i <= NF; i++) col[$i] = i }
+    $1 == size && $2 == ed && (key in col) { print $col[key]; exit }' "$results/editor.txt"
 }
 # Numbers to the given decimals; a missing figure shows as "-", a given-up run as is.
 num() { # value decimals
@@ -89,43 +97,57 @@ num() { # value decimals
 row() {
   printf '%-46s %9s %9s %9s   %s\n' "$@"
 }
+# Vesk's figure over SciTE's, when there are both.
+times() { # vesk scite
+  case "$1$2" in
+  *[!0-9.]* | "") echo "" ;;
+  *) if [ -n "$1" ] && [ -n "$2" ]; then LC_ALL=C awk -v a="$1" -v b="$2" \
+    'BEGIN { if (b > 0) printf "%.2f", a / b }'; fi ;;
+  esac
+}
+# One row of the editor table: Vesk, SciTE, Vesk over SciTE, the goal.
+editor_row() { # label size key decimals goal
+  local vesk scite
+  vesk="$(editor_value "$2" vesk "$3")"
+  scite="$(editor_value "$2" scite "$3")"
+  row "$1" "$(num "$vesk" "$4")" "$(num "$scite" "$4")" "$(times "$vesk" "$scite")" "$5"
+}
 
 build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")"
 echo
 echo "Vesk benchmarks: ${build_type:-default} build in $build, $(nproc) CPUs, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "medians of $runs runs (startup, files) or of the benchmark's own rounds"
 echo
-row "" "Vesk" "SciTE" "Geany" "goal"
-row "start-up to the main window shown (s)" \
-  "$(num "$(awk '/^vesk +median start:/ {print $4}' "$results/startup.txt")" 3)" \
-  "$(num "$(awk '/^scite +median start:/ {print $4}' "$results/startup.txt")" 3)" "" \
-  "no slower than SciTE"
+row "" "Vesk" "SciTE" "x SciTE" "goal"
+vesk_start="$(awk '/^vesk +median start:/ {print $4}' "$results/startup.txt")"
+scite_start="$(awk '/^scite +median start:/ {print $4}' "$results/startup.txt")"
+row "start-up to the main window painted (s)" "$(num "$vesk_start" 3)" \
+  "$(num "$scite_start" 3)" "$(times "$vesk_start" "$scite_start")" "no slower than SciTE"
+echo "editors of $(value editor editor_size) pixels; times from the start or the key to the paint"
 for mb in 1 20 100; do
-  row "open a ${mb} MB source, shown (s)" \
-    "$(num "$(editor_value "${mb}MB" vesk 3)" 3)" \
-    "$(num "$(editor_value "${mb}MB" scite 3)" 3)" \
-    "$(num "$(editor_value "${mb}MB" geany 3)" 3)" "no slower than SciTE"
-  row "open a ${mb} MB source, peak memory (MB)" \
-    "$(editor_value "${mb}MB" vesk 4)" "$(editor_value "${mb}MB" scite 4)" \
-    "$(editor_value "${mb}MB" geany 4)" "no more than SciTE"
+  goal() { [ "$mb" = 100 ] && echo "$1" || echo ""; }
+  editor_row "open a ${mb} MB source, painted (s)" "${mb}MB" open_seconds 3 "no slower than SciTE"
+  editor_row "  first key after opening (ms)" "${mb}MB" first_key_ms 1 "$(goal "at most 2 x SciTE")"
+  editor_row "  median key of 20 (ms)" "${mb}MB" median_key_ms 1 ""
+  editor_row "  worst key of 20 (ms)" "${mb}MB" worst_key_ms 1 ""
+  editor_row "  Ctrl+End, colouring and line numbers (ms)" "${mb}MB" to_end_ms 1 \
+    "$(goal "under 100")"
+  editor_row "  Find a word on the last line (ms)" "${mb}MB" find_ms 1 "$(goal "at most 1.0 x SciTE")"
+  editor_row "  peak memory after one key (MB)" "${mb}MB" peak_after_key_mb 0 \
+    "$(goal "at most SciTE's")"
+  editor_row "  peak memory at the end (MB)" "${mb}MB" peak_end_mb 0 "after all of the above"
 done
 save="$(value editor save_seconds)"
 copy="$(value editor cp_seconds)"
 ratio="$(value editor ratio)"
-row "save the 20 MB source in Unix format (s)" "$(num "$save" 3)" "" "" \
+row "save 20 MB in Unix format after an edit (s)" "$(num "$save" 3)" "" "" \
   "within 3 x cp: cp $(num "$copy" 3) s, ratio $(num "$ratio" 2)"
-row "append 10 MB of output in one block (ms)" \
-  "$(num "$(value bench_outputpane one_block_10MB_painted_ms)" 0)" "" "" \
-  "within 1000, painted"
-row "append 10 MB of output in 4 KB pieces (ms)" \
-  "$(num "$(value bench_outputpane pieces_4KB_10MB_painted_ms)" 0)" "" "" \
-  "the window answering: longest wait $(num "$(value bench_outputpane pieces_longest_unanswered_ms)" 1) ms"
-row "the same, a screen reader's bus on: block (ms)" \
-  "$(num "$(value outputpane_a11y one_block_10MB_painted_ms)" 0)" "" "" \
-  "within 1000; no bus $(num "$(value outputpane_a11y no_bus_one_block_10MB_painted_ms)" 0) ms; $(value outputpane_a11y listener_reports) reports heard"
-row "the same, a screen reader's bus on: pieces (ms)" \
-  "$(num "$(value outputpane_a11y pieces_4KB_10MB_painted_ms)" 0)" "" "" \
-  "longest wait $(num "$(value outputpane_a11y pieces_longest_unanswered_ms)" 1) ms; no bus $(num "$(value outputpane_a11y no_bus_pieces_4KB_10MB_painted_ms)" 0) ms"
+row "a compile's 10 MB of output shown (ms)" \
+  "$(num "$(value bench_outputpane compile_output_10MB_painted_ms)" 0)" "" "" \
+  "within 1000, painted; emptied in $(num "$(value bench_outputpane clear_10MB_ms)" 0) ms"
+row "the same, a screen reader's bus on (ms)" \
+  "$(num "$(value outputpane_a11y compile_output_10MB_painted_ms)" 0)" "" "" \
+  "within 1000; no bus $(num "$(value outputpane_a11y no_bus_compile_output_10MB_painted_ms)" 0) ms; $(value outputpane_a11y listener_reports) reports heard"
 row "out-of-date scan of 10,000 sources (ms)" \
   "$(num "$(value bench_outofdate out_of_date_scan_ms)" 1)" "" "" \
   "within 100; whole Rebuild All $(num "$(value bench_outofdate rebuild_all_nothing_to_do_ms)" 1) ms"
@@ -146,9 +168,6 @@ done
 if ! command -v scite >/dev/null; then
   echo "SciTE is not installed (Debian: scite): its column is empty"
 fi
-if ! command -v geany >/dev/null; then
-  echo "Geany is not installed (Debian: geany): its column is empty"
-fi
-if ! command -v xwininfo >/dev/null; then
-  echo "xwininfo (Debian: x11-utils) is missing: SciTE and Geany were not timed"
+if ! /usr/bin/python3 -c "import Xlib.ext.damage, Xlib.ext.xtest" 2>/dev/null; then
+  echo "python3-xlib is missing (Debian: python3-xlib): start-up and the editors were not timed"
 fi
