@@ -3,8 +3,8 @@
 for what session.sh needs to know. Needs the GObject bindings of libatspi (Debian:
 python3-gi, gir1.2-atspi-2.0) and the session's DBUS_SESSION_BUS_ADDRESS.
 
-  atspi.py bus-up SECONDS              waits until the accessibility bus's launcher is on
-                                       the session bus
+  atspi.py bus-up SECONDS [PID]        waits until the accessibility bus's launcher is on
+                                       the session bus (PID: the launcher, if it ends)
   atspi.py screen-reader-on            says on the bus that a screen reader is on
   atspi.py wait WHO SECONDS            waits until WHO is on the bus
   atspi.py wait-text WHO REGEX SECONDS waits until WHO's text matches REGEX (Python re,
@@ -16,12 +16,22 @@ python3-gi, gir1.2-atspi-2.0) and the session's DBUS_SESSION_BUS_ADDRESS.
                                        0; W is the main window's width on the screen
   atspi.py wait-focus WHO SECONDS      waits until WHO has the keyboard focus
   atspi.py selection WHO               prints WHO's selected text
+  atspi.py wait-field WINDOW SECONDS   waits until a text field of the window (dialog)
+                                       whose title matches WINDOW (a regex) has the
+                                       keyboard focus
+  atspi.py wait-field-text WINDOW TEXT SECONDS
+                                       waits until that focused field reads TEXT
+  atspi.py wait-menu NAME SECONDS      waits until the menu bar's menu NAME is open
+  atspi.py wait-menu-item NAME SECONDS waits until the item NAME of an open menu is the
+                                       highlighted one
 
 WHO is "pane" (the output pane, the text named "Output") or "editor" (the editor
 window's text that shows). A question that finds no answer is a message on standard
-error and exit status 1.
+error and exit status 1. A wait ends early when the program (the process named by
+$E2E_PROGRAM_PID) has ended.
 """
 
+import os
 import re
 import sys
 import time
@@ -42,7 +52,7 @@ def fail(message):
     sys.exit(1)
 
 
-def bus_up(seconds):
+def bus_up(seconds, launcher):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
     def owned():
@@ -52,7 +62,7 @@ def bus_up(seconds):
                               Gio.DBusCallFlags.NONE, 10000, None)
         return reply.unpack()[0]
 
-    if not poll(seconds, owned):
+    if not poll(seconds, owned, launcher, "the accessibility bus launcher"):
         fail(f"no accessibility bus within {seconds} s")
 
 
@@ -73,13 +83,22 @@ def application():
     return None
 
 
-def descendants(node):
+# Parts of the main window that hold no text of the editor or the pane: not walked, so
+# that a question costs few round trips to a busy program.
+SKIPPED = {Atspi.Role.MENU_BAR, Atspi.Role.TOOL_BAR, Atspi.Role.STATUS_BAR}
+# Parts of a dialog that hold no field to type in (the file dialog's lists of files).
+LISTS = {Atspi.Role.LIST, Atspi.Role.TREE, Atspi.Role.TABLE, Atspi.Role.TREE_TABLE,
+         Atspi.Role.COMBO_BOX}
+
+
+def descendants(node, skipped=frozenset()):
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
         if child is None:
             continue
         yield child
-        yield from descendants(child)
+        if child.get_role() not in skipped:
+            yield from descendants(child, skipped)
 
 
 def states(node):
@@ -95,17 +114,91 @@ def find(who):
     app = application()
     if app is None:
         return None
-    for node in descendants(app):
-        try:
-            if not is_text(node):
+    for i in range(app.get_child_count()):
+        frame = app.get_child_at_index(i)
+        if frame is None or frame.get_role() != Atspi.Role.FRAME:
+            continue
+        for node in descendants(frame, SKIPPED):
+            try:
+                if not is_text(node):
+                    continue
+                if who == "pane" and node.get_name() == "Output":
+                    return node
+                if (who == "editor" and node.get_name() != "Output"
+                        and states(node).contains(Atspi.StateType.SHOWING)):
+                    return node
+            except GLib.Error:
+                continue  # an object that went away while the tree was read
+    return None
+
+
+def window(pattern):
+    """The program's showing window (a dialog, a message box) whose title matches."""
+    app = application()
+    if app is None:
+        return None
+    regex = re.compile(pattern)
+    for i in range(app.get_child_count()):
+        node = app.get_child_at_index(i)
+        if (node is not None and regex.search(node.get_name() or "")
+                and states(node).contains(Atspi.StateType.SHOWING)):
+            return node
+    return None
+
+
+def focused_field(pattern):
+    """The text field of the window that has the keyboard focus, or None."""
+    node = window(pattern)
+    if node is None:
+        return None
+    for child in descendants(node, LISTS):
+        if (child.get_role() in (Atspi.Role.TEXT, Atspi.Role.ENTRY)
+                and states(child).contains(Atspi.StateType.FOCUSED)):
+            return child
+    return None
+
+
+def menu_name(node):
+    # "Open...\tCtrl+O": the item's text without its shortcut.
+    return (node.get_name() or "").split("\t")[0]
+
+
+def open_menu(name):
+    app = application()
+    if app is None:
+        return None
+    for i in range(app.get_child_count()):
+        frame = app.get_child_at_index(i)
+        if frame is None or frame.get_role() != Atspi.Role.FRAME:
+            continue
+        for j in range(frame.get_child_count()):
+            bar = frame.get_child_at_index(j)
+            if bar is None or bar.get_role() != Atspi.Role.MENU_BAR:
                 continue
-            if who == "pane" and node.get_name() == "Output":
+            for k in range(bar.get_child_count()):
+                item = bar.get_child_at_index(k)
+                if item is None or menu_name(item) != name:
+                    continue
+                for m in range(item.get_child_count()):
+                    popup = item.get_child_at_index(m)
+                    if popup is not None and states(popup).contains(Atspi.StateType.SHOWING):
+                        return popup
+    return None
+
+
+def highlighted_item(name):
+    app = application()
+    if app is None:
+        return None
+    for i in range(app.get_child_count()):
+        frame = app.get_child_at_index(i)
+        if frame is None or frame.get_role() != Atspi.Role.FRAME:
+            continue
+        for node in descendants(frame, {Atspi.Role.TOOL_BAR, Atspi.Role.STATUS_BAR}):
+            if (node.get_role() == Atspi.Role.MENU_ITEM and menu_name(node) == name
+                    and states(node).contains(Atspi.StateType.SHOWING)
+                    and states(node).contains(Atspi.StateType.FOCUSED)):
                 return node
-            if (who == "editor" and node.get_name() != "Output"
-                    and states(node).contains(Atspi.StateType.SHOWING)):
-                return node
-        except GLib.Error:
-            continue  # an object that went away while the tree was read
     return None
 
 
@@ -113,8 +206,18 @@ def whole_text(node):
     return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
-def poll(seconds, question):
-    """Asks until the question answers something true; returns the answer or None."""
+def ended(pid):
+    """Whether the process has ended (a zombie not yet reaped has)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def poll(seconds, question, pid=os.environ.get("E2E_PROGRAM_PID"), what="the program"):
+    """Asks until the question answers something true; returns the answer or None. Fails
+    at once when the process pid (the program, unless named) has ended."""
     deadline = time.monotonic() + seconds
     while True:
         try:
@@ -123,12 +226,14 @@ def poll(seconds, question):
             answer = None
         if answer:
             return answer
+        if pid and ended(pid):
+            fail(f"{what} (pid {pid}) has ended")
         if time.monotonic() >= deadline:
             return None
         time.sleep(0.1)
 
 
-def needed(who, seconds=10):
+def needed(who, seconds=60):
     node = poll(seconds, lambda: find(who))
     if node is None:
         fail(f"no {who} on the accessibility bus within {seconds} s")
@@ -209,7 +314,7 @@ def line_point(who, pattern, window_width):
         # Out of sight: the caret put on the line brings it into view, as a reader's
         # caret moves do.
         Atspi.Text.set_caret_offset(node, start)
-        x, y, inside = poll(5, lambda: (lambda p: p if p[2] else None)(point())) or point()
+        x, y, inside = poll(30, lambda: (lambda p: p if p[2] else None)(point())) or point()
     if not inside:
         fail(f"line {number} of the {who} at {x},{y} is outside it "
              f"({pane.x},{pane.y} {pane.width}x{pane.height})")
@@ -222,8 +327,8 @@ def main(argv):
     if len(argv) < 2:
         fail(__doc__)
     command, args = argv[1], argv[2:]
-    if command == "bus-up" and len(args) == 1:
-        bus_up(float(args[0]))
+    if command == "bus-up" and len(args) in (1, 2):
+        bus_up(float(args[0]), args[1] if len(args) == 2 else None)
     elif command == "screen-reader-on" and not args:
         screen_reader_on()
     elif command == "wait" and len(args) == 2:
@@ -246,6 +351,27 @@ def main(argv):
             fail(f"nothing is selected in the {args[0]}")
         selected = Atspi.Text.get_selection(node, 0)
         print(Atspi.Text.get_text(node, selected.start_offset, selected.end_offset))
+    elif command == "wait-field" and len(args) == 2:
+        if not poll(float(args[1]), lambda: focused_field(args[0])):
+            fail(f"no text field of a window named {args[0]!r} had the keyboard focus "
+                 f"within {args[1]} s")
+    elif command == "wait-field-text" and len(args) == 3:
+        last = [None]
+
+        def reads():
+            field = focused_field(args[0])
+            last[0] = whole_text(field) if field is not None else None
+            return last[0] == args[1]
+
+        if not poll(float(args[2]), reads):
+            fail(f"the focused field of the window {args[0]!r} did not read {args[1]!r} "
+                 f"within {args[2]} s; it reads {last[0]!r}")
+    elif command == "wait-menu" and len(args) == 2:
+        if not poll(float(args[1]), lambda: open_menu(args[0])):
+            fail(f"the menu {args[0]!r} did not open within {args[1]} s")
+    elif command == "wait-menu-item" and len(args) == 2:
+        if not poll(float(args[1]), lambda: highlighted_item(args[0])):
+            fail(f"the menu item {args[0]!r} was not highlighted within {args[1]} s")
     else:
         fail(__doc__)
 

@@ -10,6 +10,12 @@
 # started here is ended by its pid when the script ends, the program first. A failed
 # step names itself, leaves a screenshot of the moment and the program's last messages.
 #
+# The machine may be slow or busy (a CI runner, the whole suite beside the session): the
+# helpers wait on conditions, never for a fixed time, and their deadlines are limits far
+# beyond what a step takes when all is well. Keys go to a window only once the program
+# itself has given the keyboard to what is to receive them (read over AT-SPI): the X
+# server's focus alone is not enough, a window manager or the program may move it after.
+#
 # Needs Xvfb, xdotool, ImageMagick's import, the JDK's javac, dbus-daemon, at-spi2-core,
 # python3 with the GObject bindings of libatspi, and openbox for WM "openbox".
 
@@ -52,6 +58,7 @@ e2e_init() {
 
   pids=()
   vesk_pid=
+  started_at="$EPOCHREALTIME"
   trap e2e_cleanup EXIT
   # A command that fails ends the script with its name; in a command substitution the
   # status goes to the line that asked for it.
@@ -59,24 +66,50 @@ e2e_init() {
 }
 
 e2e_cleanup() {
-  local i pid
+  local i
   if [ -n "$vesk_pid" ]; then
     pids+=("$vesk_pid")
   fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid="${pids[$i]}"
-    if kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
+    end_process "${pids[$i]}"
   done
   rm -rf "$tmp"
+}
+
+# Ends a process started here: asked with SIGTERM, killed if it has not gone within 10 s
+# (a hung program must not keep the session, nor leave its X server, behind).
+end_process() {
+  local pid="$1" deadline
+  kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null || true
+  deadline=$((SECONDS + 10))
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] && ! exited "$pid"; do
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null && ! exited "$pid"; then
+    echo "process $pid did not end on SIGTERM within 10 s: killed" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+# Whether a child of this script has exited and waits to be reaped.
+exited() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 0
+  stat="${stat##*) }"
+  [ "${stat%% *}" = Z ]
 }
 
 step_name="setting up"
 step() {
   step_name="$1"
-  echo "--- $step_name"
+  echo "--- [$(elapsed)] $step_name"
+}
+# The time since e2e_init, as "12.3 s": a step that comes close to its deadline shows.
+elapsed() {
+  local now="${EPOCHREALTIME/[^0-9]/}" start="${started_at/[^0-9]/}"
+  local tenths=$(((now - start) / 100000))
+  echo "$((tenths / 10)).$((tenths % 10)) s"
 }
 shot() {
   import -window root "$out/$1.png"
@@ -88,8 +121,14 @@ fail() {
   local name
   name="failed-$(echo "$step_name" | tr -c 'a-zA-Z0-9\n' '-' | tr -s '-')"
   shot "$name" 2>/dev/null || true
-  echo "FAILED at \"$step_name\": $*" >&2
+  echo "FAILED at \"$step_name\" after $(elapsed): $*" >&2
   echo "  screenshot: $out/$name.png" >&2
+  if [ -n "$vesk_pid" ] && ! running; then
+    local status=0
+    wait "$vesk_pid" 2>/dev/null || status=$?
+    vesk_pid=
+    echo "  the program has ended, with status $status" >&2
+  fi
   echo "  windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null |
     sed 's/.*/"&"/' | paste -sd, -)" >&2
   if [ -s "$out/vesk.log" ]; then
@@ -98,18 +137,22 @@ fail() {
   fi
   exit 1
 }
-# Waits up to $1 seconds for the command after it to succeed.
+# Waits up to $1 seconds for the command after it to succeed; gives up at once when the
+# program has ended (unless its end is what is waited for).
 wait_for() {
   local seconds="$1"
   shift
   local deadline=$((SECONDS + seconds))
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
+    if [ -n "$vesk_pid" ] && [ "$1" != ended ] && ! running; then
+      return 1
+    fi
     sleep 0.1
   done
 }
 running() {
-  kill -0 "$vesk_pid" 2>/dev/null
+  kill -0 "$vesk_pid" 2>/dev/null && ! exited "$vesk_pid"
 }
 ended() {
   ! running
@@ -124,13 +167,19 @@ find_window() {
 window_shown() {
   xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
 }
+# Gives the keyboard to a window, as a user's click on it does, and waits until the X
+# server has given it.
+focus_window() { # window id, what it is
+  timeout 60 xdotool windowfocus --sync "$1" || fail "$2 did not take the keyboard focus"
+}
 # Keys to the window that has the keyboard focus, as a user types them.
 keys() {
   xdotool key --delay 60 "$@"
 }
-# A question to the program over the accessibility bus (tests/e2e/atspi.py).
+# A question to the program over the accessibility bus (tests/e2e/atspi.py). A wait
+# ends early, and says so, when the program has ended.
 atspi() {
-  "$python" "$here/atspi.py" "$@"
+  E2E_PROGRAM_PID="$vesk_pid" "$python" "$here/atspi.py" "$@"
 }
 mtime() {
   stat -c %y "$1" 2>/dev/null || echo none
@@ -153,7 +202,7 @@ start_display() {
   display_ready() {
     [ -s "$tmp/display" ]
   }
-  wait_for 15 display_ready || fail "Xvfb did not start within 15 s (see $out/xvfb.log)"
+  wait_started Xvfb "$!" display_ready "$out/xvfb.log"
   DISPLAY=":$(head -n 1 "$tmp/display")"
   export DISPLAY
   echo "X server $DISPLAY"
@@ -170,10 +219,26 @@ start_display() {
       answer="$(xdotool getactivewindow 2>&1)" || true
       [[ "$answer" != *"claims not to support"* ]]
     }
-    wait_for 15 wm_running || fail "openbox did not start within 15 s (see $out/openbox.log)"
+    wait_started openbox "$!" wm_running "$out/openbox.log"
     ;;
   *) fail "unknown window manager \"$wm\"" ;;
   esac
+}
+
+# Waits until a server started here is ready: fails at once, with its log, if it has
+# ended, and after a minute if it is still not ready.
+wait_started() { # name, pid, readiness check, log
+  local deadline=$((SECONDS + 60)) status
+  until "$3"; do
+    if ! kill -0 "$2" 2>/dev/null || exited "$2"; then
+      status=0
+      wait "$2" 2>/dev/null || status=$?
+      sed 's/^/    /' "$4" >&2
+      fail "$1 ended with status $status before it was ready (its log above: $4)"
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "$1 was not ready within 60 s (see $4)"
+    sleep 0.1
+  done
 }
 
 # --- the buses ---------------------------------------------------------------------------
@@ -184,7 +249,7 @@ start_session_bus() {
   bus_ready() {
     [ -s "$tmp/bus" ]
   }
-  wait_for 15 bus_ready || fail "dbus-daemon did not start within 15 s (see $out/dbus.log)"
+  wait_started dbus-daemon "$!" bus_ready "$out/dbus.log"
   DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$tmp/bus")"
   export DBUS_SESSION_BUS_ADDRESS
 }
@@ -203,7 +268,7 @@ start_accessibility_bus() {
   [ -n "$launcher" ] || fail "at-spi-bus-launcher is missing (Debian: at-spi2-core)"
   "$launcher" --launch-immediately >"$out/at-spi.log" 2>&1 &
   pids+=($!)
-  atspi bus-up 15 || fail "the accessibility bus did not start within 15 s (see $out/at-spi.log)"
+  atspi bus-up 60 "$!" || fail "the accessibility bus did not start (see $out/at-spi.log)"
   atspi screen-reader-on || fail "could not say on the bus that a screen reader is on"
 }
 

@@ -97,47 +97,36 @@ printf '[Vesk]\nProject=%s\n[Fonts]\nFace=courier\nHeight=-%s\n' "$proj/hello.ve
 # --- start: the profile's project opens -------------------------------------------------
 step "start with the profile's project"
 start_vesk
-main="$(find_window '^Vesk - hello$' 30)"
+main="$(find_window '^Vesk - hello$' 120)"
 running || fail "the program ended at its start"
-[ -n "$main" ] || fail "no window named \"Vesk - hello\" within 30 s"
+[ -n "$main" ] || fail "no window named \"Vesk - hello\" within 120 s"
 if [ -n "$bus_after" ]; then
   start_accessibility_bus
 fi
 step "the output pane on the accessibility bus"
-atspi wait pane 30
+atspi wait pane 120
 shot 1-started
 
 # --- open the source through File Open --------------------------------------------------
 step "open Hello.java with Ctrl+O"
 # A click on the main window gives it the keyboard, as a user's first click does.
-timeout 10 xdotool windowfocus --sync "$main" || fail "the main window did not take the focus"
+focus_window "$main" "the main window"
 keys ctrl+o
-dialog="$(find_window '^Open$' 15)"
+dialog="$(find_window '^Open$' 60)"
 [ -n "$dialog" ] || fail "Ctrl+O showed no dialog named \"Open\""
-timeout 10 xdotool windowfocus --sync "$dialog" || fail "the Open dialog did not take the focus"
-sleep 0.3
+focus_window "$dialog" "the Open dialog"
+# Typed once the dialog's name field has the keyboard, and Enter once the field reads
+# the whole name: a key that came before would have gone elsewhere. Enter opens the
+# file whether or not the dialog shows its list of completions under the name.
+atspi wait-field '^Open$' 60
 xdotool type --delay 15 "$proj/Hello.java"
-# The dialog may show a list of completions under the name, as a user sees it; Enter
-# then takes the completion, and a second Enter opens the file.
+atspi wait-field-text '^Open$' "$proj/Hello.java" 60
 keys Return
-returns=1
-last_return=$SECONDS
-deadline=$((SECONDS + 30))
-until window_shown '^Vesk - hello - Hello\.java'; do
-  [ "$SECONDS" -lt "$deadline" ] ||
-    fail "the title did not become \"Vesk - hello - Hello.java\" within 30 s of Enter"
-  if [ "$returns" -lt 3 ] && [ $((SECONDS - last_return)) -ge 3 ] && window_shown '^Open$' &&
-    timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null; then
-    echo "the Open dialog is still open: Enter again"
-    keys Return
-    returns=$((returns + 1))
-    last_return=$SECONDS
-  fi
-  sleep 0.1
-done
-echo "opened $((SECONDS - last_return)) s after the last Enter"
+wait_for 60 window_shown '^Vesk - hello - Hello\.java' ||
+  fail "the title did not become \"Vesk - hello - Hello.java\" within 60 s of Enter" \
+    "$(window_shown '^Open$' && echo "(the Open dialog is still open)")"
 step "the keyboard in the new editor once the Open dialog has closed"
-atspi wait-focus editor 15
+atspi wait-focus editor 60
 editor_text="$(atspi text editor)"
 [[ "$editor_text" == *"$broken_line"* ]] ||
   fail "the editor does not read as Hello.java over the accessibility bus: $editor_text"
@@ -146,7 +135,7 @@ shot 2-opened
 # --- F7: javac's error in the output pane -----------------------------------------------
 step "compile with F7"
 keys F7
-pane_text="$(atspi wait-text pane 'File Compiled\.\.\.(.|\n)*Hello\.java:3: error:' 60)"
+pane_text="$(atspi wait-text pane 'File Compiled\.\.\.(.|\n)*Hello\.java:3: error:' 180)"
 echo "the pane reads:"
 sed 's/^/  | /' <<<"$pane_text"
 [ ! -e "$proj/Hello.class" ] || fail "Hello.class was written from a source with an error"
@@ -160,7 +149,7 @@ point="$(atspi line pane '^Hello\.java:3: error:' "$WIDTH")" ||
 read -r ex ey line_number <<<"$point"
 echo "javac's message on line $line_number of the pane, at $ex,$ey"
 xdotool mousemove "$ex" "$ey" click --repeat 2 --delay 80 1
-atspi wait-focus editor 15
+atspi wait-focus editor 60
 selected="$(atspi selection editor)" || fail "the double click selected nothing in the editor"
 [ "$selected" = "$broken_line" ] ||
   fail "the double click selected \"$selected\", not line 3 of Hello.java"
@@ -172,12 +161,12 @@ xdotool type --delay 15 "$fixed_line"
 typed() {
   [[ "$(atspi text editor)" == *"$fixed_line"* ]]
 }
-wait_for 10 typed || fail "the editor does not read the typed line: $(atspi text editor)"
+wait_for 60 typed || fail "the editor does not read the typed line: $(atspi text editor)"
 keys ctrl+s
 saved_fixed() {
   cmp -s "$proj/Hello.java" "$tmp/Hello.fixed"
 }
-if ! wait_for 10 saved_fixed; then
+if ! wait_for 60 saved_fixed; then
   echo "Hello.java on disk:" >&2
   od -c "$proj/Hello.java" | head -n 20 >&2
   fail "Hello.java is not the fixed source with LF line ends"
@@ -187,26 +176,30 @@ shot 5-saved
 # --- a dialog that stays open beside the editor -------------------------------------------
 step "find println with Ctrl+F, Enter and Escape"
 keys ctrl+f
-find_dialog="$(find_window '^Find' 15)"
+find_dialog="$(find_window '^Find' 60)"
 [ -n "$find_dialog" ] || fail "Ctrl+F showed no Find dialog"
+# The dialog is shown before it has the keyboard: typed at once, the word would go to
+# the editor.
+atspi wait-field '^Find' 60
 xdotool type --delay 15 "println"
+atspi wait-field-text '^Find' println 60
 keys Return Escape
 closed() {
   ! window_shown '^Find'
 }
-wait_for 10 closed || fail "Escape left the Find dialog open"
-atspi wait-focus editor 15
+wait_for 60 closed || fail "Escape left the Find dialog open"
+atspi wait-focus editor 60
 selected="$(atspi selection editor)" || fail "Find Next selected nothing"
 [ "$selected" = "println" ] || fail "Find Next selected \"$selected\", not println"
 
 # --- F7 again: the class file -----------------------------------------------------------
 step "compile the fixed source with F7"
 keys F7
-atspi wait-text pane 'File Compiled\.\.\.\r?\nNo Errors\.\.\.' 60 >/dev/null
+atspi wait-text pane 'File Compiled\.\.\.\r?\nNo Errors\.\.\.' 180 >/dev/null
 hello_compiled() {
   [ -e "$proj/Hello.class" ]
 }
-wait_for 10 hello_compiled || fail "no Hello.class after \"No Errors...\""
+wait_for 60 hello_compiled || fail "no Hello.class after \"No Errors...\""
 shot 6-compiled
 
 # --- Rebuild All from the Build menu ----------------------------------------------------
@@ -215,18 +208,18 @@ hello_class_time="$(mtime "$proj/Hello.class")"
 # Alt+B opens the Build menu; R goes to Rebuild All, the first of its items marked R,
 # and Enter chooses it.
 keys alt+b
-sleep 0.5
+atspi wait-menu Build 60
 keys r
-sleep 0.3
+atspi wait-menu-item "Rebuild All" 60
 shot 7-build-menu
 keys Return
 # Two compiles: the main class, whatever its state, and World.java, whose class file is
 # missing; Old.java is up to date.
-atspi wait-text pane 'Searching for modified files(.|\n)*File Compiled(.|\n)*File Compiled' 90 >/dev/null
+atspi wait-text pane 'Searching for modified files(.|\n)*File Compiled(.|\n)*File Compiled' 300 >/dev/null
 rebuilt() {
   [ -e "$proj/World.class" ] && changed_since "$proj/Hello.class" "$hello_class_time"
 }
-wait_for 30 rebuilt ||
+wait_for 60 rebuilt ||
   fail "Rebuild All did not compile the main class and World.java" \
     "(World.class: $(mtime "$proj/World.class"); Hello.class: $(mtime "$proj/Hello.class"))"
 [ "$(mtime "$proj/Old.class")" = "$old_class_time" ] ||
@@ -234,7 +227,6 @@ wait_for 30 rebuilt ||
 
 # --- what the screen shows --------------------------------------------------------------
 step "screenshot after Rebuild All"
-sleep 0.5
 shot session
 eval "$(xdotool getwindowgeometry --shell "$main")"
 convert "$out/session.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/session-window.png"
@@ -245,11 +237,11 @@ echo "screenshot: $summary"
 # --- a new source typed with indentation, saved with LF ends -----------------------------
 step "close Hello.java with Ctrl+W"
 keys ctrl+w
-wait_for 15 window_shown '^Vesk - hello ?$' || fail "Ctrl+W left an editor open"
+wait_for 60 window_shown '^Vesk - hello ?$' || fail "Ctrl+W left an editor open"
 step "type a new source with Ctrl+N, the indentation left to the editor"
 keys ctrl+n
-wait_for 15 window_shown '^Vesk - hello - untitled' || fail "Ctrl+N showed no new editor"
-atspi wait-focus editor 15
+wait_for 60 window_shown '^Vesk - hello - untitled' || fail "Ctrl+N showed no new editor"
+atspi wait-focus editor 60
 # Each line is typed at the margin: Enter indents after an opening brace, and a closing
 # brace typed first on a line goes one level back.
 for line in 'class Typed {' 'int n;' 'void f() {' 'n = 1;' '}' '}'; do
@@ -260,25 +252,19 @@ printf 'class Typed {\n    int n;\n    void f() {\n        n = 1;\n    }\n}\n' >
 typed_source() {
   [[ "$(atspi text editor)" == *"        n = 1;"* ]]
 }
-wait_for 10 typed_source || fail "the editor does not read the indented source: $(atspi text editor)"
+wait_for 60 typed_source || fail "the editor does not read the indented source: $(atspi text editor)"
 step "save the new source with Ctrl+S"
 keys ctrl+s
-save_dialog="$(find_window '^Save As$' 15)"
+save_dialog="$(find_window '^Save As$' 60)"
 [ -n "$save_dialog" ] || fail "Ctrl+S on a new source showed no dialog named \"Save As\""
-timeout 10 xdotool windowfocus --sync "$save_dialog" || fail "the Save As dialog did not take the focus"
-sleep 0.3
+focus_window "$save_dialog" "the Save As dialog"
+atspi wait-field '^Save As$' 60
 xdotool type --delay 15 "$proj/Typed.java"
+atspi wait-field-text '^Save As$' "$proj/Typed.java" 60
 keys Return
-saved_typed() {
-  [ -e "$proj/Typed.java" ]
-}
-if ! wait_for 10 saved_typed && window_shown '^Save As$'; then
-  echo "the Save As dialog is still open: Enter again"
-  timeout 5 xdotool windowfocus --sync "$save_dialog" 2>/dev/null || true
-  keys Return
-fi
-wait_for 15 window_shown '^Vesk - hello - Typed\.java' ||
-  fail "the title did not become \"Vesk - hello - Typed.java\" after the save"
+wait_for 60 window_shown '^Vesk - hello - Typed\.java' ||
+  fail "the title did not become \"Vesk - hello - Typed.java\" after the save" \
+    "$(window_shown '^Save As$' && echo "(the Save As dialog is still open)")"
 if ! cmp -s "$proj/Typed.java" "$tmp/Typed.expected"; then
   echo "Typed.java on disk:" >&2
   od -c "$proj/Typed.java" | head -n 20 >&2
@@ -288,10 +274,12 @@ shot 8-typed-saved
 
 # --- File Exit --------------------------------------------------------------------------
 step "leave with File Exit"
+# The keyboard is back in the editor once the Save As dialog has gone.
+atspi wait-focus editor 60
 keys alt+f
-sleep 0.5
+atspi wait-menu File 60
 keys x
-wait_for 15 ended || fail "the program was still running 15 s after File Exit"
+wait_for 60 ended || fail "the program was still running 60 s after File Exit"
 status=0
 wait "$vesk_pid" || status=$?
 vesk_pid=
@@ -312,51 +300,55 @@ printf 'class Greet {\n    String hello() { return "hello"; }\n}\n' >"$greet/Gre
 } >"$greet/greet.vesk"
 # The profile still names hello.vesk: the project named here takes its place.
 start_vesk "$greet/greet.vesk" "$greet/Greet.java"
-main="$(find_window '^Vesk - greet - Greet\.java' 30)"
+main="$(find_window '^Vesk - greet - Greet\.java' 120)"
 running || fail "the program ended at its start"
-[ -n "$main" ] || fail "no window named \"Vesk - greet - Greet.java\" within 30 s"
-atspi wait-text editor 'return "hello"' 30 >/dev/null
+[ -n "$main" ] || fail "no window named \"Vesk - greet - Greet.java\" within 120 s"
+atspi wait-text editor 'return "hello"' 120 >/dev/null
 shot 9-command-line
 
 # --- Greet.java changed on disk by another program ------------------------------------
 step "Greet.java changed on disk while the editor has no changes: read again"
 printf 'class Greet {\n    String hello() { return "hi there"; }\n}\n' >"$greet/Greet.java"
-atspi wait-text editor 'return "hi there"' 15 >/dev/null
+atspi wait-text editor 'return "hi there"' 60 >/dev/null
 
 step "changed again while the editor has changes: asked, kept, and Save asks first"
-timeout 10 xdotool windowfocus --sync "$main" || fail "the main window did not take the focus"
+focus_window "$main" "the main window"
+atspi wait-focus editor 60
 keys ctrl+End
 xdotool type --delay 15 "// mine"
-atspi wait-text editor '// mine' 10 >/dev/null
+atspi wait-text editor '// mine' 60 >/dev/null
 printf 'class Greet {\n    String hello() { return "theirs"; }\n}\n' >"$greet/Greet.java"
 # The question is a message box named after the program.
 answer() { # what to press in the next question box, and what it is about
   local box
-  box="$(find_window '^Vesk$' 15)"
+  box="$(find_window '^Vesk$' 60)"
   [ -n "$box" ] || fail "no question came $2"
-  timeout 10 xdotool windowfocus --sync "$box" || fail "the question $2 did not take the focus"
+  focus_window "$box" "the question $2"
   keys "$1"
   box_closed() {
     ! window_shown '^Vesk$'
   }
-  wait_for 10 box_closed || fail "the question $2 stayed open after $1"
+  wait_for 60 box_closed || fail "the question $2 stayed open after $1"
 }
 answer n "when the file changed under the editor's changes"
 [[ "$(atspi text editor)" == *"// mine"* ]] || fail "No to reading the file again lost the changes"
+# The keyboard is back in the editor once the question has gone.
+atspi wait-focus editor 60
 keys ctrl+s
 answer y "before Save replaced the other program's change"
 saved_mine() {
   grep -qF "// mine" "$greet/Greet.java" && ! grep -qF theirs "$greet/Greet.java"
 }
-wait_for 10 saved_mine || fail "Greet.java on disk is not the editor's text after Save"
+wait_for 60 saved_mine || fail "Greet.java on disk is not the editor's text after Save"
 shot 10-changed-on-disk
 
 step "leave with File Exit"
-timeout 10 xdotool windowfocus --sync "$main" || fail "the main window did not take the focus"
+focus_window "$main" "the main window"
+atspi wait-focus editor 60
 keys alt+f
-sleep 0.5
+atspi wait-menu File 60
 keys x
-wait_for 15 ended || fail "the program was still running 15 s after File Exit"
+wait_for 60 ended || fail "the program was still running 60 s after File Exit"
 status=0
 wait "$vesk_pid" || status=$?
 vesk_pid=
