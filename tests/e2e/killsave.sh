@@ -43,10 +43,11 @@ cp "$src" "$tmp/old"
 # Waits for the program's new file beside the source (open, not yet named, or named for
 # the moment of the rename), sleeps the delay given and kills the program. Prints
 # "during" when the new file was still open at the kill, "after" when the save was over.
+# Makes the file $2 once it watches.
 kill_during_save() {
-  "$python" - "$vesk_pid" "$work" "$1" <<'PY'
+  "$python" - "$vesk_pid" "$work" "$1" "$2" <<'PY'
 import os, signal, sys, time
-pid, folder, delay = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
+pid, folder, delay, ready = int(sys.argv[1]), sys.argv[2], float(sys.argv[3]), sys.argv[4]
 fds = "/proc/%d/fd" % pid
 def writing():
     try:
@@ -63,6 +64,7 @@ def writing():
             return True
     return False
 deadline = time.monotonic() + 120
+open(ready, "w").close()
 while not writing():
     if time.monotonic() > deadline:
         print("never")
@@ -84,13 +86,17 @@ for ((round = 0; round < rounds; round++)); do
   start_vesk "$src"
   # The source is read before the program handles its first event, so keys sent once
   # the window is there reach the editor after the whole text.
-  main="$(find_window '^Vesk' 60)"
-  [ -n "$main" ] || fail "no Vesk window within 60 s"
-  timeout 10 xdotool windowfocus --sync "$main" || fail "the main window did not take the focus"
+  main="$(find_window '^Vesk' 120)"
+  [ -n "$main" ] || fail "no Vesk window within 120 s"
+  focus_window "$main" "the main window"
   # The watcher is running before the keys are sent: a save is soon over.
-  kill_during_save "$delay" >"$tmp/state" &
+  rm -f "$tmp/watching"
+  kill_during_save "$delay" "$tmp/watching" >"$tmp/state" &
   watcher=$!
-  sleep 0.5
+  watching() {
+    [ -e "$tmp/watching" ]
+  }
+  wait_for 60 watching || fail "the watcher of the save did not start within 60 s"
   keys x ctrl+s
   wait "$watcher" || true
   state="$(cat "$tmp/state")"
