@@ -317,7 +317,11 @@ atspi wait-focus editor 60
 keys ctrl+End
 xdotool type --delay 15 "// mine"
 atspi wait-text editor '// mine' 60 >/dev/null
-printf 'class Greet {\n    String hello() { return "theirs"; }\n}\n' >"$greet/Greet.java"
+# Put in place by a rename, as many programs save: one change. Written in place, a check
+# between the truncation and the write (a writer held up on a busy machine) would see
+# two changes and rightly ask twice.
+printf 'class Greet {\n    String hello() { return "theirs"; }\n}\n' >"$tmp/Greet.theirs"
+mv -f "$tmp/Greet.theirs" "$greet/Greet.java"
 # The question is a message box named after the program.
 answer() { # what to press in the next question box, and what it is about
   local box
