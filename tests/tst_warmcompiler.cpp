@@ -5,6 +5,7 @@
 // profile setting that turns it off.
 
 #include "BuildTools.h"
+#include "RecordingHost.h"
 #include "TestSupport.h"
 #include "build/BuildState.h"
 #include "build/CBuildEngine.h"
@@ -16,7 +17,9 @@
 #include "build/OutOfDate.h"
 #include "editor/CDravoltView.h"
 #include "resources/Resource.h"
+#include "resources/ResourceTables.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
@@ -88,6 +91,44 @@ Outcome Finish(CCompileJob& job, const QString& root)
     return outcome;
 }
 
+// An annotation processor that never finishes a compile of a class named Hang.
+const QByteArray kHangProcessor =
+    "import java.util.Set;\n"
+    "import javax.annotation.processing.*;\n"
+    "import javax.lang.model.SourceVersion;\n"
+    "import javax.lang.model.element.*;\n"
+    "@SupportedAnnotationTypes(\"*\")\n"
+    "public class Hang extends AbstractProcessor {\n"
+    "    public boolean process(Set<? extends TypeElement> a, RoundEnvironment r) {\n"
+    "        for (Element e : r.getRootElements())\n"
+    "            if (e.getSimpleName().contentEquals(\"Hang\"))\n"
+    "                try { Thread.sleep(600000); } catch (InterruptedException x) { }\n"
+    "        return false;\n"
+    "    }\n"
+    "    public SourceVersion getSupportedSourceVersion() {\n"
+    "        return SourceVersion.latestSupported();\n"
+    "    }\n"
+    "}\n";
+
+// Builds a processor into folder (as a class path entry with its service file); false
+// when this JDK no longer runs processors found on the class path (23 and later).
+bool BuildProcessor(const QString& folder, const QString& name, const QByteArray& source)
+{
+    WriteFile(folder + u'/' + name + QStringLiteral(".java"), source);
+    const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
+    QProcess build;
+    build.setWorkingDirectory(folder);
+    build.start(javac, {name + QStringLiteral(".java")});
+    if (!build.waitForFinished(60000) || build.exitCode() != 0)
+        return false;
+    WriteFile(folder + QStringLiteral("/META-INF/services/javax.annotation.processing.Processor"),
+              name.toUtf8() + '\n');
+    QProcess version;
+    version.start(javac, {"-version"});
+    version.waitForFinished(60000);
+    return version.readAll().split(' ').value(1).split('.').value(0).toInt() < 23;
+}
+
 // The Java source of an annotation processor that never finishes its start.
 const QByteArray kSlowProcessor =
     "import java.util.Set;\n"
@@ -132,7 +173,9 @@ private slots:
     void serviceThatDiesIsStartedAgain();
     void fallbackWhenTheServiceCannotStart();
     void fallbackWhenTheJdkHasNoCompiler();
+    void rebuildAllAheadAsInTurn();
     void stopDuringAWarmCompile();
+    void stopRebuildAllAtAFileBoundary();
     void profileTurnsItOff();
 
 private:
@@ -149,6 +192,7 @@ private:
 
 void TestWarmCompiler::initTestCase()
 {
+    RegisterResourceStrings();
     if (CJavaToolchain::ServiceJar().isEmpty())
         QFAIL("vesk-compiler.jar was not built");
 }
@@ -419,6 +463,87 @@ void TestWarmCompiler::fallbackWhenTheJdkHasNoCompiler()
     QCOMPARE(Finish(*pSecond, m_strRoot).output, first.output);
 }
 
+void TestWarmCompiler::rebuildAllAheadAsInTurn()
+{
+    // A project whose compiles depend on each other: Rebuild All with its compiles run
+    // ahead side by side must leave the pane and the class files as one compile after
+    // another does. Sources, then class files that are there at the start: F's older than
+    // F.java, K's newer than K.java.
+    const QList<QPair<QString, QByteArray>> sources = {
+        {"Main.java", "public class Main { int x = missing; }\n"}, // fails: compiled twice
+        {"A.java", "public class A { B b = new B(); }\n"},         // brings B along
+        {"B.java", "public class B {}\n"},
+        {"C.java", "public class C {}\nclass N {}\n"},     // makes N
+        {"D.java", "public class D { N n = new N(); }\n"}, // needs N, made by C before it
+        {"E.java", "public class E extends F {}\n"},       // brings the newer F.java along
+        {"F.java", "public class F { int f; }\n"},
+        {"I.java", "public class I { int i = 1; }\n"},
+        {"J.java", "public class J { String j = \"j\"; }\n"},
+        {"K.java", "public class K {}\n"},
+        {"G.java", "public class G { K k = new K(); }\n"}, // reads K.class
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString dir = m_strRoot + QStringLiteral("proj/");
+    RecordingHost host;
+    CBuildEngine engine(host);
+    host.pEngine = &engine;
+    host.project.m_bOpen = TRUE;
+    host.project.m_strMainClass = QStringLiteral("Main.java");
+    for (const auto& [name, text] : sources)
+        host.project.m_fileList.AddTail(dir + name);
+    auto setTime = [](const QString& path, const QDateTime& when) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    QByteArray oldF;
+    QByteArray currentK;
+    auto startState = [&] {
+        for (const auto& [name, bytes] : ClassFiles(dir))
+            QFile::remove(dir + name);
+        for (const auto& [name, text] : sources) {
+            WriteFile(dir + name, text);
+            setTime(dir + name, now.addSecs(-100));
+        }
+        if (oldF.isEmpty()) {
+            QProcess javac;
+            javac.setWorkingDirectory(dir);
+            javac.start(QStandardPaths::findExecutable(QStringLiteral("javac")),
+                        {"F.java", "K.java"});
+            QVERIFY(javac.waitForFinished(60000) && javac.exitCode() == 0);
+            oldF = ReadFile(dir + QStringLiteral("F.class"));
+            currentK = ReadFile(dir + QStringLiteral("K.class"));
+        }
+        WriteFile(dir + QStringLiteral("F.class"), oldF);
+        setTime(dir + QStringLiteral("F.class"), now.addSecs(-200));
+        WriteFile(dir + QStringLiteral("K.class"), currentK);
+        setTime(dir + QStringLiteral("K.class"), now.addSecs(-50));
+    };
+
+    // One compile after another: javac processes.
+    startState();
+    engine.Toolchain().SetWarmCompilerEnabled(false);
+    engine.RebuildAll(POSITION());
+    QVERIFY(host.WaitForBuildEnd());
+    const QString inTurnPane = host.pane;
+    const std::map<QString, QByteArray> inTurnClasses = ClassFiles(dir);
+    QCOMPARE(engine.CompilesTakenAhead(), 0);
+
+    // Run ahead by the warm compiler.
+    startState();
+    engine.Toolchain().SetWarmCompilerEnabled(true);
+    engine.RebuildAll(POSITION());
+    QVERIFY(host.WaitForBuildEnd());
+    QCOMPARE(host.pane, inTurnPane);
+    QCOMPARE(ClassFiles(dir), inTurnClasses);
+    // Main's first compile, C, I, J and G counted as run ahead; A, D and E were compiled
+    // again in turn (what they read was written before their turn), and Main's second
+    // compile was never sent ahead.
+    QCOMPARE(engine.CompilesTakenAhead(), 5);
+    QVERIFY(inTurnClasses.count(QStringLiteral("N.class")) &&
+            inTurnClasses.count(QStringLiteral("D.class")));
+}
+
 void TestWarmCompiler::stopDuringAWarmCompile()
 {
     // A compile that does not end: an annotation processor found on $CLASSPATH that
@@ -468,6 +593,40 @@ void TestWarmCompiler::stopDuringAWarmCompile()
     QVERIFY2(PaneText().endsWith(QStringLiteral("File Compiled...\nNo Errors...")),
              qPrintable(PaneText()));
     QVERIFY(app.Close());
+}
+
+void TestWarmCompiler::stopRebuildAllAtAFileBoundary()
+{
+    // A Rebuild All whose third file never compiles, the files after it compiled ahead:
+    // stopped there, the class files on disk are those of the files the pane shows done.
+    const QString processors = m_strRoot + QStringLiteral("processors");
+    if (!BuildProcessor(processors, QStringLiteral("Hang"), kHangProcessor))
+        QSKIP("this JDK does not run annotation processors found on the class path");
+    const ScopedEnv classPath("CLASSPATH", QFile::encodeName(processors) + ":.");
+    const QString dir = m_strRoot + QStringLiteral("proj/");
+    RecordingHost host;
+    CBuildEngine engine(host);
+    host.pEngine = &engine;
+    host.project.m_bOpen = TRUE;
+    for (const char* pszName : {"A", "B", "Hang", "C", "D"})
+        host.project.m_fileList.AddTail(
+            WriteFile(dir + QLatin1String(pszName) + QStringLiteral(".java"),
+                      QByteArray("public class ") + pszName + " {}\n"));
+    engine.RebuildAll(POSITION());
+    QTRY_VERIFY_WITH_TIMEOUT(host.pane.endsWith(QStringLiteral("Hang.java...\n")), 60000);
+    // Time for the compiles after it to be done ahead.
+    QTest::qWait(2000);
+    QVERIFY(g_buildState.m_bBuilding);
+    engine.Stop();
+    QVERIFY(host.WaitForBuildEnd(10000));
+    QVERIFY2(host.pane.endsWith(QStringLiteral("Hang.java...\nUser Abort...\n")),
+             qPrintable(host.pane));
+    QCOMPARE(host.pane.count(QStringLiteral("File Compiled...")), 2);
+    std::vector<QString> names;
+    for (const auto& [name, bytes] : ClassFiles(dir))
+        names.push_back(name);
+    QCOMPARE(names, (std::vector<QString>{"A.class", "B.class"}));
+    QCOMPARE(host.nBeeps, 1);
 }
 
 void TestWarmCompiler::profileTurnsItOff()

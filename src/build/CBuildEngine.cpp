@@ -3,6 +3,7 @@
 #include "BuildState.h"
 #include "CCompileJob.h"
 #include "CRedirectFile.h"
+#include "CSpeculation.h"
 #include "IBuildHost.h"
 #include "MessageFile.h"
 #include "OutOfDate.h"
@@ -115,7 +116,10 @@ bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
         m_host.ClearOutput();
     }
     m_pJob.reset();
-    std::unique_ptr<CCompileJob> pJob = m_toolchain.StartCompile(command, g_redirectFile.Handle());
+    std::unique_ptr<CCompileJob> pJob =
+        m_pSpeculation ? m_pSpeculation->Take(path, g_redirectFile.Handle()) : nullptr;
+    if (!pJob)
+        pJob = m_toolchain.StartCompile(command, g_redirectFile.Handle());
     if (!pJob) {
         m_host.AppendOutput(CJavaToolchain::MissingToolMessage(JavaTool::Compiler));
         g_redirectFile.Remove();
@@ -239,6 +243,12 @@ LRESULT CBuildEngine::OnBuildFinished(WPARAM wParam, LPARAM lParam)
         bShown = ShowCompilerOutput(wParam);
         pFile->Remove();
     }
+    if (m_pSpeculation && m_pJob) {
+        m_pSpeculation->Record(*m_pJob);
+        if (const auto* pAhead = dynamic_cast<const CSpeculativeCompile*>(m_pJob.get());
+            pAhead && pAhead->CountedAsAhead())
+            ++m_nTakenAhead;
+    }
     ReleaseCompiler();
 
     // A close confirmed after the compiler had ended by itself reached no worker: the
@@ -279,6 +289,7 @@ void CBuildEngine::EndBuild()
 {
     g_buildState.m_bBuilding = false;
     m_nCompiled = m_nToCompile = 0;
+    m_pSpeculation.reset();
     m_host.SetBuildStatus(QString());
     m_host.Beep();
 }
@@ -301,6 +312,7 @@ void CBuildEngine::StopForClose()
     // Between two files of a Rebuild All no compiler runs and no worker will post: the
     // build ends here, and the close goes on.
     g_buildState.m_bBuilding = false;
+    m_pSpeculation.reset();
     m_host.SetBuildStatus(QString());
     AfxPostMessage(m_host.NotifyWindow(), WM_CLOSE, 0, 0);
 }
@@ -365,16 +377,26 @@ void CBuildEngine::RebuildAll(POSITION pos)
         // How many files there are to compile, for the status bar: the main class, and
         // every other source that is out of date now.
         m_nCompiled = 0;
-        m_nToCompile = chosen.isEmpty() ? 0 : 1;
+        QStringList toCompile;
+        if (!chosen.isEmpty())
+            toCompile << chosen;
         for (POSITION posCount = pos; posCount;) {
             const POSITION posEntry = posCount;
             const QString& entry = list.GetNext(posCount);
             if (!(posEntry == posMainEntry) && IsJavaSource(entry) && SourceNeedsCompiling(entry))
-                ++m_nToCompile;
+                toCompile << entry;
         }
+        m_nToCompile = static_cast<int>(toCompile.size());
         if (m_nToCompile == 0) {
             m_host.AppendOutput(AfxLoadString(IDS_NO_MODIFIED_FILES));
             return;
+        }
+        // The warm compilers start on them all at once; the walk takes each in turn.
+        m_pSpeculation.reset();
+        m_nTakenAhead = 0;
+        if (m_nToCompile > 1 && m_toolchain.IsWarmCompilerEnabled()) {
+            m_pSpeculation = std::make_unique<CSpeculation>(m_toolchain);
+            m_pSpeculation->Start(toCompile);
         }
     }
 

@@ -19,6 +19,7 @@
 
 class CCompileJob;
 class CDravoltView;
+class CSpeculation;
 class IBuildHost;
 struct ErrorLine;
 
@@ -69,6 +70,8 @@ public:
     // The lines of the source at path that the last compile to report on it named; they
     // stay marked in its editors until the next compile of that source.
     std::vector<MessageMark> MarksFor(const QString& path) const;
+    // How many compiles of the last Rebuild All counted as run ahead of their turn.
+    int CompilesTakenAhead() const { return m_nTakenAhead; }
 
 private:
     bool StartCompile(const QString& path, const QString& displayText, const NextFile& next,
@@ -94,6 +97,8 @@ private:
 
     IBuildHost& m_host;
     CJavaToolchain m_toolchain;
+    // Rebuild All's compiles sent ahead; it goes before the toolchain.
+    std::unique_ptr<CSpeculation> m_pSpeculation;
     std::unique_ptr<CCompileJob> m_pJob;
     // The folder of the compile in progress, where its messages' file names start.
     QString m_strWorkDir;
@@ -105,5 +110,6 @@ private:
     // fresh start counted them.
     int m_nCompiled = 0;
     int m_nToCompile = 0;
+    int m_nTakenAhead = 0;
     qint64 m_nOutputLimit = kDefaultOutputLimit;
 };

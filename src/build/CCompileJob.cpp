@@ -1,5 +1,8 @@
 #include "CCompileJob.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 CCompileJob::~CCompileJob()
 {
     JoinWorker();
@@ -20,4 +23,19 @@ void CCompileJob::SetEnded(ChildExit exit)
 {
     m_exit = exit;
     m_bEnded = true;
+}
+
+void CCompileJob::WriteOutput(int fd, const QByteArray& output)
+{
+    const char* pData = output.constData();
+    qint64 nLeft = output.size();
+    while (nLeft > 0) {
+        const ssize_t n = ::write(fd, pData, static_cast<size_t>(nLeft));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        pData += n;
+        nLeft -= n;
+    }
 }

@@ -6,10 +6,21 @@
 
 #include "ChildProcess.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
+
+// A class file that a compile wrote, and whether there was none of that name before.
+struct WrittenClass {
+    QString path;
+    bool bNew = true;
+};
 
 class CCompileJob
 {
@@ -28,6 +39,10 @@ public:
     // The process that compiles (the javac process, or the warm compiler).
     virtual pid_t ProcessId() const = 0;
 
+    // The class files the compile wrote, once it has ended; nothing when they are not
+    // known (a javac process does not say).
+    virtual std::optional<std::vector<WrittenClass>> WrittenClasses() const { return std::nullopt; }
+
     // Whether Wait has returned, and then how the compiler ended.
     bool HasEnded() const { return m_bEnded; }
     ChildExit Exit() const { return m_exit; }
@@ -40,6 +55,8 @@ public:
 protected:
     // Called by Wait when the compile has ended.
     void SetEnded(ChildExit exit);
+    // Writes a compiler's output where its standard output would have gone.
+    static void WriteOutput(int fd, const QByteArray& output);
 
 private:
     std::atomic<bool> m_bEnded{false};

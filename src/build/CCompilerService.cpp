@@ -98,9 +98,14 @@ std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, in
     // home, which javac reads.
     if (qEnvironmentVariableIsSet("CLASSPATH"))
         spec.args << QStringLiteral("-Denv.class.path=") + qEnvironmentVariable("CLASSPATH");
+    // The parallel collector: compiles run side by side, and each makes much garbage.
     spec.args << QStringLiteral("-Dapplication.home=") + setup.jdkHome
-              << QStringLiteral("-XX:+UseSerialGC") << QStringLiteral("-cp") << setup.jar
-              << QStringLiteral("CompilerService");
+              << QStringLiteral("-XX:+UseParallelGC");
+    // javac's own classes that the service reads what a compile did through.
+    for (const char* pszPackage : {"util", "file", "api", "code", "model", "main"})
+        spec.args << QStringLiteral("--add-exports=jdk.compiler/com.sun.tools.javac.%1=ALL-UNNAMED")
+                         .arg(QLatin1String(pszPackage));
+    spec.args << QStringLiteral("-cp") << setup.jar << QStringLiteral("CompilerService");
     spec.workDir = setup.workDir;
     spec.nStdin = requests[0];
     spec.nStdout = replies[1];
@@ -146,20 +151,29 @@ bool CCompilerService::IsUsable() const
            info.si_pid == 0;
 }
 
-bool CCompilerService::Send(const QStringList& args)
+std::optional<quint64> CCompilerService::Send(const QStringList& args)
 {
     if (m_bGone)
-        return false;
-    QByteArray request = "compile " + QByteArray::number(args.size()) + '\n';
+        return std::nullopt;
+    const quint64 nId = m_nNextId++;
+    QByteArray request =
+        "compile " + QByteArray::number(nId) + ' ' + QByteArray::number(args.size()) + '\n';
     for (const QString& arg : args) {
         const QByteArray bytes = QFile::encodeName(arg);
         request += QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
     }
     if (!WriteAll(m_nRequests, request.constData(), request.size())) {
         m_bGone = true;
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return nId;
+}
+
+void CCompilerService::Abandon(quint64 nId)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_results.erase(nId) == 0)
+        m_abandoned.insert(nId);
 }
 
 bool CCompilerService::ReadLine(QByteArray* pLine)
@@ -198,8 +212,54 @@ bool CCompilerService::ReadExactly(char* pData, qint64 nLength)
     return true;
 }
 
-CCompilerService::Reply CCompilerService::ReadResult(int* pStatus, QByteArray* pOutput)
+namespace
 {
+CompileFacts ParseFacts(const QByteArray& bytes)
+{
+    CompileFacts facts;
+    facts.bKnown = !bytes.isEmpty();
+    for (const QByteArray& record : bytes.split('\0')) {
+        if (record.isEmpty())
+            continue;
+        const QString value = QString::fromUtf8(record.mid(1));
+        switch (record[0]) {
+        case 'P':
+            facts.parsed << value;
+            break;
+        case 'C':
+            facts.classesRead << value;
+            break;
+        case 'G':
+            facts.classesWritten << value;
+            break;
+        case 'N':
+            facts.names << value;
+            break;
+        default:
+            break;
+        }
+    }
+    return facts;
+}
+} // namespace
+
+CCompilerService::Reply CCompilerService::ReadResult(quint64 nId, int* pStatus, QByteArray* pOutput,
+                                                     CompileFacts* pFacts)
+{
+    auto take = [&](Result& result) {
+        *pStatus = result.nStatus;
+        *pOutput = std::move(result.output);
+        if (pFacts)
+            *pFacts = std::move(result.facts);
+    };
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (auto it = m_results.find(nId); it != m_results.end()) {
+            take(it->second);
+            m_results.erase(it);
+            return Reply::Result;
+        }
+    }
     QByteArray line;
     if (!m_bReady) {
         if (!ReadLine(&line) || line != "ready") {
@@ -210,29 +270,45 @@ CCompilerService::Reply CCompilerService::ReadResult(int* pStatus, QByteArray* p
         }
         m_bReady = true;
     }
-    if (!ReadLine(&line) || !line.startsWith("result ")) {
-        m_bGone = true;
-        return Reply::Gone;
+    for (;;) {
+        if (!ReadLine(&line) || !line.startsWith("result ")) {
+            m_bGone = true;
+            return Reply::Gone;
+        }
+        const QList<QByteArray> fields = line.split(' ');
+        bool bId = false;
+        bool bStatus = false;
+        bool bLength = false;
+        bool bFactsLength = false;
+        const quint64 nReplyId = fields.value(1).toULongLong(&bId);
+        const int nStatus = fields.value(2).toInt(&bStatus);
+        const qint64 nLength = fields.value(3).toLongLong(&bLength);
+        const qint64 nFactsLength = fields.value(4).toLongLong(&bFactsLength);
+        if (fields.size() != 5 || !bId || !bStatus || !bLength || !bFactsLength || nLength < 0 ||
+            nFactsLength < 0) {
+            m_bGone = true;
+            return Reply::Gone;
+        }
+        Result result;
+        result.nStatus = nStatus;
+        result.output = QByteArray(nLength, Qt::Uninitialized);
+        QByteArray facts(nFactsLength, Qt::Uninitialized);
+        if (!ReadExactly(result.output.data(), nLength) ||
+            !ReadExactly(facts.data(), nFactsLength)) {
+            m_bGone = true;
+            return Reply::Gone;
+        }
+        result.facts = ParseFacts(facts);
+        if (nReplyId == nId) {
+            if (ResidentBytes(m_pid) > kMaxResidentBytes)
+                m_bTooLarge = true;
+            take(result);
+            return Reply::Result;
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_abandoned.erase(nReplyId) == 0)
+            m_results[nReplyId] = std::move(result);
     }
-    const QList<QByteArray> fields = line.split(' ');
-    bool bStatus = false;
-    bool bLength = false;
-    const int nStatus = fields.value(1).toInt(&bStatus);
-    const qint64 nLength = fields.value(2).toLongLong(&bLength);
-    if (fields.size() != 3 || !bStatus || !bLength || nLength < 0) {
-        m_bGone = true;
-        return Reply::Gone;
-    }
-    QByteArray output(nLength, Qt::Uninitialized);
-    if (!ReadExactly(output.data(), nLength)) {
-        m_bGone = true;
-        return Reply::Gone;
-    }
-    if (ResidentBytes(m_pid) > kMaxResidentBytes)
-        m_bTooLarge = true;
-    *pStatus = nStatus;
-    *pOutput = std::move(output);
-    return Reply::Result;
 }
 
 void CCompilerService::Kill()

@@ -8,13 +8,30 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sys/types.h>
+
+// What a compile read and wrote, as the service reports it; known only when the
+// service could watch the compile.
+struct CompileFacts {
+    bool bKnown = false;
+    QStringList parsed;         // the sources parsed
+    QStringList classesRead;    // the class files read
+    QStringList classesWritten; // the class files written beside their sources
+    QSet<QString> names;        // the names the sources parsed use
+
+    bool operator==(const CompileFacts&) const = default;
+};
 
 class CCompilerService
 {
@@ -44,14 +61,19 @@ public:
     // The service answered that its JDK has no compiler it can use.
     bool IsUnavailable() const { return m_bUnavailable; }
 
-    // Sends a compile with args; false when the service is gone.
-    bool Send(const QStringList& args);
+    // Sends a compile with args; its request number, or nothing when the service is
+    // gone. The service compiles the requests it has side by side.
+    std::optional<quint64> Send(const QStringList& args);
 
     enum class Reply { Result, Gone };
-    // Waits for the reply to the request sent: javac's exit status and output. Gone when
-    // the service ended first (it was killed, it failed, or it cannot compile). Called
-    // on a worker thread.
-    Reply ReadResult(int* pStatus, QByteArray* pOutput);
+    // Waits for the reply to request nId: javac's exit status and output, and what the
+    // compile read and wrote. Gone when the service ended first (it was killed, it
+    // failed, or it cannot compile). Replies to other requests that come first are kept
+    // for their turn. Called on a worker thread, by one thread at a time.
+    Reply ReadResult(quint64 nId, int* pStatus, QByteArray* pOutput,
+                     CompileFacts* pFacts = nullptr);
+    // The reply to request nId is not wanted.
+    void Abandon(quint64 nId);
 
     // Ends the service at once; a ReadResult waiting returns Gone.
     void Kill();
@@ -74,6 +96,16 @@ private:
     std::atomic<bool> m_bUnavailable{false};
     std::atomic<bool> m_bTooLarge{false};
     QByteArray m_pending; // bytes read past a line
+    quint64 m_nNextId = 1;
+
+    struct Result {
+        int nStatus = 0;
+        QByteArray output;
+        CompileFacts facts;
+    };
+    std::mutex m_mutex; // guards the replies kept and the requests abandoned
+    std::map<quint64, Result> m_results;
+    std::set<quint64> m_abandoned;
 };
 
 // The environment as the service is started with it, sorted.

@@ -35,7 +35,20 @@ CJavaToolchain::CJavaToolchain() = default;
 
 CJavaToolchain::~CJavaToolchain()
 {
+    // No compiler writes into the scratch folder once the services have gone.
     EndServices();
+    m_pScratch.reset();
+}
+
+QString CJavaToolchain::NewScratchFolder()
+{
+    if (!m_pScratch)
+        m_pScratch = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                     QStringLiteral("/vesk-compile-XXXXXX"));
+    if (!m_pScratch->isValid())
+        return QString();
+    const QString folder = m_pScratch->filePath(QString::number(++m_nScratchFolders));
+    return QDir().mkpath(folder) ? folder : QString();
 }
 
 QString CJavaToolchain::ToolName(JavaTool tool)

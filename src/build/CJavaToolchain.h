@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -81,6 +82,16 @@ public:
     // Starts the warm compiler for the folder that command compiles in, when it is not
     // running yet, so that the next compile there finds it warm.
     void Prepare(const JavaCommand& command);
+    // The warm compiler for the folder that command compiles in, started when it is not
+    // running; null when command is not one for the warm compiler.
+    std::shared_ptr<CCompilerService> WarmService(const JavaCommand& command)
+    {
+        return ServiceForCommand(command);
+    }
+    // A new folder for the class files of compiles run ahead of their turn, inside one
+    // temporary folder that goes with this object (once no warm compiler runs any more);
+    // empty when none can be made.
+    QString NewScratchFolder();
     // The warm compiler running for folder workDir, or null.
     const CCompilerService* ServiceFor(const QString& workDir) const;
     // Ends every warm compiler.
@@ -98,6 +109,8 @@ private:
     std::shared_ptr<CCompilerService> ServiceForCommand(const JavaCommand& command);
 
     bool m_bWarmEnabled = true;
+    std::unique_ptr<QTemporaryDir> m_pScratch;
+    int m_nScratchFolders = 0;
     // The most recently used last.
     std::vector<std::shared_ptr<CCompilerService>> m_services;
     // The JDKs (by their java) whose service cannot compile.

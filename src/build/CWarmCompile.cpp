@@ -9,15 +9,27 @@
 std::unique_ptr<CWarmCompile> CWarmCompile::Start(std::shared_ptr<CCompilerService> pService,
                                                   const JavaCommand& command, int nOutputFd)
 {
-    if (!pService->Send(command.args))
+    const std::optional<quint64> nId = pService->Send(command.args);
+    if (!nId)
         return nullptr;
-    return std::unique_ptr<CWarmCompile>(new CWarmCompile(std::move(pService), command, nOutputFd));
+    return std::unique_ptr<CWarmCompile>(
+        new CWarmCompile(std::move(pService), *nId, command, nOutputFd));
 }
 
-CWarmCompile::CWarmCompile(std::shared_ptr<CCompilerService> pService, const JavaCommand& command,
-                           int nOutputFd)
-    : m_pService(std::move(pService)), m_command(command), m_nOutputFd(nOutputFd)
+CWarmCompile::CWarmCompile(std::shared_ptr<CCompilerService> pService, quint64 nId,
+                           const JavaCommand& command, int nOutputFd)
+    : m_pService(std::move(pService)), m_nId(nId), m_command(command), m_nOutputFd(nOutputFd)
 {
+}
+
+std::optional<std::vector<WrittenClass>> CWarmCompile::WrittenClasses() const
+{
+    if (m_bRanAsProcess || !m_facts.bKnown)
+        return std::nullopt;
+    std::vector<WrittenClass> written;
+    for (const QString& path : m_facts.classesWritten)
+        written.push_back({path, true});
+    return written;
 }
 
 CWarmCompile::~CWarmCompile()
@@ -46,19 +58,10 @@ int CWarmCompile::Wait()
 {
     int nStatus = 0;
     QByteArray output;
-    if (m_pService->ReadResult(&nStatus, &output) == CCompilerService::Reply::Result) {
+    if (m_pService->ReadResult(m_nId, &nStatus, &output, &m_facts) ==
+        CCompilerService::Reply::Result) {
         // What javac wrote, where it would have written it.
-        const char* pData = output.constData();
-        qint64 nLeft = output.size();
-        while (nLeft > 0) {
-            const ssize_t n = ::write(m_nOutputFd, pData, static_cast<size_t>(nLeft));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            pData += n;
-            nLeft -= n;
-        }
+        WriteOutput(m_nOutputFd, output);
         SetEnded(ChildExit{false, nStatus});
         return 0;
     }

@@ -8,12 +8,11 @@
 
 #include "CCompileJob.h"
 #include "CCompilerProcess.h"
+#include "CCompilerService.h"
 #include "CJavaToolchain.h"
 
 #include <memory>
 #include <mutex>
-
-class CCompilerService;
 
 class CWarmCompile : public CCompileJob
 {
@@ -30,12 +29,17 @@ public:
 
     // Whether the compile was run as a javac process after all.
     bool RanAsProcess() const { return m_bRanAsProcess; }
+    // What the compile read and wrote, once it has ended.
+    const CompileFacts& Facts() const { return m_facts; }
+    std::optional<std::vector<WrittenClass>> WrittenClasses() const override;
 
 private:
-    CWarmCompile(std::shared_ptr<CCompilerService> pService, const JavaCommand& command,
-                 int nOutputFd);
+    CWarmCompile(std::shared_ptr<CCompilerService> pService, quint64 nId,
+                 const JavaCommand& command, int nOutputFd);
 
     std::shared_ptr<CCompilerService> m_pService;
+    quint64 m_nId;
+    CompileFacts m_facts;
     JavaCommand m_command;
     int m_nOutputFd;
     mutable std::mutex m_mutex; // guards m_bTerminated and m_pProcess

@@ -1,18 +1,31 @@
 /*
  * Vesk's warm compiler: one JVM that stays running so that a compile does not pay for
  * starting one. It runs in the folder the compiles run in and compiles each request as
- * javac run there would, through the same entry point javac's launcher calls, so the
- * messages, the class files and the exit status are javac's own. Every request is a
- * compilation of its own: a new compiler context and file manager each time, so nothing
- * read by one compile is seen by the next.
+ * javac run there would: through javac's own main class, with a new compiler context and
+ * file manager for every request, so the messages, the class files and the exit status
+ * are javac's, and nothing read by one compile is seen by the next.
+ *
+ * Requests are compiled side by side, each on a thread of its own; what a compile writes
+ * to System.out and System.err (javac's messages, and what annotation processors print)
+ * goes to that compile's reply. With each reply go the facts a build needs to know
+ * whether the compile would have come out the same after other compiles: the sources it
+ * parsed, the class files it read, the class files it wrote and the names its sources use.
  *
  * It speaks over its standard input and output only:
- *   on start    "ready\n" (or "unavailable <reason>\n", and it ends)
- *   request     "compile <count>\n", then for each argument "<length>\n<bytes>\n"
- *   reply       "result <exit status> <length>\n<bytes>", the bytes being what javac
- *               wrote to its standard output and standard error
+ *   on start  "ready\n" (or "unavailable <reason>\n", and it ends)
+ *   request   "compile <id> <count>\n", then for each argument "<length>\n<bytes>\n"
+ *   reply     "result <id> <exit status> <output length> <facts length>\n", the output
+ *             (what javac wrote to its standard output and standard error), then the
+ *             facts: records of a letter and a value, each ended by a NUL byte
+ *             (P a source parsed, C a class file read, G a class file written, N a name)
  * It ends when its input ends.
  */
+
+import com.sun.source.tree.IdentifierTree;
+import com.sun.source.tree.MemberSelectTree;
+import com.sun.source.util.TaskEvent;
+import com.sun.source.util.TaskListener;
+import com.sun.source.util.TreeScanner;
 
 import java.io.BufferedInputStream;
 import java.io.ByteArrayOutputStream;
@@ -25,61 +38,310 @@ import java.io.OutputStream;
 import java.io.PrintStream;
 import java.io.PrintWriter;
 import java.io.StringWriter;
+import java.lang.reflect.Field;
 import java.lang.reflect.Method;
+import java.net.URI;
 import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.util.Comparator;
+import java.util.LinkedHashSet;
+import java.util.Set;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 import java.util.stream.Stream;
+import javax.lang.model.element.TypeElement;
+import javax.lang.model.util.Elements;
+import javax.tools.JavaFileObject;
 
 public final class CompilerService {
     private CompilerService() {}
 
+    // The output of the compile that runs on this thread (and on the threads it starts).
+    private static final InheritableThreadLocal<ByteArrayOutputStream> currentOutput =
+        new InheritableThreadLocal<>();
+
+    private static OutputStream protocol;
+
     public static void main(String[] args) throws IOException {
-        final OutputStream protocol = new FileOutputStream(FileDescriptor.out);
+        protocol = new FileOutputStream(FileDescriptor.out);
         final InputStream requests = new BufferedInputStream(System.in);
         // What javac's own launcher would use: argument bytes decoded as the platform
         // decodes file names, output encoded as javac's standard error would encode it.
         final Charset argumentCharset = platformCharset();
         final Charset outputCharset = errorStreamCharset();
-        // Nothing reads this process's own input but the requests, and nothing but the
-        // replies reaches its output.
         System.setIn(InputStream.nullInputStream());
+        final PrintStream routed = new PrintStream(new RoutedOutput(), true, outputCharset.name());
+        System.setOut(routed);
+        System.setErr(routed);
         try {
             Class.forName("com.sun.tools.javac.Main");
         } catch (ClassNotFoundException | LinkageError e) {
-            write(protocol, "unavailable no Java compiler in this JDK\n");
+            reply("unavailable no Java compiler in this JDK\n".getBytes(StandardCharsets.US_ASCII));
             System.exit(3);
         }
-        write(protocol, "ready\n");
+        final Javac javac = Javac.find();
+        reply("ready\n".getBytes(StandardCharsets.US_ASCII));
         warmUp(requests);
 
+        final int threads = Math.max(2, Math.min(8, Runtime.getRuntime().availableProcessors() / 2));
+        final ExecutorService pool = Executors.newFixedThreadPool(threads);
         for (;;) {
+            final long id;
             final String[] arguments;
             try {
-                arguments = readRequest(requests, argumentCharset);
+                final String head = readLine(requests);
+                final String[] fields = head.split(" ");
+                if (fields.length != 3 || !fields[0].equals("compile"))
+                    throw new IOException("unexpected request: " + head);
+                id = Long.parseLong(fields[1]);
+                arguments = readArguments(requests, Integer.parseInt(fields[2]), argumentCharset);
             } catch (EOFException e) {
+                System.exit(0);
                 return;
             }
-            final ByteArrayOutputStream output = new ByteArrayOutputStream();
-            final PrintStream capture = new PrintStream(output, true, outputCharset.name());
-            final PrintStream savedOut = System.out;
-            final PrintStream savedErr = System.err;
-            System.setOut(capture);
-            System.setErr(capture);
+            pool.execute(() -> compile(javac, id, arguments));
+        }
+    }
+
+    private static void compile(Javac javac, long id, String[] arguments) {
+        final ByteArrayOutputStream output = new ByteArrayOutputStream();
+        final Facts facts = new Facts();
+        currentOutput.set(output);
+        int status;
+        try {
+            status = javac.compile(arguments, facts);
+        } finally {
+            System.err.flush();
+            currentOutput.set(null);
+        }
+        final byte[] bytes = output.toByteArray();
+        final byte[] record = facts.toBytes();
+        final String head = "result " + id + " " + status + " " + bytes.length + " " + record.length + "\n";
+        final ByteArrayOutputStream reply = new ByteArrayOutputStream();
+        reply.writeBytes(head.getBytes(StandardCharsets.US_ASCII));
+        reply.writeBytes(bytes);
+        reply.writeBytes(record);
+        try {
+            reply(reply.toByteArray());
+        } catch (IOException e) {
+            System.exit(0); // Vesk has gone
+        }
+    }
+
+    private static synchronized void reply(byte[] bytes) throws IOException {
+        protocol.write(bytes);
+        protocol.flush();
+    }
+
+    // System.out and System.err: to the output of the compile of the writing thread, and
+    // nowhere for a thread that belongs to no compile.
+    private static final class RoutedOutput extends OutputStream {
+        @Override
+        public void write(int b) {
+            final ByteArrayOutputStream out = currentOutput.get();
+            if (out != null)
+                out.write(b);
+        }
+
+        @Override
+        public void write(byte[] b, int off, int len) {
+            final ByteArrayOutputStream out = currentOutput.get();
+            if (out != null)
+                out.write(b, off, len);
+        }
+    }
+
+    // What a compile read and wrote.
+    static final class Facts {
+        boolean known;
+        final Set<String> parsed = new LinkedHashSet<>();
+        final Set<String> classesRead = new LinkedHashSet<>();
+        final Set<String> classesWritten = new LinkedHashSet<>();
+        final Set<String> names = new LinkedHashSet<>();
+
+        byte[] toBytes() {
+            final ByteArrayOutputStream out = new ByteArrayOutputStream();
+            if (!known)
+                return out.toByteArray();
+            add(out, 'P', parsed);
+            add(out, 'C', classesRead);
+            add(out, 'G', classesWritten);
+            add(out, 'N', names);
+            return out.toByteArray();
+        }
+
+        private static void add(ByteArrayOutputStream out, char kind, Set<String> values) {
+            for (String value : values) {
+                out.write(kind);
+                out.writeBytes(value.getBytes(StandardCharsets.UTF_8));
+                out.write(0);
+            }
+        }
+    }
+
+    // javac's main class with a context of our own, reached by reflection so that this
+    // program builds against any JDK; without it, javac's plain entry point (and no facts).
+    static final class Javac {
+        private Class<?> contextClass;
+        private Method preRegister;
+        private Method listeners;
+        private Method addListener;
+        private Method symtab;
+        private Method allClasses;
+        private Method elements;
+        private Field completer;
+        private Object completed;
+        private Field classFile;
+        private Class<?> mainClass;
+        private Method compileWithContext;
+        private Field exitCode;
+        private boolean available;
+
+        static Javac find() {
+            final Javac javac = new Javac();
+            try {
+                javac.contextClass = Class.forName("com.sun.tools.javac.util.Context");
+                javac.preRegister = Class.forName("com.sun.tools.javac.file.JavacFileManager")
+                                        .getMethod("preRegister", javac.contextClass);
+                final Class<?> multi = Class.forName("com.sun.tools.javac.api.MultiTaskListener");
+                javac.listeners = multi.getMethod("instance", javac.contextClass);
+                javac.addListener = multi.getMethod("add", TaskListener.class);
+                final Class<?> symtab = Class.forName("com.sun.tools.javac.code.Symtab");
+                javac.symtab = symtab.getMethod("instance", javac.contextClass);
+                javac.allClasses = symtab.getMethod("getAllClasses");
+                javac.elements = Class.forName("com.sun.tools.javac.model.JavacElements")
+                                     .getMethod("instance", javac.contextClass);
+                final Class<?> symbol = Class.forName("com.sun.tools.javac.code.Symbol");
+                javac.completer = symbol.getField("completer");
+                javac.completed = Class.forName("com.sun.tools.javac.code.Symbol$Completer")
+                                      .getField("NULL_COMPLETER").get(null);
+                javac.classFile = Class.forName("com.sun.tools.javac.code.Symbol$ClassSymbol")
+                                      .getField("classfile");
+                javac.mainClass = Class.forName("com.sun.tools.javac.main.Main");
+                javac.compileWithContext =
+                    javac.mainClass.getMethod("compile", String[].class, javac.contextClass);
+                javac.exitCode = Class.forName("com.sun.tools.javac.main.Main$Result").getField("exitCode");
+                // Options from the environment may make javac act on a listener's presence
+                // (-implicit:none): then javac's plain entry point, as its launcher has it.
+                javac.available = System.getenv("JDK_JAVAC_OPTIONS") == null;
+            } catch (ReflectiveOperationException | RuntimeException | LinkageError e) {
+                javac.available = false;
+            }
+            return javac;
+        }
+
+        // What javac's main class does for its command line, with a listener of ours.
+        int compile(String[] arguments, Facts facts) {
+            if (!available)
+                return com.sun.tools.javac.Main.compile(arguments);
+            final Object context;
+            final Object main;
+            try {
+                context = contextClass.getConstructor().newInstance();
+                preRegister.invoke(null, context);
+                final Object contextForListener = context;
+                addListener.invoke(listeners.invoke(null, context), new Listener(facts, () -> {
+                    try {
+                        return (Elements) elements.invoke(null, contextForListener);
+                    } catch (ReflectiveOperationException e) {
+                        throw new IllegalStateException(e);
+                    }
+                }));
+                main = mainClass.getConstructor(String.class).newInstance("javac");
+            } catch (ReflectiveOperationException | RuntimeException e) {
+                return com.sun.tools.javac.Main.compile(arguments);
+            }
             int status;
             try {
-                status = com.sun.tools.javac.Main.compile(arguments);
-            } finally {
-                capture.flush();
-                System.setOut(savedOut);
-                System.setErr(savedErr);
+                status = exitCode.getInt(compileWithContext.invoke(main, arguments, context));
+            } catch (ReflectiveOperationException e) {
+                throw new IllegalStateException(e.getCause() != null ? e.getCause() : e);
             }
-            final byte[] bytes = output.toByteArray();
-            write(protocol, "result " + status + " " + bytes.length + "\n");
-            protocol.write(bytes);
-            protocol.flush();
+            try {
+                for (Object c : (Iterable<?>) allClasses.invoke(symtab.invoke(null, context))) {
+                    if (completer.get(c) != completed)
+                        continue;
+                    final JavaFileObject file = (JavaFileObject) classFile.get(c);
+                    if (file != null && file.getKind() == JavaFileObject.Kind.CLASS)
+                        pathOf(file).ifPresent(facts.classesRead::add);
+                }
+                facts.known = true;
+            } catch (ReflectiveOperationException | RuntimeException e) {
+                facts.known = false;
+            }
+            // As javac's main class does once it has compiled.
+            try {
+                final Object fileManager = context.getClass()
+                                               .getMethod("get", Class.class)
+                                               .invoke(context, javax.tools.JavaFileManager.class);
+                if (fileManager instanceof AutoCloseable)
+                    ((AutoCloseable) fileManager).close();
+            } catch (Exception e) {
+                // left to the garbage collector
+            }
+            return status;
+        }
+    }
+
+    // The sources parsed with the names they use, and the classes written beside their
+    // sources (or in the folder given with -d).
+    static final class Listener implements TaskListener {
+        private final Facts facts;
+        // Made once javac has set its context up, not before.
+        private final java.util.function.Supplier<Elements> elementsOfContext;
+        private Elements elements;
+
+        Listener(Facts facts, java.util.function.Supplier<Elements> elementsOfContext) {
+            this.facts = facts;
+            this.elementsOfContext = elementsOfContext;
+        }
+
+        @Override
+        public void started(TaskEvent e) {}
+
+        @Override
+        public void finished(TaskEvent e) {
+            if (e.getKind() == TaskEvent.Kind.PARSE && e.getSourceFile() != null) {
+                pathOf(e.getSourceFile()).ifPresent(facts.parsed::add);
+                if (e.getCompilationUnit() != null) {
+                    new TreeScanner<Void, Void>() {
+                        @Override
+                        public Void visitIdentifier(IdentifierTree node, Void p) {
+                            facts.names.add(node.getName().toString());
+                            return super.visitIdentifier(node, p);
+                        }
+
+                        @Override
+                        public Void visitMemberSelect(MemberSelectTree node, Void p) {
+                            facts.names.add(node.getIdentifier().toString());
+                            return super.visitMemberSelect(node, p);
+                        }
+                    }.scan(e.getCompilationUnit(), null);
+                }
+            } else if (e.getKind() == TaskEvent.Kind.GENERATE && e.getTypeElement() != null
+                       && e.getSourceFile() != null) {
+                if (elements == null)
+                    elements = elementsOfContext.get();
+                final TypeElement type = e.getTypeElement();
+                final String binary = elements.getBinaryName(type).toString();
+                final String simple = binary.substring(binary.lastIndexOf('.') + 1);
+                pathOf(e.getSourceFile()).ifPresent(source -> facts.classesWritten.add(
+                    Paths.get(source).resolveSibling(simple + ".class").toString()));
+            }
+        }
+    }
+
+    private static java.util.Optional<String> pathOf(JavaFileObject file) {
+        try {
+            final URI uri = file.toUri();
+            if (!"file".equals(uri.getScheme()))
+                return java.util.Optional.empty();
+            return java.util.Optional.of(Paths.get(uri).toString());
+        } catch (RuntimeException e) {
+            return java.util.Optional.empty();
         }
     }
 
@@ -117,11 +379,8 @@ public final class CompilerService {
         }
     }
 
-    private static String[] readRequest(InputStream in, Charset charset) throws IOException {
-        final String head = readLine(in);
-        if (!head.startsWith("compile "))
-            throw new IOException("unexpected request: " + head);
-        final int count = Integer.parseInt(head.substring(8));
+    private static String[] readArguments(InputStream in, int count, Charset charset)
+        throws IOException {
         final String[] arguments = new String[count];
         for (int i = 0; i < count; ++i) {
             final int length = Integer.parseInt(readLine(in));
@@ -143,11 +402,6 @@ public final class CompilerService {
                 return line.toString();
             line.append((char) c);
         }
-    }
-
-    private static void write(OutputStream out, String text) throws IOException {
-        out.write(text.getBytes(StandardCharsets.US_ASCII));
-        out.flush();
     }
 
     private static Charset platformCharset() {
