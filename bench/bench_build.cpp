@@ -24,7 +24,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,8 +47,8 @@ void Write(const QString& path, const QByteArray& bytes)
 
 QByteArray SourceText(const QString& name, int i)
 {
-    return "public class " + name.toUtf8() + " {\n" + "    private final int value = " +
-           QByteArray::number(i) +
+    return "public class " + name.toUtf8() + " {\n" +
+           "    private final int value = " + QByteArray::number(i) +
            ";\n"
            "    public int twice() { return value * 2; }\n"
            "    public static void main(String[] args) {\n"
@@ -81,12 +81,18 @@ double TimeJavac(const QString& javac, const QString& dir, const QStringList& na
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The event loop runs as the program's own does, woken by the build's messages.
 void WaitForBuildEnd()
 {
-    while (g_buildState.m_bBuilding) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(100);
-    }
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&loop] {
+        if (!g_buildState.m_bBuilding)
+            loop.quit();
+    });
+    check.start(1);
+    if (g_buildState.m_bBuilding)
+        loop.exec();
 }
 
 double TimeRebuildAll(const QStringList& sources)

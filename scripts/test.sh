@@ -20,9 +20,9 @@ fi
 
 if [ "${1:-}" = "--tsan" ]; then
   # The tests of the code that has a second thread: the build's worker, the compiler
-  # processes, and the output pane they write to.
+  # processes and the warm compiler, and the output pane they write to.
   tests=(tst_buildengine tst_compile tst_rebuild tst_run tst_outputpane tst_errornavigation
-         tst_javatoolchain)
+         tst_javatoolchain tst_warmcompiler tst_packages)
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=thread \
     -DVESK_BENCH=OFF
   cmake --build build-tsan -j"$(nproc)" --target "${tests[@]}"

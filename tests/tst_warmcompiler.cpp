@@ -22,8 +22,8 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <cerrno>
@@ -110,23 +110,36 @@ const QByteArray kHangProcessor =
     "    }\n"
     "}\n";
 
+// Runs javac with args in dir as the build does (QProcess's way of starting a child is
+// not one that ThreadSanitizer follows); its exit status, -1 when it did not start.
+int RunJavac(const QString& dir, const QStringList& args, QByteArray* pOutput = nullptr)
+{
+    QTemporaryFile output;
+    if (!output.open())
+        return -1;
+    std::unique_ptr<CCompilerProcess> pJavac =
+        CCompilerProcess::Start(QStandardPaths::findExecutable(QStringLiteral("javac")), args, dir,
+                                static_cast<int>(output.handle()));
+    if (!pJavac)
+        return -1;
+    pJavac->Wait();
+    if (pOutput)
+        *pOutput = output.readAll();
+    return pJavac->Exit().bSignalled ? -1 : pJavac->Exit().nCode;
+}
+
 // Builds a processor into folder (as a class path entry with its service file); false
 // when this JDK no longer runs processors found on the class path (23 and later).
 bool BuildProcessor(const QString& folder, const QString& name, const QByteArray& source)
 {
     WriteFile(folder + u'/' + name + QStringLiteral(".java"), source);
-    const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
-    QProcess build;
-    build.setWorkingDirectory(folder);
-    build.start(javac, {name + QStringLiteral(".java")});
-    if (!build.waitForFinished(60000) || build.exitCode() != 0)
+    if (RunJavac(folder, {name + QStringLiteral(".java")}) != 0)
         return false;
     WriteFile(folder + QStringLiteral("/META-INF/services/javax.annotation.processing.Processor"),
               name.toUtf8() + '\n');
-    QProcess version;
-    version.start(javac, {"-version"});
-    version.waitForFinished(60000);
-    return version.readAll().split(' ').value(1).split('.').value(0).toInt() < 23;
+    QByteArray version;
+    RunJavac(folder, {QStringLiteral("-version")}, &version);
+    return version.split(' ').value(1).split('.').value(0).toInt() < 23;
 }
 
 // The Java source of an annotation processor that never finishes its start.
@@ -176,6 +189,7 @@ private slots:
     void rebuildAllAheadAsInTurn();
     void stopDuringAWarmCompile();
     void stopRebuildAllAtAFileBoundary();
+    void failureOfJavacRunsAsProcess();
     void profileTurnsItOff();
 
 private:
@@ -325,10 +339,7 @@ void TestWarmCompiler::sameAsJavac()
     for (int i = 0; i + 1 < files.size(); i += 2) {
         if (!files[i].startsWith(QStringLiteral("lib/")))
             continue;
-        QProcess javac;
-        javac.setWorkingDirectory(m_strRoot + QStringLiteral("lib"));
-        javac.start(QStandardPaths::findExecutable(QStringLiteral("javac")), {files[i].mid(4)});
-        QVERIFY(javac.waitForFinished(60000) && javac.exitCode() == 0);
+        QCOMPARE(RunJavac(m_strRoot + QStringLiteral("lib"), {files[i].mid(4)}), 0);
         QFile::remove(m_strRoot + files[i]);
     }
     const ScopedEnv environment(
@@ -506,11 +517,7 @@ void TestWarmCompiler::rebuildAllAheadAsInTurn()
             setTime(dir + name, now.addSecs(-100));
         }
         if (oldF.isEmpty()) {
-            QProcess javac;
-            javac.setWorkingDirectory(dir);
-            javac.start(QStandardPaths::findExecutable(QStringLiteral("javac")),
-                        {"F.java", "K.java"});
-            QVERIFY(javac.waitForFinished(60000) && javac.exitCode() == 0);
+            QCOMPARE(RunJavac(dir, {"F.java", "K.java"}), 0);
             oldF = ReadFile(dir + QStringLiteral("F.class"));
             currentK = ReadFile(dir + QStringLiteral("K.class"));
         }
@@ -549,19 +556,7 @@ void TestWarmCompiler::stopDuringAWarmCompile()
     // A compile that does not end: an annotation processor found on $CLASSPATH that
     // never finishes its start (JDKs before 23 run such processors by default).
     const QString processors = m_strRoot + QStringLiteral("processors");
-    WriteFile(processors + QStringLiteral("/Slow.java"), kSlowProcessor);
-    QProcess build;
-    build.setWorkingDirectory(processors);
-    build.start(QStandardPaths::findExecutable(QStringLiteral("javac")), {"Slow.java"});
-    QVERIFY(build.waitForFinished(60000) && build.exitCode() == 0);
-    WriteFile(processors +
-                  QStringLiteral("/META-INF/services/javax.annotation.processing.Processor"),
-              "Slow\n");
-    QProcess version;
-    version.start(QStandardPaths::findExecutable(QStringLiteral("javac")), {"-version"});
-    QVERIFY(version.waitForFinished(60000));
-    const int nMajor = version.readAll().split(' ').value(1).split('.').value(0).toInt();
-    if (nMajor >= 23)
+    if (!BuildProcessor(processors, QStringLiteral("Slow"), kSlowProcessor))
         QSKIP("this JDK does not run annotation processors found on the class path");
 
     AppFixture app;
@@ -627,6 +622,40 @@ void TestWarmCompiler::stopRebuildAllAtAFileBoundary()
         names.push_back(name);
     QCOMPARE(names, (std::vector<QString>{"A.class", "B.class"}));
     QCOMPARE(host.nBeeps, 1);
+}
+
+void TestWarmCompiler::failureOfJavacRunsAsProcess()
+{
+    // A compile whose annotation processor throws: javac prints the stack trace through
+    // whoever called it, so it is compiled again as a javac process, and the service goes.
+    const QString processors = m_strRoot + QStringLiteral("processors");
+    const QByteArray source = "import java.util.Set;\n"
+                              "import javax.annotation.processing.*;\n"
+                              "import javax.lang.model.element.TypeElement;\n"
+                              "@SupportedAnnotationTypes(\"*\")\n"
+                              "public class Greedy extends AbstractProcessor {\n"
+                              "    public boolean process(Set<? extends TypeElement> a, "
+                              "RoundEnvironment r) {\n"
+                              "        throw new OutOfMemoryError();\n"
+                              "    }\n"
+                              "}\n";
+    if (!BuildProcessor(processors, QStringLiteral("Greedy"), source))
+        QSKIP("this JDK does not run annotation processors found on the class path");
+    const ScopedEnv classPath("CLASSPATH", QFile::encodeName(processors) + ":.");
+    const QString hello =
+        WriteFile(m_strRoot + QStringLiteral("app/Hello.java"), "class Hello {}\n");
+    const JavaCommand command = CJavaToolchain::CompileCommand(hello);
+    std::unique_ptr<CCompileJob> pJob = StartWarm(command);
+    auto* pWarm = dynamic_cast<CWarmCompile*>(pJob.get());
+    QVERIFY(pWarm);
+    const pid_t service = pWarm->ProcessId();
+    const Outcome warm = Finish(*pJob, m_strRoot);
+    QVERIFY(pWarm->RanAsProcess());
+    QCOMPARE(warm.exit.nCode, 3);
+    QVERIFY2(warm.output.contains("\tat jdk.compiler/com.sun.tools.javac.Main.main("), warm.output);
+    QVERIFY(!m_toolchain->ServiceFor(command.workDir) ||
+            !m_toolchain->ServiceFor(command.workDir)->IsUsable());
+    QVERIFY(service > 0);
 }
 
 void TestWarmCompiler::profileTurnsItOff()

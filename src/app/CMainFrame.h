@@ -22,6 +22,7 @@ enum : UINT {
 };
 
 class CBuildEngine;
+class QTimer;
 class CDravoltView;
 class CIDESplitWnd;
 class CMainSplitWnd;
@@ -118,6 +119,9 @@ private:
     // Asks about every modified document before the window closes; FALSE on Cancel.
     BOOL AskAboutAllChanges();
     std::unique_ptr<CBuildEngine> m_pBuild;
+    // The build's progress in the status bar, shown at most ten times a second.
+    QTimer* m_pBuildStatusTimer = nullptr;
+    QString m_strBuildStatus;
     BOOL OnCreateClient();
     void UpdateOutputFocus();
 

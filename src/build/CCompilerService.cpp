@@ -98,9 +98,11 @@ std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, in
     // home, which javac reads.
     if (qEnvironmentVariableIsSet("CLASSPATH"))
         spec.args << QStringLiteral("-Denv.class.path=") + qEnvironmentVariable("CLASSPATH");
-    // The parallel collector: compiles run side by side, and each makes much garbage.
+    // The parallel collector: compiles run side by side, and each makes much garbage. A
+    // heap of its own size: a compile that finds it too small ends abnormally and is
+    // compiled again as a javac process (see NeedsProcess).
     spec.args << QStringLiteral("-Dapplication.home=") + setup.jdkHome
-              << QStringLiteral("-XX:+UseParallelGC");
+              << QStringLiteral("-XX:+UseParallelGC") << QStringLiteral("-Xmx1g");
     // javac's own classes that the service reads what a compile did through.
     for (const char* pszPackage : {"util", "file", "api", "code", "model", "main"})
         spec.args << QStringLiteral("--add-exports=jdk.compiler/com.sun.tools.javac.%1=ALL-UNNAMED")

@@ -78,8 +78,14 @@ public:
     // Ends the service at once; a ReadResult waiting returns Gone.
     void Kill();
 
-    // The memory a service may hold before it is started afresh.
-    static constexpr qint64 kMaxResidentBytes = qint64(1024) * 1024 * 1024;
+    // The memory a service may hold before it is started afresh (its heap is 1 GiB at
+    // most; beyond that something grows that should not).
+    static constexpr qint64 kMaxResidentBytes = qint64(1536) * 1024 * 1024;
+    // javac's exit statuses 3 (a system error: an annotation processor that threw, a file
+    // that could not be written) and 4 (abnormal: out of memory, a crash of its own) come
+    // with a stack trace through the program that called javac, or leave the service in
+    // doubt: such a compile is run again as a javac process, and the service goes.
+    static bool NeedsProcess(int nStatus) { return nStatus >= 3; }
 
 private:
     CCompilerService(const Setup& setup, pid_t pid, int nRequests, int nReplies);

@@ -5,12 +5,48 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
+// Puts bytes in place of the file at path at once, as a reader sees it: written beside
+// it and renamed over it. The new file gets the mode a compiler's new file gets (the
+// umask's), and, as the compiler's own class files, is not synced to disk.
+bool ReplaceFile(const QString& path, const QByteArray& bytes)
+{
+    static std::atomic<unsigned> s_nFile{0};
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary =
+        target + ".vesk-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++s_nFile);
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const char* pData = bytes.constData();
+    qint64 nLeft = bytes.size();
+    bool bWritten = true;
+    while (nLeft > 0) {
+        const ssize_t n = ::write(fd, pData, static_cast<size_t>(nLeft));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            bWritten = false;
+            break;
+        }
+        pData += n;
+        nLeft -= n;
+    }
+    if (::close(fd) != 0 || !bWritten || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+
 QString Canonical(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -87,8 +123,7 @@ bool CSpeculativeCompile::Commit(std::vector<WrittenClass>* pWritten) const
         if (!from.open(QIODevice::ReadOnly))
             return false;
         const bool bNew = !StatFile(target).Exists();
-        QSaveFile to(target);
-        if (!to.open(QIODevice::WriteOnly) || to.write(from.readAll()) < 0 || !to.commit())
+        if (!ReplaceFile(target, from.readAll()))
             return false;
         pWritten->push_back({Canonical(target), bNew});
     }
@@ -100,9 +135,12 @@ void CSpeculativeCompile::CompileInTurn()
     int nStatus = 0;
     QByteArray output;
     CompileFacts facts;
-    if (const std::optional<quint64> nId = m_ahead.pService->Send(m_ahead.command.args);
-        nId && m_ahead.pService->ReadResult(*nId, &nStatus, &output, &facts) ==
-                   CCompilerService::Reply::Result) {
+    const std::optional<quint64> nId = m_ahead.pService->Send(m_ahead.command.args);
+    const bool bResult = nId && m_ahead.pService->ReadResult(*nId, &nStatus, &output, &facts) ==
+                                    CCompilerService::Reply::Result;
+    if (bResult && CCompilerService::NeedsProcess(nStatus)) {
+        m_ahead.pService->Kill(); // started afresh for the next compile
+    } else if (bResult) {
         WriteOutput(m_nOutputFd, output);
         if (facts.bKnown) {
             std::vector<WrittenClass> written;
@@ -135,7 +173,7 @@ int CSpeculativeCompile::Wait()
     CompileFacts facts;
     if (m_ahead.pService->ReadResult(m_ahead.nId, &nStatus, &output, &facts) ==
             CCompilerService::Reply::Result &&
-        StillValid(facts)) {
+        !CCompilerService::NeedsProcess(nStatus) && StillValid(facts)) {
         std::vector<WrittenClass> written;
         if (Commit(&written)) {
             m_written = std::move(written);

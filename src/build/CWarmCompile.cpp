@@ -58,8 +58,11 @@ int CWarmCompile::Wait()
 {
     int nStatus = 0;
     QByteArray output;
-    if (m_pService->ReadResult(m_nId, &nStatus, &output, &m_facts) ==
-        CCompilerService::Reply::Result) {
+    const CCompilerService::Reply reply =
+        m_pService->ReadResult(m_nId, &nStatus, &output, &m_facts);
+    if (reply == CCompilerService::Reply::Result && CCompilerService::NeedsProcess(nStatus))
+        m_pService->Kill(); // started afresh for the next compile
+    else if (reply == CCompilerService::Reply::Result) {
         // What javac wrote, where it would have written it.
         WriteOutput(m_nOutputFd, output);
         SetEnded(ChildExit{false, nStatus});

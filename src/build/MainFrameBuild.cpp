@@ -17,6 +17,8 @@
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
 
+#include <QTimer>
+
 CBuildEngine& CMainFrame::Build()
 {
     if (!m_pBuild) {
@@ -71,7 +73,23 @@ void CMainFrame::ClearOutput()
 
 void CMainFrame::SetBuildStatus(const QString& text)
 {
-    SetStatusText(text.isEmpty() ? AfxLoadString(AFX_IDS_IDLEMESSAGE) : text);
+    // The window paints between the files of a build; a file every few milliseconds
+    // shows at most ten times a second, and the last one always.
+    constexpr int kStatusIntervalMs = 100;
+    if (!m_pBuildStatusTimer) {
+        m_pBuildStatusTimer = new QTimer(this);
+        m_pBuildStatusTimer->setSingleShot(true);
+        connect(m_pBuildStatusTimer, &QTimer::timeout, this,
+                [this] { SetMessageText(m_strBuildStatus); });
+    }
+    m_strBuildStatus = text.isEmpty() ? AfxLoadString(AFX_IDS_IDLEMESSAGE) : text;
+    if (text.isEmpty()) {
+        m_pBuildStatusTimer->stop();
+        SetMessageText(m_strBuildStatus);
+    } else if (!m_pBuildStatusTimer->isActive()) {
+        SetMessageText(m_strBuildStatus);
+        m_pBuildStatusTimer->start(kStatusIntervalMs);
+    }
 }
 
 QStringList CMainFrame::EditorPaths()
