@@ -212,10 +212,9 @@ void CDravoltView::ApplyEditorOptions()
 {
     const bool bColouring = !g_pApp || g_pApp->m_bSyntaxColouring;
     if (bColouring && !lexer()) {
-        auto* pLexer = new QsciLexerJava(this);
-        setLexer(pLexer);
-        // Folding is not offered; its levels would only cost time.
-        SendScintilla(SCI_SETPROPERTY, "fold", "0");
+        // The lexer gives the looks of the styles; the styler lexes the text with its
+        // settings (CEditorStyler).
+        setLexer(new QsciLexerJava(this));
     } else if (!bColouring && lexer()) {
         QsciLexer* pLexer = lexer();
         setLexer(nullptr);

@@ -3,8 +3,7 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QTimerEvent>
-#include <Qsci/qscilexercpp.h>
-#include <Qsci/qsciscintillabase.h>
+#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <unordered_map>
 
@@ -41,7 +40,7 @@ std::unordered_map<const void*, CEditorStyler::DocumentState>& DocumentStates()
     return s_states;
 }
 
-// The control redraws its whole window after every call of its lexer; the styles of
+// The control redraws its whole window after every change of styles; the styles of
 // lines not shown need no paint, and a paint asked for during a paint would start
 // another. The lines shown are painted by the caller as needed.
 class CNoRedraw
@@ -66,6 +65,7 @@ private:
 CEditorStyler::CEditorStyler(QsciScintillaBase* pEditor)
     : QObject(pEditor), m_pEditor(pEditor), m_pTimer(new QBasicTimer)
 {
+    connect(pEditor, &QsciScintillaBase::SCN_STYLENEEDED, this, &CEditorStyler::OnStyleNeeded);
 }
 
 CEditorStyler::~CEditorStyler()
@@ -92,6 +92,10 @@ CEditorStyler::DocumentState& CEditorStyler::State()
     if (pDocument != m_pDocument) {
         Release();
         m_pDocument = pDocument;
+        // The text's styles come from here, not from a lexer of its own.
+        if (m_bActive && m_pEditor->SendScintilla(Sci::SCI_GETLEXER) != Sci::SCLEX_CONTAINER)
+            m_pEditor->SendScintilla(Sci::SCI_SETLEXER,
+                                     static_cast<unsigned long>(Sci::SCLEX_CONTAINER));
         DocumentState& state = states[pDocument];
         if (state.nUsers++ == 0)
             state.nSeenEndStyled = m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED);
@@ -105,15 +109,16 @@ void CEditorStyler::SetActive(bool bActive)
     if (bActive == m_bActive)
         return;
     m_bActive = bActive;
-    // The control's own idle styling is kept to the lines shown: a scroll then styles
-    // a few thousand lines at most before the paint, not all the text up to the lines
-    // shown. (The paint finds them styled here.)
-    m_pEditor->SendScintilla(Sci::SCI_SETIDLESTYLING,
-                             bActive ? Sci::SC_IDLESTYLING_TOVISIBLE : Sci::SC_IDLESTYLING_NONE);
+    const auto* pScintilla = qobject_cast<const QsciScintilla*>(m_pEditor);
+    m_lexer.Configure(bActive && pScintilla ? pScintilla->lexer() : nullptr);
     if (!bActive) {
         m_pTimer->stop();
         return;
     }
+    // The editor's lexer gives the styles' looks and the lexing's settings; the text is
+    // lexed piece by piece in CPieceLexer. (The paint finds the lines shown styled here.)
+    m_pEditor->SendScintilla(Sci::SCI_SETLEXER, static_cast<unsigned long>(Sci::SCLEX_CONTAINER));
+    m_pEditor->SendScintilla(Sci::SCI_SETIDLESTYLING, Sci::SC_IDLESTYLING_NONE);
     Invalidate(0);
 }
 
@@ -164,16 +169,7 @@ qint64 CEditorStyler::Colourise(DocumentState& state, long nFrom, long nTo, long
     timer.start();
     {
         CNoRedraw noRedraw(m_pEditor->viewport());
-        if (bPlainStart && nFrom > 0) {
-            // The lexer looks back from its start over text styled as blank or comment,
-            // which is all the text not yet styled: the line end before the start is
-            // marked as an operator, after which the lexer starts plain at once.
-            m_pEditor->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<uintptr_t>(nFrom - 1),
-                                     0xffL);
-            m_pEditor->SendScintilla(Sci::SCI_SETSTYLING, 1UL,
-                                     static_cast<long>(QsciLexerCPP::Operator));
-        }
-        m_pEditor->SendScintilla(Sci::SCI_COLOURISE, static_cast<uintptr_t>(nFrom), nTo);
+        m_lexer.Style(m_pEditor, nFrom, nTo, bPlainStart);
         // Styling moves the control's end of styling to nTo; text beyond it that is
         // already shown styled stays counted as styled.
         if (nKeepEnd > nTo)
@@ -243,6 +239,34 @@ void CEditorStyler::StyleAll()
         m_pEditor->viewport()->update();
     }
     m_pTimer->stop();
+}
+
+void CEditorStyler::OnStyleNeeded(int nPos)
+{
+    if (!m_bActive)
+        return;
+    DocumentState& state = State();
+    Update(state);
+    const long nTo = std::min<long>(nPos, m_pEditor->SendScintilla(Sci::SCI_GETLENGTH));
+    const long nFrom = LineStartOf(m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED));
+    if (nTo <= nFrom)
+        return;
+    const long nFromLine =
+        m_pEditor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nFrom));
+    const long nToLine =
+        m_pEditor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nTo));
+    if (nToLine - nFromLine > kExactLines) {
+        // Far ahead (the view jumped there): the lines shown, as before a paint.
+        StyleShownLines();
+        return;
+    }
+    // Going on from the control's end of styling, as its own lexer would. (This may come
+    // in the middle of the control's paint, which redraws what changes.)
+    m_lexer.Style(m_pEditor, nFrom, nTo, false);
+    state.nSeenEndStyled = m_pEditor->SendScintilla(Sci::SCI_GETENDSTYLED);
+    if (nFrom <= state.nStyledTo)
+        state.nStyledTo = std::max(state.nStyledTo, nTo);
+    Schedule(state);
 }
 
 long CEditorStyler::StyledTo()

@@ -12,6 +12,12 @@
 // the text up to them is styled, so that its painting does not style everything in
 // between. The pieces styled while idle then reach those lines from the start and put
 // right whatever the plain start got wrong.
+//
+// The lexing itself is done in a document of its own (CPieceLexer); the editor's text
+// has no lexer, and whatever else asks the control for styles (printing, a search for
+// a brace) is answered here as well.
+
+#include "CPieceLexer.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -26,7 +32,8 @@ public:
     explicit CEditorStyler(QsciScintillaBase* pEditor);
     ~CEditorStyler() override;
 
-    // Whether the editor has a lexer; without one nothing is styled here.
+    // Whether the editor has a lexer (its keywords and properties are used here);
+    // without one nothing is styled.
     void SetActive(bool bActive);
     bool IsActive() const { return m_bActive; }
 
@@ -51,6 +58,8 @@ private:
     // The state of the text the editor shows now.
     DocumentState& State();
     void Release();
+    // The control asks for the text to be styled up to nPos.
+    void OnStyleNeeded(int nPos);
     // Takes in what the control did since the last look: an edit moves its end of
     // styling back to where the edit was.
     void Update(DocumentState& state);
@@ -67,6 +76,7 @@ private:
     void ShownRange(long& nFirstLine, long& nFrom, long& nTo) const;
 
     QsciScintillaBase* m_pEditor;
+    CPieceLexer m_lexer;
     QBasicTimer* m_pTimer;
     bool m_bActive = false;
     const void* m_pDocument = nullptr;
