@@ -15,7 +15,11 @@ using Sci = QsciScintillaBase;
 
 // A piece is copied whole: text, styles and the lexer's lines stay this small however
 // large the range to style. (A longer line is cut after a blank.)
-constexpr long kPieceBytes = 256L << 10;
+constexpr long kPieceBytes = 64L << 10;
+// A piece that ends inside a line is lexed a little further, up to the line's end at
+// most: the lexer takes the end of its text for a line end (a string open there would
+// end in error), and it decides the style of a word or a string only where it ends.
+constexpr long kLookAhead = 4L << 10;
 // How far back the last character that is neither blank nor comment is looked for.
 constexpr long kLookBack = 64L << 10;
 constexpr long kLookBackBlock = 4L << 10;
@@ -201,7 +205,14 @@ void CPieceLexer::StylePiece(QsciScintillaBase* pEditor, long nFrom, long nTo, b
     document.SendScintilla(Sci::SCI_DELETERANGE, 0UL, document.SendScintilla(Sci::SCI_GETLENGTH));
     const long nContext = bPlainStart || nFrom == 0 ? nFrom : ContextStart(pEditor, nFrom);
     const long nBefore = nFrom - nContext;
-    CopyText(pEditor, nContext, nTo);
+    const auto nToLine = static_cast<uintptr_t>(
+        pEditor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nTo)));
+    const long nLexTo =
+        pEditor->SendScintilla(Sci::SCI_POSITIONFROMLINE, nToLine) == nTo
+            ? nTo
+            : std::min(pEditor->SendScintilla(Sci::SCI_POSITIONFROMLINE, nToLine + 1),
+                       nTo + kLookAhead);
+    CopyText(pEditor, nContext, nLexTo);
     if (nBefore > 0) {
         ReadStylesInto(pEditor, nContext, nFrom, m_styledText, m_styles);
         document.SendScintilla(Sci::SCI_STARTSTYLING, 0UL, 0xffL);
@@ -209,7 +220,8 @@ void CPieceLexer::StylePiece(QsciScintillaBase* pEditor, long nFrom, long nTo, b
                                m_styles.data());
     }
     const long nLen = nTo - nFrom;
-    document.SendScintilla(Sci::SCI_COLOURISE, static_cast<uintptr_t>(nBefore), nBefore + nLen);
+    document.SendScintilla(Sci::SCI_COLOURISE, static_cast<uintptr_t>(nBefore),
+                           nBefore + nLexTo - nFrom);
     ReadStylesInto(&document, nBefore, nBefore + nLen, m_styledText, m_styles);
     // A C++ raw string (not Java, but any text may be opened) leaves state in the lexer
     // for the lines after it: the next piece gets a new lexer.

@@ -23,11 +23,13 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <new>
 #include <optional>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,10 +39,12 @@ namespace
 constexpr qint64 kChunkSize = qint64(256) << 10;
 
 // The room the buffer gets beyond the loaded text, so that the first edits do not
-// reallocate (and copy) the whole text and its styles.
+// reallocate (and copy) the whole text and its styles. The styles' room is memory taken
+// at once (the text's is given back until it is written, below): a 1024th of the text
+// is 100 KB at 100 MB, more than any typing before Scintilla's own growth takes over.
 qint64 BufferHeadroom(qint64 nTextLen)
 {
-    return nTextLen / 256 + (qint64(256) << 10);
+    return nTextLen / 1024 + (qint64(64) << 10);
 }
 
 const char kSaveAsFilter[] = "Java Files (*.java)|*.java|All Files (*.*)|*.*||";
@@ -55,6 +59,27 @@ public:
 };
 
 using ChunkSink = std::function<void(const char*, qint64)>;
+
+// The control fills the room it makes for a text with zeros, the text's and the styles'
+// alike, so all of it is taken from the system at once. The text's part is given back
+// until the text is written into it: the load's memory then grows with the text read,
+// and the line index, which grows by copies of itself as the lines come in, mostly
+// finds that memory not yet taken. nRoom is the room just made for an empty text.
+void GiveBackUnwrittenRoom(const QsciScintillaBase* pEditor, qint64 nRoom)
+{
+    if (pEditor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) != 0 ||
+        pEditor->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) != 0)
+        return;
+    // With no text the buffer is all room, from its start.
+    const auto nStart = reinterpret_cast<std::uintptr_t>(
+        pEditor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const auto nPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t nFirst = (nStart + nPage - 1) / nPage * nPage;
+    const std::uintptr_t nEnd = (nStart + static_cast<std::uintptr_t>(nRoom)) / nPage * nPage;
+    // Pages given back read as zeros again, as they were: only whole pages inside it.
+    if (nStart != 0 && nEnd > nFirst)
+        madvise(reinterpret_cast<void*>(nFirst), nEnd - nFirst, MADV_DONTNEED);
+}
 } // namespace
 
 // While a file goes into the buffer: no undo history, no reports of each piece.
@@ -143,8 +168,10 @@ void CDravoltView::Serialize(CArchive& ar)
         SendScintilla(SCI_CLEARALL);
         setUtf8(scanner.IsUtf8());
         const qint64 nTextLen = nLen + (bConvert ? scanner.LFCount() : 0);
-        SendScintilla(SCI_ALLOCATE,
-                      static_cast<unsigned long>(nTextLen + BufferHeadroom(nTextLen)));
+        const qint64 nRoom = nTextLen + BufferHeadroom(nTextLen);
+        SendScintilla(SCI_SETSTATUS, 0UL);
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(nRoom));
+        GiveBackUnwrittenRoom(this, nRoom);
         std::vector<char> converted(bConvert ? 2 * buffer.size() : 0);
         qint64 nRead = 0;
         bool bChanged = false;
