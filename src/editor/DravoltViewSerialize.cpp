@@ -61,11 +61,13 @@ public:
 using ChunkSink = std::function<void(const char*, qint64)>;
 
 // The control fills the room it makes for a text with zeros, the text's and the styles'
-// alike, so all of it is taken from the system at once. The text's part is given back
-// until the text is written into it: the load's memory then grows with the text read,
-// and the line index, which grows by copies of itself as the lines come in, mostly
-// finds that memory not yet taken. nRoom is the room just made for an empty text.
-void GiveBackUnwrittenRoom(const QsciScintillaBase* pEditor, qint64 nRoom)
+// alike, so all of it is taken from the system at once. The line index grows by copies
+// of itself as the lines come in, a sixth to a third larger each time, so its last copy
+// comes after three quarters of the lines at the earliest: the last quarter of the
+// text's room is given back until the text is written into it, and that copy falls in
+// memory not yet taken again. (All of the room would cost the time of taking it back
+// page by page.) nRoom is the room just made for an empty text.
+void GiveBackLastQuarter(const QsciScintillaBase* pEditor, qint64 nRoom)
 {
     if (pEditor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) != 0 ||
         pEditor->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) != 0)
@@ -74,8 +76,9 @@ void GiveBackUnwrittenRoom(const QsciScintillaBase* pEditor, qint64 nRoom)
     const auto nStart = reinterpret_cast<std::uintptr_t>(
         pEditor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     const auto nPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t nFirst = (nStart + nPage - 1) / nPage * nPage;
-    const std::uintptr_t nEnd = (nStart + static_cast<std::uintptr_t>(nRoom)) / nPage * nPage;
+    const auto nSize = static_cast<std::uintptr_t>(nRoom);
+    const std::uintptr_t nFirst = (nStart + nSize / 4 * 3 + nPage - 1) / nPage * nPage;
+    const std::uintptr_t nEnd = (nStart + nSize) / nPage * nPage;
     // Pages given back read as zeros again, as they were: only whole pages inside it.
     if (nStart != 0 && nEnd > nFirst)
         madvise(reinterpret_cast<void*>(nFirst), nEnd - nFirst, MADV_DONTNEED);
@@ -171,7 +174,7 @@ void CDravoltView::Serialize(CArchive& ar)
         const qint64 nRoom = nTextLen + BufferHeadroom(nTextLen);
         SendScintilla(SCI_SETSTATUS, 0UL);
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(nRoom));
-        GiveBackUnwrittenRoom(this, nRoom);
+        GiveBackLastQuarter(this, nRoom);
         std::vector<char> converted(bConvert ? 2 * buffer.size() : 0);
         qint64 nRead = 0;
         bool bChanged = false;
