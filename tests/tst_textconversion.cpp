@@ -114,6 +114,17 @@ void TestTextConversion::copyWithCRLF_data()
     QTest::newRow("LF lines") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
     QTest::newRow("only LFs") << QByteArray("\n\n\n") << QByteArray("\r\n\r\n\r\n");
     QTest::newRow("NUL and high bytes") << QByteArray("\0\n\xFF", 3) << QByteArray("\0\r\n\xFF", 4);
+    // Long enough to be copied a block at a time: LFs at every place in a block, runs of
+    // them, and none for long stretches.
+    QByteArray lines;
+    for (int n = 0; n < 40; ++n)
+        lines += QByteArray(n, 'x') + '\n';
+    lines += QByteArray(100, 'y');
+    QTest::newRow("lines of every length") << lines << QByteArray(lines).replace("\n", "\r\n");
+    const QByteArray allLF(100, '\n');
+    QTest::newRow("only LFs, long") << allLF << QByteArray(allLF).replace("\n", "\r\n");
+    const QByteArray ends = QByteArray(31, 'z') + '\n' + QByteArray(31, 'z') + "\n\n";
+    QTest::newRow("LFs at the last bytes") << ends << QByteArray(ends).replace("\n", "\r\n");
 }
 
 void TestTextConversion::copyWithCRLF()

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 bool IsWordDelimiter(unsigned char ch)
 {
     if (ch < 0x20 || ch > 0x7E)
@@ -56,6 +60,28 @@ qsizetype CopyWithCRLF(char* pDest, const char* pSource, qsizetype nCount)
 {
     char* pOut = pDest;
     const char* pEnd = pSource + nCount;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the block is stored as it is, and at each LF in it a CR,
+    // then the rest of the block again one place further on. Those stores reach 47 bytes
+    // past the block's place in the copy, which stays inside 2 * nCount bytes while 32
+    // bytes of the source are left for the loop below.
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; pEnd - pSource >= 32; pSource += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSource));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), block);
+        int nShift = 0;
+        while (mask != 0) {
+            const int nAt = __builtin_ctz(mask);
+            pOut[nAt + nShift] = '\r';
+            ++nShift;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + nAt + nShift),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSource + nAt)));
+            mask &= mask - 1;
+        }
+        pOut += 16 + nShift;
+    }
+#endif
     while (pSource < pEnd) {
         const void* pLF = std::memchr(pSource, '\n', static_cast<size_t>(pEnd - pSource));
         const char* pStop = pLF ? static_cast<const char*>(pLF) : pEnd;

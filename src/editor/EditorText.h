@@ -26,7 +26,8 @@ void FindWordAtCaret(const char* pText, qsizetype nLen, qsizetype nCaret, qsizet
 qsizetype CopyWithoutCR(char* pDest, const char* pSource, qsizetype nCount);
 
 // Copies nCount bytes of pSource to pDest with every LF turned into CR LF; pDest holds
-// at least 2 * nCount bytes. Returns the number of bytes written.
+// at least 2 * nCount bytes, all of which it may use while copying. Returns the length
+// of the copy.
 qsizetype CopyWithCRLF(char* pDest, const char* pSource, qsizetype nCount);
 
 // The line ends a text holds: none at all, one kind throughout, or more than one kind.
