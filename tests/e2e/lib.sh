@@ -196,8 +196,10 @@ start_display() {
   local dpi="${QT_FONT_DPI:-96}"
   local screen="$((1024 * dpi / 96))x$((768 * dpi / 96))x24"
   # Xvfb chooses a free display itself and writes its number when it takes connections:
-  # sessions side by side never race for a number.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$tmp/display" >"$out/xvfb.log" 2>&1 &
+  # sessions side by side never race for a number. No auto-repeat: a key held down for
+  # as long as the repeat delay (xdotool or the server held up between a key's press
+  # and its release on a busy machine) would be typed twice.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -r 3>"$tmp/display" >"$out/xvfb.log" 2>&1 &
   pids+=($!)
   display_ready() {
     [ -s "$tmp/display" ]

@@ -148,7 +148,10 @@ point="$(atspi line pane '^Hello\.java:3: error:' "$WIDTH")" ||
   fail "could not find javac's message in the output pane"
 read -r ex ey line_number <<<"$point"
 echo "javac's message on line $line_number of the pane, at $ex,$ey"
-xdotool mousemove "$ex" "$ey" click --repeat 2 --delay 80 1
+# The two clicks close together: the server stamps each click with its own clock when
+# it reads it, and a server held up between them for the double-click time (400 ms)
+# would see two single clicks.
+xdotool mousemove "$ex" "$ey" click --repeat 2 --delay 0 1
 atspi wait-focus editor 60
 selected="$(atspi selection editor)" || fail "the double click selected nothing in the editor"
 [ "$selected" = "$broken_line" ] ||
