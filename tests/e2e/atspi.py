@@ -16,6 +16,8 @@ python3-gi, gir1.2-atspi-2.0) and the session's DBUS_SESSION_BUS_ADDRESS.
                                        0; W is the main window's width on the screen
   atspi.py wait-focus WHO SECONDS      waits until WHO has the keyboard focus
   atspi.py selection WHO               prints WHO's selected text
+  atspi.py wait-selection WHO TEXT SECONDS
+                                       waits until WHO's selected text is TEXT
   atspi.py wait-field WINDOW SECONDS   waits until a text field of the window (dialog)
                                        whose title matches WINDOW (a regex) has the
                                        keyboard focus
@@ -256,6 +258,14 @@ def wait_text(who, pattern, seconds):
     return last[0]
 
 
+def selection(node):
+    """The node's selected text, or None when nothing is selected."""
+    if Atspi.Text.get_n_selections(node) < 1:
+        return None
+    selected = Atspi.Text.get_selection(node, 0)
+    return Atspi.Text.get_text(node, selected.start_offset, selected.end_offset)
+
+
 def screen_scale(window_width):
     """Screen pixels per pixel of the program's answers. Qt's bridge answers in the
     program's own pixels, which a scale factor (a high resolution, QT_SCALE_FACTOR)
@@ -346,11 +356,21 @@ def main(argv):
         if not focused:
             fail(f"the {args[0]} did not get the keyboard focus within {args[1]} s")
     elif command == "selection" and len(args) == 1:
-        node = needed(args[0])
-        if Atspi.Text.get_n_selections(node) < 1:
+        selected = selection(needed(args[0]))
+        if selected is None:
             fail(f"nothing is selected in the {args[0]}")
-        selected = Atspi.Text.get_selection(node, 0)
-        print(Atspi.Text.get_text(node, selected.start_offset, selected.end_offset))
+        print(selected)
+    elif command == "wait-selection" and len(args) == 3:
+        last = [None]
+
+        def selects():
+            node = find(args[0])
+            last[0] = selection(node) if node is not None else None
+            return last[0] == args[1]
+
+        if not poll(float(args[2]), selects):
+            fail(f"the {args[0]}'s selection did not become {args[1]!r} within {args[2]} s; "
+                 + (f"it is {last[0]!r}" if last[0] is not None else "nothing is selected"))
     elif command == "wait-field" and len(args) == 2:
         if not poll(float(args[1]), lambda: focused_field(args[0])):
             fail(f"no text field of a window named {args[0]!r} had the keyboard focus "

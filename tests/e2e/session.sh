@@ -148,14 +148,16 @@ point="$(atspi line pane '^Hello\.java:3: error:' "$WIDTH")" ||
   fail "could not find javac's message in the output pane"
 read -r ex ey line_number <<<"$point"
 echo "javac's message on line $line_number of the pane, at $ex,$ey"
-# The two clicks close together: the server stamps each click with its own clock when
-# it reads it, and a server held up between them for the double-click time (400 ms)
-# would see two single clicks.
-xdotool mousemove "$ex" "$ey" click --repeat 2 --delay 0 1
+# The two clicks in one go: the server stamps each press with its own clock when it
+# reads it, and a server held up between two clicks sent apart for the double-click
+# time (400 ms) would see two single clicks.
+xdotool mousemove "$ex" "$ey" mousedown 1 mouseup 1 mousedown 1 mouseup 1
+# The editor has had the keyboard since Hello.java opened: what shows that the double
+# click has been handled is the line it selects (a window manager may hold the clicks
+# back for a while), then the keyboard is checked to be in the editor still.
+atspi wait-selection editor "$broken_line" 60 ||
+  fail "the double click did not select line 3 of Hello.java"
 atspi wait-focus editor 60
-selected="$(atspi selection editor)" || fail "the double click selected nothing in the editor"
-[ "$selected" = "$broken_line" ] ||
-  fail "the double click selected \"$selected\", not line 3 of Hello.java"
 shot 4-error-line-selected
 
 # --- type the corrected line over the selected one and save -----------------------------
