@@ -3,6 +3,7 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QTimerEvent>
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <unordered_map>
@@ -110,7 +111,12 @@ void CEditorStyler::SetActive(bool bActive)
         return;
     m_bActive = bActive;
     const auto* pScintilla = qobject_cast<const QsciScintilla*>(m_pEditor);
-    m_lexer.Configure(bActive && pScintilla ? pScintilla->lexer() : nullptr);
+    QsciLexer* pLexer = bActive && pScintilla ? pScintilla->lexer() : nullptr;
+    m_lexer.Configure(pLexer);
+    disconnect(m_lexerChanged);
+    if (pLexer)
+        m_lexerChanged =
+            connect(pLexer, &QsciLexer::propertyChanged, this, [this] { Invalidate(0); });
     if (!bActive) {
         m_pTimer->stop();
         return;

@@ -77,6 +77,8 @@ private:
 
     QsciScintillaBase* m_pEditor;
     CPieceLexer m_lexer;
+    // A change of the lexer's settings gives up the styles.
+    QMetaObject::Connection m_lexerChanged;
     QBasicTimer* m_pTimer;
     bool m_bActive = false;
     const void* m_pDocument = nullptr;

@@ -65,6 +65,7 @@ void ReadStylesInto(const QsciScintillaBase* pEditor, long nFrom, long nTo,
     for (size_t i = 0; i < nLen; ++i)
         styles[i] = styledText[2 * i + 1];
 }
+
 long CutAfterBlank(const QsciScintillaBase* pEditor, long nFrom, long nTo)
 {
     // After the last blank of [nFrom, nTo), or at nTo when there is none.
@@ -104,12 +105,11 @@ void CPieceLexer::Configure(QsciLexer* pLexer)
         m_pDocument->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
         m_pDocument->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
     }
+    // A property changed later goes to the next lexer made here.
     m_propertiesFollowed = QObject::connect(pLexer, &QsciLexer::propertyChanged, m_pDocument.get(),
                                             [this](const char* pProperty, const char* pValue) {
                                                 SetProperty(pProperty, pValue);
-                                                if (!m_bFreshLexer)
-                                                    m_pDocument->SendScintilla(Sci::SCI_SETPROPERTY,
-                                                                               pProperty, pValue);
+                                                m_bFreshLexer = true;
                                             });
     pLexer->refreshProperties();
     m_bFreshLexer = true;
