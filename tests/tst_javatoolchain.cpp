@@ -5,6 +5,7 @@
 #include "BuildTools.h"
 #include "TestSupport.h"
 #include "build/CJavaToolchain.h"
+#include "build/CScratchFolder.h"
 #include "build/JavaPackage.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -33,6 +35,7 @@ private slots:
     void classPathFollowsTheEnvironment();
     void toolsFromJavaHome();
     void missingToolSaysWhereItLooked();
+    void scratchFoldersOfEndedOwnersGo();
 
 private:
     QString Source(const QString& relative, const QByteArray& text);
@@ -269,6 +272,65 @@ void TestJavaToolchain::missingToolSaysWhereItLooked()
                                                    "JAVA_HOME is /opt/no-jdk")),
              qPrintable(text));
     QVERIFY(text.endsWith(QStringLiteral("openjdk-17-jdk")));
+}
+
+// The class files of compiles run ahead go into a folder in $TMPDIR. A Vesk that is
+// killed leaves its folder behind; the next one to make its own removes every folder
+// whose owner has gone, and no other.
+void TestJavaToolchain::scratchFoldersOfEndedOwnersGo()
+{
+    QTemporaryDir tmp;
+    const ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString lock = QLatin1String(CScratchFolder::kLockName);
+    const auto folder = [&](const QString& name, bool bLockFile) {
+        const QString path = tmp.filePath(name);
+        QDir().mkpath(path + QStringLiteral("/1/com/acme"));
+        WriteFile(path + QStringLiteral("/1/com/acme/A.class"), "\xCA\xFE\xBA\xBE");
+        if (bLockFile)
+            WriteFile(path + u'/' + lock, "");
+        return path;
+    };
+    const QString abandoned = folder(QStringLiteral("vesk-compile-dead01"), true);
+    const QString beingMade = folder(QStringLiteral("vesk-compile-new001"), false);
+    const QString otherName = folder(QStringLiteral("vesk-other-dead01"), true);
+    const QString target = folder(QStringLiteral("elsewhere"), true);
+    QVERIFY(QFile::link(target, tmp.filePath(QStringLiteral("vesk-compile-link01"))));
+    // One owned by a process that runs, then is killed as Vesk would be.
+    const QString killed = folder(QStringLiteral("vesk-compile-kill01"), true);
+    QProcess owner;
+    // The shell takes the lock on its own descriptor and becomes sleep, which keeps it.
+    owner.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec 9<>\"$1\" && flock -x 9 && echo locked && exec sleep 600"),
+                 QStringLiteral("sh"), killed + u'/' + lock});
+    QVERIFY(owner.waitForReadyRead(30000));
+    QCOMPARE(owner.readAllStandardOutput(), QByteArray("locked\n"));
+
+    auto pFirst = std::make_unique<CJavaToolchain>();
+    const QString first = pFirst->NewScratchFolder();
+    QVERIFY(!first.isEmpty());
+    QVERIFY(QFileInfo(first).isDir());
+    QVERIFY(!QFileInfo::exists(abandoned));
+    for (const QString& kept : {beingMade, otherName, killed, target})
+        QVERIFY2(QFileInfo::exists(kept + QStringLiteral("/1/com/acme/A.class")), qPrintable(kept));
+    QVERIFY(QFileInfo(tmp.filePath(QStringLiteral("vesk-compile-link01"))).isSymLink());
+
+    owner.kill();
+    QVERIFY(owner.waitForFinished(30000));
+    // A second Vesk while the first runs: the killed one's folder goes, the first's stays.
+    {
+        CJavaToolchain second;
+        const QString secondFolder = second.NewScratchFolder();
+        QVERIFY(!secondFolder.isEmpty());
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(QFileInfo(first).isDir());
+        QVERIFY(QFileInfo(beingMade).isDir());
+    }
+    // An owner that ends as it should takes its folder with it.
+    const QString firstTop = QFileInfo(first).absolutePath();
+    QVERIFY(QFileInfo(firstTop).fileName().startsWith(QLatin1String(CScratchFolder::kNamePrefix)));
+    pFirst.reset();
+    QVERIFY(!QFileInfo::exists(firstTop));
 }
 
 QTEST_MAIN(TestJavaToolchain)

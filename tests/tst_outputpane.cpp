@@ -207,6 +207,12 @@ void TestOutputPane::keysUpdateLineColumn()
         g_pMainFrame->GetStatusPane(g_pMainFrame->GetStatusPaneIndex(ID_INDICATOR_LINECOL));
     QVERIFY(pLineCol);
     QCOMPARE(pLineCol->text(), QStringLiteral("Ln 2 Col 3"));
+    // A compiler's message quotes the source: a letter beyond ASCII is one column, as
+    // in the editor, not the two to four bytes it takes.
+    Pane()->AppendText(QStringLiteral("Gr\u00fc\u00dfe \U0001F600!\n"));
+    QTest::keyClick(Pane(), Qt::Key_Up);
+    QTest::keyClick(Pane(), Qt::Key_End);
+    QCOMPARE(pLineCol->text(), QStringLiteral("Ln 3 Col 9"));
     // While the pane is the frame's active view it keeps the pane enabled.
     g_pMainFrame->SetActiveView(Pane());
     QVERIFY(m_app->IsEnabled(ID_INDICATOR_LINECOL));

@@ -2,6 +2,7 @@
 
 #include "CCompilerProcess.h"
 #include "CCompilerService.h"
+#include "CScratchFolder.h"
 #include "CWarmCompile.h"
 #include "JavaPackage.h"
 #include "OutOfDate.h"
@@ -43,11 +44,10 @@ CJavaToolchain::~CJavaToolchain()
 QString CJavaToolchain::NewScratchFolder()
 {
     if (!m_pScratch)
-        m_pScratch = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                     QStringLiteral("/vesk-compile-XXXXXX"));
-    if (!m_pScratch->isValid())
+        m_pScratch = std::make_unique<CScratchFolder>();
+    if (!m_pScratch->IsValid())
         return QString();
-    const QString folder = m_pScratch->filePath(QString::number(++m_nScratchFolders));
+    const QString folder = m_pScratch->Path() + u'/' + QString::number(++m_nScratchFolders);
     return QDir().mkpath(folder) ? folder : QString();
 }
 

@@ -10,7 +10,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -19,6 +18,7 @@
 
 class CCompileJob;
 class CCompilerService;
+class CScratchFolder;
 
 enum class JavaTool { Compiler, Interpreter, AppletViewer };
 
@@ -109,7 +109,7 @@ private:
     std::shared_ptr<CCompilerService> ServiceForCommand(const JavaCommand& command);
 
     bool m_bWarmEnabled = true;
-    std::unique_ptr<QTemporaryDir> m_pScratch;
+    std::unique_ptr<CScratchFolder> m_pScratch;
     int m_nScratchFolders = 0;
     // The most recently used last.
     std::vector<std::shared_ptr<CCompilerService>> m_services;

@@ -13,6 +13,7 @@
 #include "framework/CScintillaAccessible.h"
 #include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
+#include "framework/StatusLineColumn.h"
 #include "framework/StringTable.h"
 
 #include <QApplication>
@@ -435,11 +436,8 @@ void COutputWnd::UpdateLineColumn()
 {
     if (!g_pMainFrame)
         return;
-    const long end = SendScintilla(SCI_GETSELECTIONEND);
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, end);
-    const long caretLine = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS));
-    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, caretLine);
-    g_pMainFrame->SetLineColumn(static_cast<int>(line + 1), static_cast<int>(end - lineStart + 1));
+    const StatusLineColumn place = StatusLineColumnOf(*this);
+    g_pMainFrame->SetLineColumn(place.nLine, place.nColumn);
 }
 
 void COutputWnd::contextMenuEvent(QContextMenuEvent* event)

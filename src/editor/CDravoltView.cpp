@@ -13,6 +13,7 @@
 #include "framework/CScintillaAccessible.h"
 #include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
+#include "framework/StatusLineColumn.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -331,23 +332,8 @@ void CDravoltView::UpdateLineColumn()
 {
     if (!g_pMainFrame)
         return;
-    const long nAnchor = SendScintilla(SCI_GETANCHOR);
-    const long nCaret = SendScintilla(SCI_GETCURRENTPOS);
-    const long nEnd = std::max(nAnchor, nCaret);
-    const long nLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nEnd));
-    const long nCaretLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(nCaret));
-    const long nLineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(nCaretLine));
-    // Characters, not bytes: a letter beyond ASCII is one column. In UTF-8 every byte
-    // but a continuation byte starts a character; counted in place, as Scintilla's own
-    // count takes tens of milliseconds on a line of megabytes.
-    long nColumn = nEnd - nLineStart;
-    if (SendScintilla(SCI_GETCODEPAGE) == SC_CP_UTF8 && nColumn > 0) {
-        const auto* pText = reinterpret_cast<const unsigned char*>(
-            SendScintilla(SCI_GETRANGEPOINTER, static_cast<uintptr_t>(nLineStart), nColumn));
-        nColumn = static_cast<long>(std::count_if(
-            pText, pText + nColumn, [](unsigned char b) { return (b & 0xC0) != 0x80; }));
-    }
-    g_pMainFrame->SetLineColumn(static_cast<int>(nLine + 1), static_cast<int>(nColumn + 1));
+    const StatusLineColumn place = StatusLineColumnOf(*this);
+    g_pMainFrame->SetLineColumn(place.nLine, place.nColumn);
 }
 
 void CDravoltView::keyPressEvent(QKeyEvent* event)

@@ -1,0 +1,76 @@
+#include "CScratchFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// The template of a new folder, once the abandoned ones have gone.
+QString TemplatePathAfterSweep()
+{
+    CScratchFolder::RemoveAbandoned(QDir::tempPath());
+    return QDir::tempPath() + u'/' + QLatin1String(CScratchFolder::kNamePrefix) +
+           QStringLiteral("XXXXXX");
+}
+
+// Opens the lock file of folder without following a link; -1 when there is none.
+int OpenLock(const QString& folder, int flags)
+{
+    const QByteArray path =
+        QFile::encodeName(folder + u'/' + QLatin1String(CScratchFolder::kLockName));
+    return ::open(path.constData(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+} // namespace
+
+CScratchFolder::CScratchFolder() : m_dir(TemplatePathAfterSweep())
+{
+    if (!m_dir.isValid())
+        return;
+    // The lock is not inherited by the compilers (close on exec): it goes with this
+    // process alone.
+    const int fd = OpenLock(m_dir.path(), O_CREAT | O_EXCL);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_fdLock = fd;
+}
+
+CScratchFolder::~CScratchFolder()
+{
+    m_dir.remove();
+    if (m_fdLock >= 0)
+        ::close(m_fdLock);
+}
+
+void CScratchFolder::RemoveAbandoned(const QString& dir)
+{
+    if (dir.isEmpty())
+        return;
+    const QStringList names =
+        QDir(dir).entryList(QStringList{QLatin1String(kNamePrefix) + u'*'},
+                            QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString folder = dir + u'/' + name;
+        struct stat st {
+        };
+        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const int fd = OpenLock(folder, 0);
+        if (fd < 0)
+            continue;
+        // Taken at once: its owner has gone. The lock is held while the folder goes, so
+        // nothing else takes it for its own meanwhile.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(folder).removeRecursively();
+        ::close(fd);
+    }
+}
