@@ -11,8 +11,11 @@
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +106,7 @@ private slots:
     void deletedFileComesBack();
     void openedByARelativePath();
     void watcherNoticesByItself();
+    void activationChecksWithoutNotifications();
 };
 
 void TestDiskChanges::changeOnDisk_data()
@@ -339,6 +343,29 @@ void TestDiskChanges::watcherNoticesByItself()
     QTRY_COMPARE_WITH_TIMEOUT(editor.pView->GetBytes(), kRead, 10000);
     WriteFile(editor.path, kOnDisk + "// again\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(editor.pView->GetBytes(), kOnDisk + "// again\r\n", 10000);
+    QVERIFY(editor.app.Prompts().asked.empty());
+}
+
+// Without a notification (a file system that gives none, a system out of watches) the
+// change is found when the program is active again.
+void TestDiskChanges::activationChecksWithoutNotifications()
+{
+    EditorFixture editor;
+    QVERIFY(editor.Start());
+    CDiskWatcher* pWatcher = CDiskWatcher::Instance();
+    auto* pNotifications = pWatcher->findChild<QFileSystemWatcher*>();
+    QVERIFY(pNotifications);
+    const QSignalBlocker noNotifications(pNotifications);
+    QTRY_VERIFY(!pWatcher->IsCheckPending());
+    WriteFile(editor.path, kOnDisk);
+    ProcessEvents();
+    QVERIFY(!pWatcher->IsCheckPending());
+    QCOMPARE(editor.pView->GetBytes(), kRead);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!pWatcher->IsCheckPending());
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    QTRY_COMPARE(editor.pView->GetBytes(), kOnDisk);
+    QCOMPARE(CaretLine(editor.pView), 3L);
     QVERIFY(editor.app.Prompts().asked.empty());
 }
 

@@ -27,13 +27,17 @@ public:
     void CheckSoon();
     // Checks them now, unless a dialog is open or a check is running.
     void CheckNow();
+    // Whether a check is waiting to run.
+    bool IsCheckPending() const { return m_checkTimer.isActive(); }
     // The paths watched now.
     QStringList WatchedPaths() const;
 
 private:
     void SyncPaths();
 
-    QFileSystemWatcher m_watcher;
+    // A child, so that it is found with the watcher (a test quiets its notifications to
+    // stand for a file system that gives none).
+    QFileSystemWatcher m_watcher{this};
     QTimer m_checkTimer;
     QTimer m_syncTimer;
     bool m_bChecking = false;
