@@ -86,7 +86,9 @@ public final class CompilerService {
         reply("ready\n".getBytes(StandardCharsets.US_ASCII));
         warmUp(requests);
 
-        final int threads = Math.max(2, Math.min(8, Runtime.getRuntime().availableProcessors() / 2));
+        // A core for Vesk itself, the rest for the compiles: those of a Rebuild All come
+        // at once, and each is short.
+        final int threads = Math.max(2, Math.min(12, Runtime.getRuntime().availableProcessors() - 1));
         final ExecutorService pool = Executors.newFixedThreadPool(threads);
         for (;;) {
             final long id;
@@ -124,12 +126,24 @@ public final class CompilerService {
         reply.writeBytes(head.getBytes(StandardCharsets.US_ASCII));
         reply.writeBytes(bytes);
         reply.writeBytes(record);
-        try {
-            reply(reply.toByteArray());
-        } catch (IOException e) {
-            System.exit(0); // Vesk has gone
-        }
+        // Vesk reads the replies in the order of its walk, which may be far behind: the
+        // compile's thread goes on to the next request whether or not the pipe has room.
+        final byte[] message = reply.toByteArray();
+        replies.execute(() -> {
+            try {
+                reply(message);
+            } catch (IOException e) {
+                System.exit(0); // Vesk has gone
+            }
+        });
     }
+
+    // The one thread that writes the replies of the compiles, in the order they end.
+    private static final ExecutorService replies = Executors.newSingleThreadExecutor(task -> {
+        final Thread thread = new Thread(task, "replies");
+        thread.setDaemon(true);
+        return thread;
+    });
 
     private static synchronized void reply(byte[] bytes) throws IOException {
         protocol.write(bytes);
@@ -198,6 +212,9 @@ public final class CompilerService {
         private Class<?> mainClass;
         private Method compileWithContext;
         private Field exitCode;
+        private java.lang.reflect.Constructor<?> contextConstructor;
+        private java.lang.reflect.Constructor<?> mainConstructor;
+        private Method contextGet;
         private boolean available;
 
         static Javac find() {
@@ -224,11 +241,24 @@ public final class CompilerService {
                 javac.compileWithContext =
                     javac.mainClass.getMethod("compile", String[].class, javac.contextClass);
                 javac.exitCode = Class.forName("com.sun.tools.javac.main.Main$Result").getField("exitCode");
+                javac.contextConstructor = javac.contextClass.getConstructor();
+                javac.mainConstructor = javac.mainClass.getConstructor(String.class);
+                javac.contextGet = javac.contextClass.getMethod("get", Class.class);
                 // Options from the environment may make javac act on a listener's presence
                 // (-implicit:none): then javac's plain entry point, as its launcher has it.
                 javac.available = System.getenv("JDK_JAVAC_OPTIONS") == null;
             } catch (ReflectiveOperationException | RuntimeException | LinkageError e) {
                 javac.available = false;
+            }
+            // The two fields are read for every class of every compile: without the
+            // access check each time, where the checks may be left out.
+            try {
+                if (javac.available) {
+                    javac.completer.setAccessible(true);
+                    javac.classFile.setAccessible(true);
+                }
+            } catch (RuntimeException e) {
+                // checked on each read then
             }
             return javac;
         }
@@ -240,7 +270,7 @@ public final class CompilerService {
             final Object context;
             final Object main;
             try {
-                context = contextClass.getConstructor().newInstance();
+                context = contextConstructor.newInstance();
                 preRegister.invoke(null, context);
                 final Object contextForListener = context;
                 addListener.invoke(listeners.invoke(null, context), new Listener(facts, () -> {
@@ -250,7 +280,7 @@ public final class CompilerService {
                         throw new IllegalStateException(e);
                     }
                 }));
-                main = mainClass.getConstructor(String.class).newInstance("javac");
+                main = mainConstructor.newInstance("javac");
             } catch (ReflectiveOperationException | RuntimeException e) {
                 return com.sun.tools.javac.Main.compile(arguments);
             }
@@ -274,9 +304,7 @@ public final class CompilerService {
             }
             // As javac's main class does once it has compiled.
             try {
-                final Object fileManager = context.getClass()
-                                               .getMethod("get", Class.class)
-                                               .invoke(context, javax.tools.JavaFileManager.class);
+                final Object fileManager = contextGet.invoke(context, javax.tools.JavaFileManager.class);
                 if (fileManager instanceof AutoCloseable)
                     ((AutoCloseable) fileManager).close();
             } catch (Exception e) {
