@@ -59,6 +59,7 @@ private slots:
     void lineEnds_data();
     void lineEnds();
     void appendKeepsAllAtTheEnd();
+    void burstOfAppendsIsPainted();
     void showsTheOutputFont();
     void typingIsIgnored_data();
     void typingIsIgnored();
@@ -136,6 +137,34 @@ void TestOutputPane::appendKeepsAllAtTheEnd()
     QCOMPARE(Pane()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
              Pane()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     QVERIFY(!Pane()->isUndoAvailable());
+}
+
+void TestOutputPane::burstOfAppendsIsPainted()
+{
+    // A Rebuild All appends a few lines every millisecond: the pane holds every one of
+    // them at once, and the last of them is painted soon after.
+    struct PaintCounter : QObject {
+        int nPaints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++nPaints;
+            return false;
+        }
+    } counter;
+    Pane()->viewport()->installEventFilter(&counter);
+    ProcessEvents();
+    QString expected;
+    for (int i = 0; i < 200; ++i) {
+        const QString line = QStringLiteral("line %1\n").arg(i);
+        Pane()->AppendText(line);
+        expected += ToPaneLineEnds(line);
+        QCOMPARE(Pane()->text(), expected);
+    }
+    counter.nPaints = 0;
+    QTRY_VERIFY(Pane()->updatesEnabled());
+    QTRY_VERIFY(counter.nPaints > 0);
+    Pane()->viewport()->removeEventFilter(&counter);
 }
 
 void TestOutputPane::showsTheOutputFont()

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
@@ -229,6 +230,7 @@ BOOL COutputWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 
 void COutputWnd::AppendText(const QString& text)
 {
+    HoldRepaints();
     const QByteArray bytes = ToPaneLineEnds(text).toUtf8();
     if (!bytes.isEmpty()) {
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
@@ -236,6 +238,29 @@ void COutputWnd::AppendText(const QString& text)
         SendScintilla(SCI_EMPTYUNDOBUFFER);
     }
     SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));
+}
+
+void COutputWnd::HoldRepaints()
+{
+    // The first append paints as it comes; the ones after it within the interval are
+    // painted together at its end.
+    if (!m_pRepaintTimer) {
+        m_pRepaintTimer = new QTimer(this);
+        m_pRepaintTimer->setSingleShot(true);
+        connect(m_pRepaintTimer, &QTimer::timeout, this, &COutputWnd::ReleaseRepaints);
+    }
+    if (m_pRepaintTimer->isActive())
+        setUpdatesEnabled(false);
+    else
+        m_pRepaintTimer->start(kRepaintIntervalMs);
+}
+
+void COutputWnd::ReleaseRepaints()
+{
+    if (m_pRepaintTimer)
+        m_pRepaintTimer->stop();
+    if (!updatesEnabled())
+        setUpdatesEnabled(true); // repaints all of the pane
 }
 
 void COutputWnd::AppendCompilerOutput(const QString& text, const QString& workDir)

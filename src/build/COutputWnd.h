@@ -10,6 +10,8 @@
 #include <QStringView>
 #include <Qsci/qsciscintilla.h>
 
+class QTimer;
+
 class COutputWnd : public QsciScintilla, public CView
 {
     Q_OBJECT
@@ -21,8 +23,11 @@ public:
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
     // Adds text at the end, whatever is selected, and scrolls to it. Every line end
-    // shows as a line break, and all of the text is kept.
+    // shows as a line break, and all of the text is kept. Appends that come one after
+    // another (a Rebuild All's lines, a file every few milliseconds) are painted at most
+    // every kRepaintIntervalMs, the last of them always; the text is in the pane at once.
     void AppendText(const QString& text);
+    static constexpr int kRepaintIntervalMs = 50;
     // Appends the messages of a compile that ran in workDir; the pane keeps that folder
     // with their lines for error navigation.
     void AppendCompilerOutput(const QString& text, const QString& workDir);
@@ -71,6 +76,8 @@ protected:
 
 private:
     void KeepOnlyReadingKeys();
+    void HoldRepaints();
+    void ReleaseRepaints();
     void UpdateLineColumn();
     QString LineText(long nLine) const;
 
@@ -80,6 +87,8 @@ private:
     // The compiler messages the pane has been given, and the marker of the current one.
     int m_nMessages = 0;
     int m_nCurrentMessage = -1;
+    // Runs while appends are painted together.
+    QTimer* m_pRepaintTimer = nullptr;
 
     void SetCurrentMessage(long nLine);
     void ApplyCurrentMessageColour();
