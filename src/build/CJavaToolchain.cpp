@@ -90,9 +90,14 @@ QString RootClassPath()
 
 JavaCommand CJavaToolchain::CompileCommand(const QString& sourcePath)
 {
+    return CompileCommand(sourcePath, ToolPath(JavaTool::Compiler));
+}
+
+JavaCommand CJavaToolchain::CompileCommand(const QString& sourcePath, const QString& program)
+{
     JavaCommand command;
     command.tool = JavaTool::Compiler;
-    command.program = ToolPath(JavaTool::Compiler);
+    command.program = program;
     const SplitPathResult parts = SplitPath(sourcePath);
     const QString package = ReadDeclaredPackage(sourcePath);
     const std::optional<QString> root = SourceRoot(sourcePath, package);

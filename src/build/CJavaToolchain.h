@@ -54,6 +54,8 @@ public:
     // javac in its source root with the root as source path and class path and the
     // source's path from the root.
     static JavaCommand CompileCommand(const QString& sourcePath);
+    // The same with javac at program, as ToolPath found it (for many sources at once).
+    static JavaCommand CompileCommand(const QString& sourcePath, const QString& program);
     // java with the class name in the main class's folder, or with the qualified name
     // from the source root for a class in a named package.
     static JavaCommand RunCommand(const QString& mainClassPath);

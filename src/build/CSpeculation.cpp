@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <set>
-
 namespace
 {
 // The simple name of a class file's class: "Outer" for Outer$Inner.class.
@@ -34,23 +32,31 @@ void CSpeculation::Start(const QStringList& sources)
     if (m_strFolder.isEmpty())
         return;
     // The warm compilers of the first folders; a further folder would end one of them.
-    std::set<QString> folders;
+    // Each folder's is looked up once: they are all sent to now.
+    std::map<QString, std::shared_ptr<CCompilerService>> services;
+    std::size_t nServices = 0;
+    const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);
     int nFolder = 0;
     for (const QString& source : sources) {
         if (m_ahead.count(source))
             continue;
         CSpeculativeCompile::Ahead ahead;
         ahead.source = source;
-        ahead.command = CJavaToolchain::CompileCommand(source);
-        if (!folders.count(ahead.command.workDir) && folders.size() >= CJavaToolchain::kMaxServices)
-            continue;
-        ahead.pService = m_toolchain.WarmService(ahead.command);
+        ahead.command = CJavaToolchain::CompileCommand(source, javac);
+        auto found = services.find(ahead.command.workDir);
+        if (found == services.end()) {
+            if (nServices >= CJavaToolchain::kMaxServices)
+                continue;
+            found = services.emplace(ahead.command.workDir, m_toolchain.WarmService(ahead.command))
+                        .first;
+            nServices += found->second ? 1 : 0;
+        }
+        ahead.pService = found->second;
         if (!ahead.pService)
             continue;
-        folders.insert(ahead.command.workDir);
         ahead.status = StatFile(source);
         ahead.outDir = m_strFolder + u'/' + QString::number(++nFolder);
-        if (!ahead.status.IsRegular() || !QDir().mkpath(ahead.outDir))
+        if (!ahead.status.IsRegular() || !QDir().mkdir(ahead.outDir))
             continue;
         const std::optional<quint64> nId = ahead.pService->Send(
             ahead.command.args + QStringList{QStringLiteral("-d"), ahead.outDir});

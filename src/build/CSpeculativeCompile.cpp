@@ -90,14 +90,16 @@ bool CSpeculativeCompile::StillValid(const CompileFacts& facts) const
 {
     if (!facts.bKnown || m_before.bUnknown)
         return false;
-    if (facts.parsed.size() != 1 || Canonical(facts.parsed[0]) != Canonical(m_ahead.source))
+    if (facts.parsed.size() != 1 || (facts.parsed[0] != m_ahead.source &&
+                                     Canonical(facts.parsed[0]) != Canonical(m_ahead.source)))
         return false;
     for (const QString& read : facts.classesRead) {
         if (m_before.classFiles.count(Canonical(read)))
             return false;
     }
-    for (const QString& name : m_before.newNames) {
-        if (facts.names.contains(name))
+    // The names of a source are few; the new names of a build grow with it.
+    for (const QString& name : facts.names) {
+        if (m_before.newNames.count(name))
             return false;
     }
     const FileStatus now = StatFile(m_ahead.source);
