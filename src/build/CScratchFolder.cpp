@@ -13,9 +13,9 @@ namespace
 // The template of a new folder, once the abandoned ones have gone.
 QString TemplatePathAfterSweep()
 {
-    CScratchFolder::RemoveAbandoned(QDir::tempPath());
-    return QDir::tempPath() + u'/' + QLatin1String(CScratchFolder::kNamePrefix) +
-           QStringLiteral("XXXXXX");
+    const QString dir = QDir::tempPath();
+    CScratchFolder::RemoveAbandoned(dir);
+    return dir + u'/' + QLatin1String(CScratchFolder::kNamePrefix) + QStringLiteral("XXXXXX");
 }
 
 // Opens the lock file of folder without following a link; -1 when there is none.

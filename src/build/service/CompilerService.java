@@ -38,6 +38,7 @@ import java.io.OutputStream;
 import java.io.PrintStream;
 import java.io.PrintWriter;
 import java.io.StringWriter;
+import java.lang.reflect.Constructor;
 import java.lang.reflect.Field;
 import java.lang.reflect.Method;
 import java.net.URI;
@@ -212,8 +213,8 @@ public final class CompilerService {
         private Class<?> mainClass;
         private Method compileWithContext;
         private Field exitCode;
-        private java.lang.reflect.Constructor<?> contextConstructor;
-        private java.lang.reflect.Constructor<?> mainConstructor;
+        private Constructor<?> contextConstructor;
+        private Constructor<?> mainConstructor;
         private Method contextGet;
         private boolean available;
 
