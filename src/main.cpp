@@ -8,6 +8,8 @@ int main(int argc, char* argv[])
     AfxFollowAccessibilityBus();
     QApplication qtApp(argc, argv);
     CDravoltApp theApp;
-    theApp.SetCommandLine(QApplication::arguments().mid(1));
+    // What is left of argv once Qt has taken its own options; QApplication::arguments()
+    // would have decoded the names lossily.
+    theApp.SetCommandLine(argc, argv);
     return theApp.Run();
 }

@@ -11,6 +11,8 @@
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CWinApp.h"
+#include "framework/FileSystemName.h"
 
 #include <QDropEvent>
 #include <QMdiArea>
@@ -19,6 +21,11 @@
 #include <QTest>
 #include <QUrl>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -73,6 +80,9 @@ class TestOutsideFiles : public QObject
 private slots:
     void commandLine_data();
     void commandLine();
+    void commandLineBytes_data();
+    void commandLineBytes();
+    void startWithNonUtf8Name();
     void startWithNamedProjectAndSources();
     void startWithSourcesKeepsTheLastProject();
     void namedFileMissing();
@@ -105,6 +115,64 @@ void TestOutsideFiles::commandLine()
     QFETCH(QStringList, args);
     QFETCH(QStringList, files);
     QCOMPARE(CWinApp::ParseCommandLine(args, QStringLiteral("/work")), files);
+}
+
+void TestOutsideFiles::commandLineBytes_data()
+{
+    // main's arguments as the system gives them, and the names of the files they are.
+    QTest::addColumn<QByteArrayList>("argv");
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::newRow("Latin-1") << QByteArrayList{"caf\xe9.java", "/p/\xc4\xe9/B.java"}
+                             << QByteArrayList{"/work/caf\xe9.java", "/p/\xc4\xe9/B.java"};
+    QTest::newRow("UTF-8") << QByteArrayList{"caf\xc3\xa9.java"}
+                           << QByteArrayList{"/work/caf\xc3\xa9.java"};
+    QTest::newRow("leading -") << QByteArrayList{"-\xe9.java", "./-a.java", "--", "-b.java"}
+                               << QByteArrayList{"/work/-a.java", "/work/-b.java"};
+    QTest::newRow("spaces") << QByteArrayList{" lead.java", "a b\xe9 .java"}
+                            << QByteArrayList{"/work/ lead.java", "/work/a b\xe9 .java"};
+    QTest::newRow("file URL of Latin-1 bytes")
+        << QByteArrayList{"file:///p/caf%E9%20x.java"} << QByteArrayList{"/p/caf\xe9 x.java"};
+}
+
+void TestOutsideFiles::commandLineBytes()
+{
+    QFETCH(QByteArrayList, argv);
+    QFETCH(QByteArrayList, files);
+    std::vector<const char*> args = {"vesk"};
+    for (const QByteArray& arg : argv)
+        args.push_back(arg.constData());
+    const QStringList parsed = CWinApp::ParseCommandLine(
+        CWinApp::DecodeArguments(int(args.size()), args.data()), QStringLiteral("/work"));
+    QByteArrayList named;
+    for (const QString& path : parsed)
+        named << EncodeFileName(path);
+    QCOMPARE(named, files);
+}
+
+void TestOutsideFiles::startWithNonUtf8Name()
+{
+    // Named relative to a current folder whose own name is not UTF-8 either.
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/d\xe9j\xe0";
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    const QByteArray file = folder + "/Caf\xe9.java";
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "class Caf {}\n", 13), ssize_t(13));
+    ::close(fd);
+    const QString oldDir = QDir::currentPath();
+    QVERIFY(::chdir(folder.constData()) == 0);
+    const char* argv[] = {"vesk", "Caf\xe9.java"};
+    AppFixture app;
+    app.App().SetCommandLine(2, argv);
+    QVERIFY(QDir::setCurrent(oldDir));
+    QVERIFY(app.Start());
+    QVERIFY(app.Prompts().MessageTexts().isEmpty());
+    QCOMPARE(app.Frame()->Editors().size(), size_t(1));
+    CDravoltView* pView = app.Frame()->Editors().front();
+    QCOMPARE(EncodeFileName(pView->GetDocument()->GetPathName()), file);
+    QCOMPARE(pView->GetBytes(), QByteArray("class Caf {}\r\n"));
+    QVERIFY(app.Close());
 }
 
 void TestOutsideFiles::startWithNamedProjectAndSources()

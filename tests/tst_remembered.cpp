@@ -72,6 +72,8 @@ private slots:
     void windowPlacement();
     void editorsComeBackWithTheProject();
     void editorsOfAnotherProjectStayClosed();
+    void editorCountBoundedByEntries_data();
+    void editorCountBoundedByEntries();
 };
 
 void TestRemembered::dialogFoldersFollowTheirKind()
@@ -256,6 +258,49 @@ void TestRemembered::editorsOfAnotherProjectStayClosed()
     app.App().SetCommandLine({first});
     QVERIFY(app.Start());
     QCOMPARE(app.Frame()->Editors().size(), size_t(1));
+}
+
+void TestRemembered::editorCountBoundedByEntries_data()
+{
+    // The [Editors] entries after Project and Count (File%1 of A, B, C as 1, 2, 3) and
+    // the editors the start opens.
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("largest int") << QByteArray("2147483647") << QByteArray("File1=1\nFile2=2\n")
+                                 << QStringList{"A", "B"};
+    QTest::newRow("beyond int") << QByteArray("99999999999") << QByteArray("File1=1\n")
+                                << QStringList{};
+    QTest::newRow("negative") << QByteArray("-2147483648") << QByteArray("File1=1\n")
+                              << QStringList{};
+    QTest::newRow("not a number") << QByteArray("many") << QByteArray("File1=1\n") << QStringList{};
+    QTest::newRow("fewer than said, with a gap")
+        << QByteArray("1000000") << QByteArray("File1=1\nFile3=3\n") << QStringList{"A", "C"};
+    QTest::newRow("more than said")
+        << QByteArray("1") << QByteArray("File1=1\nFile2=2\n") << QStringList{"A"};
+}
+
+void TestRemembered::editorCountBoundedByEntries()
+{
+    QFETCH(QByteArray, count);
+    QFETCH(QByteArray, entries);
+    QFETCH(QStringList, opened);
+    QTemporaryDir dir;
+    const QStringList paths = {WriteFile(dir.filePath("A.java"), kLines),
+                               WriteFile(dir.filePath("B.java"), kLines),
+                               WriteFile(dir.filePath("C.java"), kLines)};
+    const QString project = WriteFile(dir.filePath("p.vesk"), ProjectBytes(paths));
+    for (int i = 0; i < 3; ++i)
+        entries.replace("=" + QByteArray::number(i + 1), "=" + paths[i].toUtf8());
+    AppFixture app;
+    app.Config().WriteProfile("[Vesk]\nProject=" + project.toUtf8() + "\n[Editors]\nProject=" +
+                              project.toUtf8() + "\nCount=" + count + "\n" + entries);
+    QVERIFY(app.Start());
+    QStringList names;
+    for (CDravoltView* pView : app.Frame()->Editors())
+        names << QFileInfo(pView->GetDocument()->GetPathName()).baseName();
+    names.sort();
+    QCOMPARE(names, opened);
 }
 
 QTEST_MAIN(TestRemembered)

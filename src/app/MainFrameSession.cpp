@@ -84,14 +84,18 @@ void CMainFrame::RestoreEditors()
     if (!pProject || !pProject->m_bOpen ||
         g_pApp->GetProfileString(kEditorsSection, QStringLiteral("Project")) != pProject->m_strPath)
         return;
-    const int nCount = g_pApp->GetProfileInt(kEditorsSection, QStringLiteral("Count"), 0);
+    // The count says how many were kept, but only entries that are there can be
+    // restored: a count of a damaged or hand-made profile is bounded by them.
+    const int nCount = std::min(g_pApp->GetProfileInt(kEditorsSection, QStringLiteral("Count"), 0),
+                                g_pApp->GetProfileEntryCount(kEditorsSection));
     // Reopening is no new use of the files: the recent-file list stays as it was.
     CRecentFileList* pRecent = g_pApp->GetRecentFileList();
     QStringList recent;
     for (int i = 0; pRecent && i < pRecent->GetCount(); ++i)
         recent << pRecent->GetAt(i);
     CDravoltView* pLast = nullptr;
-    for (int i = 1; i <= nCount; ++i) {
+    for (int n = 0; n < nCount; ++n) {
+        const int i = n + 1;
         const QString path =
             g_pApp->GetProfileString(kEditorsSection, QStringLiteral("File%1").arg(i));
         // A file gone since, or no longer a file, is left out without a word.

@@ -6,6 +6,7 @@
 #include "CPrompts.h"
 #include "CRecentFileList.h"
 #include "FileCheck.h"
+#include "FileSystemName.h"
 #include "FrameworkIds.h"
 #include "StringTable.h"
 
@@ -23,7 +24,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <unistd.h>
 
 namespace
@@ -118,7 +121,20 @@ void CWinApp::OnMainWindowDestroyed(CMDIFrameWnd* pFrame)
 
 void CWinApp::SetCommandLine(const QStringList& args)
 {
-    m_cmdLineFiles = ParseCommandLine(args, QDir::currentPath());
+    m_cmdLineFiles = ParseCommandLine(args, CurrentFolderName());
+}
+
+void CWinApp::SetCommandLine(int argc, const char* const* argv)
+{
+    SetCommandLine(DecodeArguments(argc, argv));
+}
+
+QStringList CWinApp::DecodeArguments(int argc, const char* const* argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << DecodeFileName(QByteArrayView(argv[i]));
+    return args;
 }
 
 QStringList CWinApp::ParseCommandLine(const QStringList& args, const QString& dir)
@@ -139,7 +155,9 @@ QStringList CWinApp::ParseCommandLine(const QStringList& args, const QString& di
             const QUrl url(arg);
             if (!url.isLocalFile())
                 continue;
-            path = url.toLocalFile();
+            // Its escapes are the name's bytes, in whatever encoding the name has.
+            path = DecodeFileName(
+                QByteArray::fromPercentEncoding(EncodeFileName(url.path(QUrl::FullyEncoded))));
         }
         files << QDir::cleanPath(QDir(dir).absoluteFilePath(path));
     }
@@ -224,6 +242,15 @@ BOOL CWinApp::WriteProfileString(const QString& section, const QString& entry, c
     // QSettings writes the whole file beside the old one and renames it into place.
     profile.sync();
     return profile.status() == QSettings::NoError;
+}
+
+int CWinApp::GetProfileEntryCount(const QString& section)
+{
+    QSettings& profile = Profile();
+    profile.beginGroup(section);
+    const qsizetype nKeys = profile.childKeys().size();
+    profile.endGroup();
+    return static_cast<int>(std::min<qsizetype>(nKeys, INT_MAX));
 }
 
 BOOL CWinApp::WriteProfileInt(const QString& section, const QString& entry, int nValue)

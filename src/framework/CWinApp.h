@@ -33,6 +33,10 @@ public:
 
     // The command line without the program's name, given before InitInstance.
     void SetCommandLine(const QStringList& args);
+    // The same from main's arguments: each the bytes the system gave, decoded as every
+    // file name is (FileSystemName), so that a name in any encoding opens.
+    void SetCommandLine(int argc, const char* const* argv);
+    static QStringList DecodeArguments(int argc, const char* const* argv);
     const QStringList& GetCommandLineFiles() const { return m_cmdLineFiles; }
     // The files a command line names, made absolute against dir: every argument that
     // is not an option ("-x", "--name"), and every one after "--"; a file: URL as its
@@ -48,6 +52,8 @@ public:
     int GetProfileInt(const QString& section, const QString& entry, int nDefault);
     BOOL WriteProfileString(const QString& section, const QString& entry, const QString& value);
     BOOL WriteProfileInt(const QString& section, const QString& entry, int nValue);
+    // How many entries the section holds: the bound of any count read from it.
+    int GetProfileEntryCount(const QString& section);
     // When the profile could not be read (it is not a regular file, or it cannot be
     // opened): the message that says so and that the defaults are in use, the first
     // time it is asked for; empty otherwise.

@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+
 namespace
 {
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -110,4 +114,15 @@ QString DisplayFileName(QStringView name)
             shown[i] = QChar::ReplacementCharacter;
     }
     return shown;
+}
+
+QString CurrentFolderName()
+{
+    QByteArray buffer(PATH_MAX, Qt::Uninitialized);
+    while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
+        if (errno != ERANGE || buffer.size() > (1 << 20))
+            return QString();
+        buffer.resize(buffer.size() * 2);
+    }
+    return DecodeFileName(QByteArrayView(buffer.constData()));
 }

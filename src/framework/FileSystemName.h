@@ -16,3 +16,6 @@ QByteArray EncodeFileName(QStringView name);
 
 // A name for showing: each byte that is not UTF-8 as U+FFFD, as the system shows it.
 QString DisplayFileName(QStringView name);
+
+// The current folder's name, from the system's bytes; empty when it has none.
+QString CurrentFolderName();
