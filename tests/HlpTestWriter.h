@@ -501,6 +501,8 @@ struct Options {
     QByteArray title = "Test Help";
     std::vector<FontSpec> fonts;        // |FONT, when there are any
     std::map<int, QByteArray> pictures; // |bm<n>
+    // A-keywords (|AWBTREE, |AWDATA) of topics by number, which only ALink looks up.
+    std::map<int, QList<QByteArray>> aKeywords;
 };
 
 inline void PutCUShort(QByteArray& b, int v)
@@ -933,27 +935,37 @@ inline QByteArray HelpFile(const std::vector<Topic>& topics, const Options& o)
             topicOffset[size_t(links[i].topic)] = offsets[i];
     }
     // Keywords: sorted as the compilers sort them, the topics of each in topic order.
+    auto keywordTable = [&](const std::map<QByteArray, QList<int>>& keywords,
+                            const QByteArray& tree, const QByteArray& data) {
+        QByteArray kwdata;
+        std::vector<BTreeEntry> kwEntries;
+        for (const auto& [keyword, list] : keywords) {
+            BTreeEntry entry;
+            entry.key = keyword + '\0';
+            entry.leaf = keyword + '\0';
+            Put16(entry.leaf, int(list.size()));
+            Put32(entry.leaf, kwdata.size());
+            for (const int t : list)
+                Put32(kwdata, topicOffset[size_t(t)]);
+            kwEntries.push_back(entry);
+        }
+        if (!kwEntries.empty()) {
+            files[tree] = BTree(kwEntries, "z4", o.treePageSize);
+            files[data] = kwdata;
+        }
+    };
     std::map<QByteArray, QList<int>> keywords;
     for (int t = 0; t < int(topics.size()); ++t) {
         for (const QByteArray& k : topics[size_t(t)].keywords)
             keywords[k].append(t);
     }
-    QByteArray kwdata;
-    std::vector<BTreeEntry> kwEntries;
-    for (const auto& [keyword, list] : keywords) {
-        BTreeEntry entry;
-        entry.key = keyword + '\0';
-        entry.leaf = keyword + '\0';
-        Put16(entry.leaf, int(list.size()));
-        Put32(entry.leaf, kwdata.size());
-        for (const int t : list)
-            Put32(kwdata, topicOffset[size_t(t)]);
-        kwEntries.push_back(entry);
+    keywordTable(keywords, "|KWBTREE", "|KWDATA");
+    std::map<QByteArray, QList<int>> aKeywords;
+    for (const auto& [t, list] : o.aKeywords) {
+        for (const QByteArray& k : list)
+            aKeywords[k].append(t);
     }
-    if (!kwEntries.empty()) {
-        files["|KWBTREE"] = BTree(kwEntries, "z4", o.treePageSize);
-        files["|KWDATA"] = kwdata;
-    }
+    keywordTable(aKeywords, "|AWBTREE", "|AWDATA");
     std::vector<BTreeEntry> titles;
     std::vector<BTreeEntry> contexts;
     for (size_t t = 0; t < topics.size(); ++t) {

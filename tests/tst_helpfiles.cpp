@@ -169,6 +169,9 @@ private slots:
     void damagedStructures();
     void damageSaidOnThePage();
     void untitledTopics();
+    void keywordLinkMacros_data();
+    void keywordLinkMacros();
+    void keywordLinks();
     void pictures_data();
     void pictures();
     void fontsAndLayout();
@@ -797,6 +800,95 @@ void TestHelpFiles::untitledTopics()
                      QStringLiteral("Titled"), QString(79, QLatin1Char('x')) + QChar(0x2026)}));
 }
 
+void TestHelpFiles::keywordLinkMacros_data()
+{
+    // The keywords of the first ALink or KLink; empty: none ("A:" or "K:" before them).
+    QTest::addColumn<QByteArray>("macro");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("ALink") << QByteArray("ALink(`see-also;printing', 2)")
+                           << QStringLiteral("A:see-also|printing");
+    QTest::newRow("short, double quotes")
+        << QByteArray("AL(\"strings\",0,`',`main')") << QStringLiteral("A:strings");
+    QTest::newRow("KLink, unquoted") << QByteArray("KLink(String)") << QStringLiteral("K:String");
+    QTest::newRow("KL, any case, blanks around")
+        << QByteArray("kl( ` print ; println ' )") << QStringLiteral("K:print|println");
+    QTest::newRow("hotspot mark") << QByteArray("!ALink(x)") << QStringLiteral("A:x");
+    QTest::newRow("after another macro")
+        << QByteArray("SetPopupColor(255,255,0):KLink(`a;b')") << QStringLiteral("K:a|b");
+    QTest::newRow("inside an open quote") << QByteArray("Broken(`x;ALink(y)") << QString();
+    QTest::newRow("keyword with a comma in quotes")
+        << QByteArray("KL(`a, b;c')") << QStringLiteral("K:a, b|c");
+    QTest::newRow("other macro") << QByteArray("JumpId(`other.hlp', `ctx')") << QString();
+    QTest::newRow("no keywords") << QByteArray("ALink(`;')") << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("open parenthesis only") << QByteArray("KLink(") << QString();
+}
+
+void TestHelpFiles::keywordLinkMacros()
+{
+    QFETCH(QByteArray, macro);
+    QFETCH(QString, link);
+    const std::optional<HlpCodec::KeywordLink> parsed = HlpCodec::ParseKeywordLink(macro);
+    const QString got = parsed
+                            ? (parsed->associative ? QStringLiteral("A:") : QStringLiteral("K:")) +
+                                  parsed->keywords.join(QLatin1Char('|'))
+                            : QString();
+    QCOMPARE(got, link);
+}
+
+void TestHelpFiles::keywordLinks()
+{
+    // "See also" hotspots as the help compiler writes them: a macro (0xC8) before the
+    // hotspot's text, the A-keywords in |AWBTREE beside the index's |KWBTREE.
+    std::vector<W::Topic> topics = {
+        {"Overview",
+         "overview",
+         {"start"},
+         {{W::Text("See "), W::Macro("ALink(`printing;strings', 0)"), W::Text("related"),
+           W::HotspotEnd(), W::Text(", "), W::Macro("KL(`start')"), W::Text("the index"),
+           W::HotspotEnd(), W::Text(" and "), W::Macro("ExecFile(notepad)"), W::Text("a macro"),
+           W::HotspotEnd(), W::Text(".")}},
+         {}},
+        {"Zebra printing", "zp", {"start"}, {{W::Text("Z")}}, {}},
+        {"Printing", "printing", {}, {{W::Text("P")}}, {}},
+        {"Strings", "strings", {}, {{W::Text("S")}}, {}}};
+    W::Options options;
+    options.aKeywords = {{1, {"printing"}}, {2, {"printing", "strings"}}, {3, {"strings"}}};
+    const auto help = LoadHelp(W::HelpFile(topics, options));
+    QVERIFY(help);
+    QVERIFY2(help->Problems().isEmpty(), qPrintable(help->Problems().join(u'\n')));
+    // The A-keywords are no entries of the index.
+    QCOMPARE(help->Keywords(), QStringList{QStringLiteral("start")});
+
+    QStringList links;
+    QStringList linked;
+    QString inLink;
+    for (const HlpItem& item : help->TopicContent(0).items) {
+        if (item.kind == HlpItem::LinkBegin) {
+            links.append(item.link);
+            inLink = QStringLiteral("");
+        } else if (item.kind == HlpItem::LinkEnd) {
+            linked.append(inLink);
+            inLink.clear();
+        } else if (item.kind == HlpItem::Text && !inLink.isNull()) {
+            inLink += item.text;
+        }
+    }
+    // The macro that is not a list of topics leaves its text unlinked.
+    QCOMPARE(links, QStringList(
+                        {QStringLiteral("alink:printing;strings"), QStringLiteral("klink:start")}));
+    QCOMPARE(linked, QStringList({QStringLiteral("related"), QStringLiteral("the index")}));
+
+    // The topics of all the keywords, each once, by title; K-keywords from the index.
+    QCOMPARE(
+        help->TopicsForKeywordLink(true, {QStringLiteral("PRINTING"), QStringLiteral("strings")}),
+        QList<int>({2, 3, 1}));
+    QCOMPARE(help->TopicsForKeywordLink(true, {QStringLiteral("strings")}), QList<int>({2, 3}));
+    QCOMPARE(help->TopicsForKeywordLink(false, {QStringLiteral("start")}), QList<int>({0, 1}));
+    QCOMPARE(help->TopicsForKeywordLink(false, {QStringLiteral("printing")}), QList<int>());
+    QCOMPARE(help->TopicsForKeywordLink(true, {QStringLiteral("nothing")}), QList<int>());
+}
+
 void TestHelpFiles::pictures_data()
 {
     QTest::addColumn<QByteArray>("picture");
@@ -1248,6 +1340,9 @@ public class NameMap<K, V> {
          * @return the name */
         public K getKey() { return null; }
     }
+    /** The entries.
+     * @return them */
+    public Stream stream() { return null; }
     /** Makes an entry.
      * @param <K> the name
      * @param <V> the value
@@ -1256,6 +1351,10 @@ public class NameMap<K, V> {
      * @return the entry */
     public static <K, V> Entry<K, V> entry(K k, V v) { return null; }
 }
+)");
+    WriteFile(src + QLatin1String("/demo/util/Stream.java"), R"(package demo.util;
+/** Values one after another. */
+public interface Stream { }
 )");
     WriteFile(src + QLatin1String("/demo/util/List.java"), R"(package demo.util;
 /** A list of demo.util.
@@ -1280,6 +1379,9 @@ public class Text {
      * @param b the truth
      * @return the text */
     public static Text valueOf(boolean b) { return null; }
+    /** The text's characters.
+     * @return them */
+    public demo.util.Stream stream() { return null; }
 }
 )");
     const QString out = m_lookupDir.filePath(QStringLiteral("api"));
@@ -1337,6 +1439,13 @@ void TestHelpFiles::javadocLookup_data()
         << "myText.valueOf"
         << QStringList{QStringLiteral("demo/Text.html#valueOf(boolean)"),
                        QStringLiteral("demo/Text.html#valueOf(int)")};
+    QTest::newRow("type and members of a name in two cases")
+        << "stream"
+        << QStringList{QStringLiteral("demo/Text.html#stream()"),
+                       QStringLiteral("demo/util/NameMap.html#stream()"),
+                       QStringLiteral("demo/util/Stream.html")};
+    QTest::newRow("type of the exact case")
+        << "Stream" << QStringList{QStringLiteral("demo/util/Stream.html")};
     QTest::newRow("no such member") << "Text.nothing" << QStringList{};
     QTest::newRow("unknown") << "Nothing" << QStringList{};
 }
@@ -1358,6 +1467,9 @@ void TestHelpFiles::javadocLookup()
         QVERIFY2(url.startsWith(folder), qPrintable(url));
         got.append(url.mid(folder.size()));
     }
+    // A type is offered before the members of its name.
+    const auto isType = [](const QString& page) { return !page.contains(QLatin1Char('#')); };
+    QVERIFY2(std::is_partitioned(got.begin(), got.end(), isType), qPrintable(got.join(u' ')));
     got.sort();
     QCOMPARE(got, pages);
     QCOMPARE(found.keyword.isEmpty(), pages.isEmpty());

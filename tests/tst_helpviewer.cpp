@@ -14,6 +14,7 @@
 
 #include "framework/WinHelp.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -158,6 +160,10 @@ private slots:
     void findWords();
     void history();
     void popupLinks();
+    void keywordLinkHotspots();
+    void titleFollowsThePage();
+    void indexBeginningsFirst();
+    void languageWordsInEditor();
     void geometryKept();
     void javadocAsTheBrowserShowsIt();
     void wordAtCaretInEditor();
@@ -196,7 +202,7 @@ void TestHelpViewer::keywordWithOneTopic()
     QVERIFY(pViewer);
     QVERIFY(pViewer->isVisible());
     QVERIFY(pViewer->isWindow());
-    QCOMPARE(pViewer->windowTitle(), QStringLiteral("Sample Help - Vesk Help"));
+    QCOMPARE(pViewer->windowTitle(), QStringLiteral("Numbers - Vesk Help"));
     QCOMPARE(pViewer->Tabs()->currentWidget(), pViewer->IndexPage());
     QCOMPARE(pViewer->FilterEdit()->text(), QStringLiteral("integer"));
     QCOMPARE(CurrentKeyword(*pViewer), QStringLiteral("Integer"));
@@ -748,6 +754,168 @@ void TestHelpViewer::popupLinks()
             QTest::mouseClick(pPopup->View()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         QVERIFY(!pPopup->isVisible());
     }
+}
+
+void TestHelpViewer::keywordLinkHotspots()
+{
+    // ALink and KLink hotspots list the topics of their keywords: several to choose from
+    // (by title), one shown at once, none said over the page.
+    std::vector<W::Topic> topics = {
+        {"Start",
+         "start",
+         {"start", "Java"},
+         {{W::Macro("ALink(`output;input')"), W::Text("See also"), W::HotspotEnd(),
+           W::Macro("KL(`Java')"), W::Text("Index"), W::HotspotEnd(), W::Macro("AL(`nothing')"),
+           W::Text("Nothing"), W::HotspotEnd()}},
+         {}},
+        {"Writing", "writing", {}, {{W::Text("Writing text.")}}, {}},
+        {"Reading", "reading", {}, {{W::Text("Reading text.")}}, {}}};
+    W::Options options;
+    options.aKeywords = {{1, {"output"}}, {2, {"input"}}};
+    const QString path =
+        WriteFile(m_dir.filePath(QStringLiteral("links.hlp")), W::HelpFile(topics, options));
+    WinHelp(nullptr, path, HELP_KEY, QStringLiteral("start"));
+    CHelpViewer* pViewer = Viewer();
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Start"));
+    const QString html = pViewer->TopicView()->toHtml();
+    for (const char* link : {"alink:output;input", "klink:Java", "alink:nothing"})
+        QVERIFY2(html.contains(QLatin1String(link)), link);
+
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("alink:output;input")));
+    CTopicsFoundDlg* pChooser = pViewer->TopicsFoundDialog();
+    QVERIFY(pChooser && pChooser->isVisible());
+    QCOMPARE(pChooser->Titles(),
+             QStringList({QStringLiteral("Reading"), QStringLiteral("Writing")}));
+    pChooser->Choose(1);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Writing"));
+
+    pViewer->Back();
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("klink:Java")));
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Start"));
+    QVERIFY(!pChooser->isVisible());
+
+    emit pViewer->TopicView()->anchorClicked(QUrl(QStringLiteral("alink:nothing")));
+    QVERIFY(pViewer->PopupWindow()->isVisible());
+    QCOMPARE(pViewer->PopupWindow()->View()->toPlainText(),
+             QStringLiteral("There are no related topics."));
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Start"));
+}
+
+void TestHelpViewer::titleFollowsThePage()
+{
+    // The window is named after the page shown; an '&' in a title shows in the History
+    // menu as it is, not as the mnemonic of the letter after it.
+    std::vector<W::Topic> topics = {
+        {"Search & Replace", "search", {"search"}, {{W::Text("Finds.")}}, {}},
+        {"Printing", "printing", {"print"}, {{W::Text("Prints.")}}, {}}};
+    const QString path =
+        WriteFile(m_dir.filePath(QStringLiteral("amp.hlp")), W::HelpFile(topics, {}));
+    WinHelp(nullptr, path, HELP_FINDER, QString());
+    CHelpViewer* pViewer = Viewer();
+    QCOMPARE(pViewer->windowTitle(), QStringLiteral("Test Help - Vesk Help"));
+    WinHelp(nullptr, path, HELP_KEY, QStringLiteral("search"));
+    QCOMPARE(pViewer->windowTitle(), QStringLiteral("Search & Replace - Vesk Help"));
+    WinHelp(nullptr, path, HELP_KEY, QStringLiteral("print"));
+    QCOMPARE(pViewer->windowTitle(), QStringLiteral("Printing - Vesk Help"));
+    pViewer->Back();
+    QCOMPARE(pViewer->windowTitle(), QStringLiteral("Search & Replace - Vesk Help"));
+
+    QMenu* pMenu = pViewer->HistoryButton()->menu();
+    emit pMenu->aboutToShow();
+    QAccessibleInterface* pMenuAccessible = QAccessible::queryAccessibleInterface(pMenu);
+    QVERIFY(pMenuAccessible);
+    QCOMPARE(pMenuAccessible->childCount(), 2);
+    QStringList said;
+    for (int i = 0; i < pMenuAccessible->childCount(); ++i)
+        said.append(pMenuAccessible->child(i)->text(QAccessible::Name));
+    QCOMPARE(said, QStringList({QStringLiteral("Printing"), QStringLiteral("Search & Replace")}));
+
+    // Another file: its own title until a page of it shows.
+    WinHelp(nullptr, m_help, HELP_FINDER, QString());
+    QCOMPARE(pViewer->windowTitle(), QStringLiteral("Sample Help - Vesk Help"));
+}
+
+void TestHelpViewer::indexBeginningsFirst()
+{
+    // The keywords that begin with the text come first, then those that hold it further
+    // in, each in the index's order; the first that begins with it is chosen, or the
+    // keyword equal to the text.
+    std::vector<W::Topic> topics = {
+        {"One", "one", {"aprint", "print", "println", "reprint", "sprintf", "prints"}, {}, {}}};
+    const QString path =
+        WriteFile(m_dir.filePath(QStringLiteral("order.hlp")), W::HelpFile(topics, {}));
+    WinHelp(nullptr, path, HELP_FINDER, QString());
+    CHelpViewer* pViewer = Viewer();
+    pViewer->Tabs()->setCurrentWidget(pViewer->IndexPage());
+    const QStringList all = {QStringLiteral("aprint"),  QStringLiteral("print"),
+                             QStringLiteral("println"), QStringLiteral("prints"),
+                             QStringLiteral("reprint"), QStringLiteral("sprintf")};
+    QCOMPARE(VisibleKeywords(*pViewer), all);
+    struct Case {
+        const char* typed;
+        QStringList shown;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"PRIN",
+         {QStringLiteral("print"), QStringLiteral("println"), QStringLiteral("prints"),
+          QStringLiteral("aprint"), QStringLiteral("reprint"), QStringLiteral("sprintf")},
+         "print"},
+        {"prints", {QStringLiteral("prints")}, "prints"},
+        {"rint",
+         {QStringLiteral("aprint"), QStringLiteral("print"), QStringLiteral("println"),
+          QStringLiteral("prints"), QStringLiteral("reprint"), QStringLiteral("sprintf")},
+         "aprint"},
+        {"spr", {QStringLiteral("sprintf")}, "sprintf"},
+        {"zebra", all, "aprint"},
+        {"", all, "aprint"},
+    };
+    for (const Case& c : cases) {
+        pViewer->FilterEdit()->setText(QString::fromLatin1(c.typed));
+        QCOMPARE(VisibleKeywords(*pViewer), c.shown);
+        QCOMPARE(CurrentKeyword(*pViewer), QString::fromLatin1(c.chosen));
+    }
+    // Enter shows the chosen keyword's topic.
+    pViewer->FilterEdit()->setText(QStringLiteral("rint"));
+    QTest::keyClick(pViewer->FilterEdit(), Qt::Key_Return);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("One"));
+}
+
+void TestHelpViewer::languageWordsInEditor()
+{
+    // F1 on a word of the Java language says so in the status bar and asks the help for
+    // nothing; a word beside it is still looked up.
+    AppFixture app;
+    QVERIFY(app.Start());
+    app.App().m_szHelpPath = m_help;
+    CDocument* pDoc = app.App().OpenDocumentFile(
+        WriteFile(m_dir.filePath(QStringLiteral("Loop.java")),
+                  "class Loop {\r\n    void run() {\r\n        for (int i = 0; i < 2; i++) "
+                  "Integer.valueOf(i);\r\n        var s = null;\r\n    }\r\n}\r\n"));
+    ProcessEvents();
+    QVERIFY(pDoc);
+    auto* pView = dynamic_cast<CDravoltView*>(pDoc->GetFirstView());
+    QVERIFY(pView);
+    g_pMainFrame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(g_pMainFrame));
+    pView->setFocus();
+    ProcessEvents();
+    const QString text = pView->text();
+    for (const char* word : {"for", "int", "var", "null", "void"}) {
+        const long caret = long(
+            text.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(word)))) +
+            1);
+        pView->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<uintptr_t>(caret), caret);
+        QTest::keyClick(pView, Qt::Key_F1);
+        QCOMPARE(g_pMainFrame->GetMessageText(),
+                 QStringLiteral("\"%1\" is part of the Java language").arg(QLatin1String(word)));
+        QVERIFY2(!Viewer(), word);
+    }
+    const long caret = long(text.indexOf("Integer") + 2);
+    pView->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<uintptr_t>(caret), caret);
+    QTest::keyClick(pView, Qt::Key_F1);
+    QVERIFY(Viewer());
+    QCOMPARE(Viewer()->PageTitle(), QStringLiteral("Numbers"));
 }
 
 void TestHelpViewer::geometryKept()

@@ -7,6 +7,7 @@
 #include "editor/EditorText.h"
 
 #include "framework/WinHelp.h"
+#include "help/JavaLanguageWords.h"
 
 #include <QByteArray>
 
@@ -36,8 +37,16 @@ void CDravoltView::OnHelpInfo()
     QByteArray keyword(std::max<qsizetype>(nEnd - nStart, 0), Qt::Uninitialized);
     keyword.truncate(CopyWithoutCR(keyword.data(), pText + nStart, keyword.size()));
 
+    const QString word = DecodeText(keyword.constData(), keyword.size());
+    // A word of the language itself is in no class library's index: the help would only
+    // offer what happens to be spelt alike (INT, FOR constants).
+    if (IsJavaLanguageWord(word.trimmed())) {
+        if (g_pMainFrame)
+            g_pMainFrame->SetStatusText(
+                QStringLiteral("\"%1\" is part of the Java language").arg(word.trimmed()));
+        return;
+    }
     BeginWaitCursor();
-    ::WinHelp(g_pMainFrame, g_pApp ? g_pApp->m_szHelpPath : QString(), HELP_KEY,
-              DecodeText(keyword.constData(), keyword.size()));
+    ::WinHelp(g_pMainFrame, g_pApp ? g_pApp->m_szHelpPath : QString(), HELP_KEY, word);
     EndWaitCursor();
 }

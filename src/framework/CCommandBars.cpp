@@ -28,6 +28,12 @@ constexpr int kRecentFileTextWidth = 60; // characters shown of a recent file's 
 const char* const kCmdIdProperty = "vesk.cmdId";
 const char* const kMruPlaceholderProperty = "vesk.mruPlaceholder";
 const char* const kWindowItemProperty = "vesk.windowItem";
+
+// A file name or a window's title in a menu item: its '&' shows, it is not a mnemonic.
+QString MenuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
 } // namespace
 
 CCommandBars::CCommandBars(CMDIFrameWnd* pFrame) : QObject(pFrame), m_pFrame(pFrame)
@@ -218,7 +224,7 @@ void CCommandBars::RefreshRecentFiles(QMenu* pMenu)
         const QString shown = path.size() > kRecentFileTextWidth
                                   ? QStringLiteral("...") + path.right(kRecentFileTextWidth)
                                   : path;
-        pAction->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        pAction->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(MenuText(shown)));
         pAction->setStatusTip(path);
         pMenu->insertAction(pPlaceholder, pAction);
     }
@@ -242,7 +248,7 @@ void CCommandBars::RefreshWindowList(QMenu* pMenu)
     for (CMDIChildWnd* pFrame : frames) {
         ++n;
         QAction* pItem =
-            pMenu->addAction(QStringLiteral("&%1 %2").arg(n).arg(pFrame->windowTitle()));
+            pMenu->addAction(QStringLiteral("&%1 %2").arg(n).arg(MenuText(pFrame->windowTitle())));
         pItem->setProperty(kWindowItemProperty, true);
         pItem->setCheckable(true);
         pItem->setChecked(pFrame == pActive);

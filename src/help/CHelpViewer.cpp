@@ -33,15 +33,25 @@ namespace
 
 const QString kTopicScheme = QStringLiteral("topic");
 const QString kPopupScheme = QStringLiteral("popup");
+// A hotspot's list of the topics of keywords: "alink:a;b" (A-keywords), "klink:a;b".
+const QString kALinkScheme = QStringLiteral("alink");
+const QString kKLinkScheme = QStringLiteral("klink");
 constexpr int kTopicRole = Qt::UserRole;
 const QString kProfileSection = QStringLiteral("Help");
 const QString kGeometryEntry = QStringLiteral("ViewerGeometry");
 const QString kSplitterEntry = QStringLiteral("ViewerSplitter");
 
-QString WindowTitle(const QString& sourceTitle)
+// The page shown names the window, else the source.
+QString WindowTitle(const QString& title)
 {
-    return sourceTitle.isEmpty() ? QStringLiteral("Vesk Help")
-                                 : QStringLiteral("%1 - Vesk Help").arg(sourceTitle);
+    return title.isEmpty() ? QStringLiteral("Vesk Help")
+                           : QStringLiteral("%1 - Vesk Help").arg(title);
+}
+
+// A text shown as a menu item's: an '&' of a title stays an '&', not a mnemonic.
+QString MenuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 } // namespace
@@ -270,6 +280,7 @@ void CHelpViewer::BuildIndex()
     m_pKeywords->clear();
     m_keywords = m_pSource ? m_pSource->Keywords() : QStringList();
     m_pKeywords->addItems(m_keywords);
+    m_shownKeywords = m_keywords;
     m_pFilter->setEnabled(m_pSource != nullptr);
     m_pDisplay->setEnabled(!m_keywords.isEmpty());
 }
@@ -297,6 +308,7 @@ void CHelpViewer::ShowMessage(const QString& message)
     m_nTopic = -1;
     m_currentUrl.clear();
     m_pTitle->clear();
+    setWindowTitle(WindowTitle(m_pSource ? m_pSource->Title() : QString()));
     m_pOpenInBrowser->setEnabled(false);
     m_pTopicView->setPlainText(message);
     UpdateNavigation();
@@ -357,6 +369,20 @@ void CHelpViewer::ShowTopic(int topic)
     Navigate({topic, m_pSource->TopicUrl(topic), m_pSource->TopicTitle(topic)});
 }
 
+void CHelpViewer::ShowKeywordLink(bool associative, const QStringList& keywords)
+{
+    const auto* pHelp = dynamic_cast<const CHlpFile*>(m_pSource.get());
+    const QList<int> topics =
+        pHelp ? pHelp->TopicsForKeywordLink(associative, keywords) : QList<int>();
+    if (!topics.isEmpty()) {
+        ShowTopics(topics);
+        return;
+    }
+    m_pPopup->View()->SetHotspotFinder({});
+    m_pPopup->View()->setPlainText(QStringLiteral("There are no related topics."));
+    m_pPopup->ShowNear(QCursor::pos(), std::max(240, m_pTopicView->width() * 3 / 4));
+}
+
 void CHelpViewer::ShowPopup(int topic)
 {
     if (!m_pSource || topic < 0 || topic >= m_pSource->TopicCount())
@@ -393,6 +419,9 @@ void CHelpViewer::Display(const Page& page)
             ? m_pTopicView->document()->metaInformation(QTextDocument::DocumentTitle).trimmed()
             : page.title;
     m_pTitle->setText(title);
+    setWindowTitle(WindowTitle(!title.isEmpty() ? title
+                               : m_pSource      ? m_pSource->Title()
+                                                : QString()));
     m_pOpenInBrowser->setEnabled(!page.url.isEmpty());
     UpdateNavigation();
 }
@@ -459,7 +488,7 @@ void CHelpViewer::OnHistoryMenu()
     const QStringList titles = HistoryTitles();
     // The latest first, as a list of places visited reads.
     for (int i = int(titles.size()) - 1; i >= 0; --i) {
-        QAction* pAction = m_pHistoryMenu->addAction(titles[i]);
+        QAction* pAction = m_pHistoryMenu->addAction(MenuText(titles[i]));
         pAction->setCheckable(true);
         pAction->setChecked(i == m_nHistoryPos);
         connect(pAction, &QAction::triggered, this, [this, i] { GoToHistory(i); });
@@ -468,29 +497,43 @@ void CHelpViewer::OnHistoryMenu()
 
 void CHelpViewer::OnFilterChanged(const QString& text)
 {
-    // The list narrows to the keywords holding the text. When none does, it shows them all
-    // at the nearest one, as an index shows where a word would be.
-    QListWidgetItem* pBest = nullptr;
-    int visible = 0;
-    for (int row = 0; row < m_pKeywords->count(); ++row) {
-        QListWidgetItem* pItem = m_pKeywords->item(row);
-        const bool show = pItem->text().contains(text, Qt::CaseInsensitive);
-        pItem->setHidden(!show);
-        if (!show)
-            continue;
-        ++visible;
-        const bool exact = CHelpSource::SameKeyword(pItem->text(), text);
-        const bool starts = pItem->text().startsWith(text, Qt::CaseInsensitive);
-        if (!pBest || (exact && !CHelpSource::SameKeyword(pBest->text(), text)) ||
-            (starts && !pBest->text().startsWith(text, Qt::CaseInsensitive)))
-            pBest = pItem;
+    // The list narrows to the keywords that begin with the text, followed by those that
+    // hold it further in, each part in the index's order; the first that begins with it is
+    // chosen (an equal one before it). When none holds it, the list shows them all at the
+    // nearest one, as an index shows where a word would be.
+    QStringList shown;
+    if (!text.isEmpty()) {
+        QStringList inside;
+        for (const QString& keyword : m_keywords) {
+            const qsizetype at = keyword.indexOf(text, 0, Qt::CaseInsensitive);
+            if (at == 0)
+                shown.append(keyword);
+            else if (at > 0)
+                inside.append(keyword);
+        }
+        shown += inside;
     }
-    if (visible == 0) {
-        for (int row = 0; row < m_pKeywords->count(); ++row)
-            m_pKeywords->item(row)->setHidden(false);
-        const int nearest = CHelpSource::NearestKeyword(m_keywords, text);
-        pBest = nearest >= 0 ? m_pKeywords->item(nearest) : nullptr;
+    const bool narrowed = !shown.isEmpty();
+    if (!narrowed)
+        shown = m_keywords;
+    if (m_pKeywords->count() != shown.size() || m_shownKeywords != shown) {
+        m_pKeywords->clear();
+        m_pKeywords->addItems(shown);
+        m_shownKeywords = shown;
     }
+    int best = -1;
+    if (narrowed) {
+        best = 0;
+        for (int row = 0; row < shown.size(); ++row) {
+            if (CHelpSource::SameKeyword(shown[row], text)) {
+                best = row;
+                break;
+            }
+        }
+    } else {
+        best = CHelpSource::NearestKeyword(m_keywords, text);
+    }
+    QListWidgetItem* pBest = best >= 0 ? m_pKeywords->item(best) : nullptr;
     m_pKeywords->setCurrentItem(pBest);
     if (pBest)
         m_pKeywords->scrollToItem(pBest, QAbstractItemView::PositionAtTop);
@@ -543,6 +586,11 @@ void CHelpViewer::OnContentsActivated(QTreeWidgetItem* pItem)
 
 void CHelpViewer::OnLinkClicked(const QUrl& url)
 {
+    if (url.scheme() == kALinkScheme || url.scheme() == kKLinkScheme) {
+        ShowKeywordLink(url.scheme() == kALinkScheme,
+                        url.path(QUrl::FullyDecoded).split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        return;
+    }
     if (url.scheme() == kTopicScheme || url.scheme() == kPopupScheme) {
         bool ok = false;
         const int topic = url.path().toInt(&ok);

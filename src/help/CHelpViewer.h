@@ -58,6 +58,9 @@ public:
     void ShowTopic(int topic);
     // Shows a topic in the popup window over the page.
     void ShowPopup(int topic);
+    // What an ALink or KLink hotspot does: the topics of the keywords to choose from, one
+    // topic at once, none said in the popup window.
+    void ShowKeywordLink(bool associative, const QStringList& keywords);
 
     // The topic shown, -1 for none (a message, a page reached by a link, nothing yet).
     int CurrentTopic() const { return m_nTopic; }
@@ -144,6 +147,7 @@ private:
     int m_nTopic = -1;
     QUrl m_currentUrl;
     QStringList m_keywords;
+    QStringList m_shownKeywords; // in the list now
     std::vector<Page> m_history;
     int m_nHistoryPos = -1;
 

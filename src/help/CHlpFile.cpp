@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 #include <optional>
 
@@ -31,6 +32,9 @@ const QByteArray kPhrIndexFile = QByteArrayLiteral("|PhrIndex");
 const QByteArray kPhrImageFile = QByteArrayLiteral("|PhrImage");
 const QByteArray kKeywordTreeFile = QByteArrayLiteral("|KWBTREE");
 const QByteArray kKeywordDataFile = QByteArrayLiteral("|KWDATA");
+// The A-keywords, which only ALink macros look up; no index shows them.
+const QByteArray kAKeywordTreeFile = QByteArrayLiteral("|AWBTREE");
+const QByteArray kAKeywordDataFile = QByteArrayLiteral("|AWDATA");
 const QByteArray kTitleTreeFile = QByteArrayLiteral("|TTLBTREE");
 const QByteArray kContextFile = QByteArrayLiteral("|CONTEXT");
 const QByteArray kFontFile = QByteArrayLiteral("|FONT");
@@ -247,34 +251,40 @@ void CHlpFile::ReadTopicTitles()
 
 void CHlpFile::ReadKeywords()
 {
-    if (!m_files.Contains(kKeywordTreeFile))
+    ReadKeywordTable(kKeywordTreeFile, kKeywordDataFile, &m_keywords);
+    ReadKeywordTable(kAKeywordTreeFile, kAKeywordDataFile, &m_aKeywords);
+}
+
+void CHlpFile::ReadKeywordTable(const QByteArray& treeFile, const QByteArray& dataFile,
+                                std::vector<Keyword>* keywords)
+{
+    if (!m_files.Contains(treeFile))
         return;
-    const QByteArrayView data = m_files.File(kKeywordDataFile);
+    const QByteArrayView data = m_files.File(dataFile);
     bool dataDamaged = false;
-    const bool intact =
-        CHlpBTree::ForEachLeafEntry(m_files.File(kKeywordTreeFile), [&](CByteReader& page) {
-            Keyword keyword;
-            keyword.text = HlpCodec::DecodeAnsi(page.StringZ());
-            const qint16 count = page.I16();
-            const qint32 dataOffset = page.I32();
-            if (!page.Ok())
-                return false;
-            CByteReader r(data);
-            if (count < 0 || dataOffset < 0 || !r.Seek(dataOffset)) {
-                dataDamaged = true;
-            } else {
-                for (int i = 0; i < count; ++i) {
-                    const quint32 offset = r.U32();
-                    if (!r.Ok()) {
-                        dataDamaged = true;
-                        break;
-                    }
-                    keyword.offsets.append(offset);
+    const bool intact = CHlpBTree::ForEachLeafEntry(m_files.File(treeFile), [&](CByteReader& page) {
+        Keyword keyword;
+        keyword.text = HlpCodec::DecodeAnsi(page.StringZ());
+        const qint16 count = page.I16();
+        const qint32 dataOffset = page.I32();
+        if (!page.Ok())
+            return false;
+        CByteReader r(data);
+        if (count < 0 || dataOffset < 0 || !r.Seek(dataOffset)) {
+            dataDamaged = true;
+        } else {
+            for (int i = 0; i < count; ++i) {
+                const quint32 offset = r.U32();
+                if (!r.Ok()) {
+                    dataDamaged = true;
+                    break;
                 }
+                keyword.offsets.append(offset);
             }
-            m_keywords.push_back(std::move(keyword));
-            return true;
-        });
+        }
+        keywords->push_back(std::move(keyword));
+        return true;
+    });
     if (!intact || dataDamaged)
         AddProblem(QStringLiteral("The keyword index is damaged."));
 }
@@ -333,9 +343,15 @@ QStringList CHlpFile::Keywords() const
 
 QList<int> CHlpFile::TopicsForKeyword(const QString& keyword) const
 {
+    return TopicsOf(m_keywords, {keyword});
+}
+
+QList<int> CHlpFile::TopicsOf(const std::vector<Keyword>& table, const QStringList& wanted) const
+{
     QList<int> topics;
-    for (const Keyword& entry : m_keywords) {
-        if (!SameKeyword(entry.text, keyword))
+    for (const Keyword& entry : table) {
+        if (std::none_of(wanted.begin(), wanted.end(),
+                         [&](const QString& keyword) { return SameKeyword(entry.text, keyword); }))
             continue;
         for (const quint32 offset : entry.offsets) {
             const int topic = TopicForOffset(offset);
@@ -343,6 +359,16 @@ QList<int> CHlpFile::TopicsForKeyword(const QString& keyword) const
                 topics.append(topic);
         }
     }
+    return topics;
+}
+
+QList<int> CHlpFile::TopicsForKeywordLink(bool associative, const QStringList& keywords) const
+{
+    QList<int> topics = TopicsOf(associative ? m_aKeywords : m_keywords, keywords);
+    // Listed by title, as a list of related topics reads.
+    std::stable_sort(topics.begin(), topics.end(), [this](int a, int b) {
+        return TopicTitle(a).compare(TopicTitle(b), Qt::CaseInsensitive) < 0;
+    });
     return topics;
 }
 
@@ -543,6 +569,24 @@ HlpTopicContent CHlpFile::TopicContent(int topic) const
             item.link = QStringLiteral("%1:%2")
                             .arg(piece.popup ? QLatin1String("popup") : QLatin1String("topic"))
                             .arg(target);
+            inLink = true;
+            break;
+        }
+        case Piece::Macro: {
+            if (inLink) {
+                content.items.push_back(LinkEndItem());
+                inLink = false;
+            }
+            // Of the macros only the lists of topics by keyword are followed.
+            const std::optional<HlpCodec::KeywordLink> link =
+                HlpCodec::ParseKeywordLink(piece.text);
+            if (!link)
+                continue;
+            QUrl url;
+            url.setScheme(link->associative ? QStringLiteral("alink") : QStringLiteral("klink"));
+            url.setPath(link->keywords.join(QLatin1Char(';')));
+            item.kind = HlpItem::LinkBegin;
+            item.link = url.toString(QUrl::FullyEncoded);
             inLink = true;
             break;
         }

@@ -3,7 +3,8 @@
 // A WinHelp 3.x / 4.0 help file (.hlp) with the contents file beside it (.cnt). Its
 // keywords come from |KWBTREE and |KWDATA, its topics from |TOPIC with the titles of
 // |TTLBTREE, and the contents' topic names are found through |CONTEXT. Macros in the file
-// are never run.
+// are never run; the ALink and KLink hotspots list the topics of their keywords (the
+// A-keywords of |AWBTREE and |AWDATA, the index's K-keywords).
 
 #include "CHelpSource.h"
 #include "CHlpContentsFile.h"
@@ -45,6 +46,10 @@ public:
     HlpTopicContent TopicContent(int topic) const;
     const std::vector<HlpFont>& Fonts() const { return m_fonts.Fonts(); }
 
+    // The topics of a hotspot's ALink (associative) or KLink macro: those of every
+    // keyword listed, each once, by title.
+    QList<int> TopicsForKeywordLink(bool associative, const QStringList& keywords) const;
+
     // The topic a context name (the target of a jump, an entry of the contents) names.
     int TopicForContext(const QString& context) const;
     // The name the |SYSTEM file gives the contents file, if any.
@@ -61,6 +66,9 @@ private:
     HlpPicture Picture(int number, bool* damaged) const;
     HlpPicture Resolved(HlpPicture picture) const;
     void ReadKeywords();
+    void ReadKeywordTable(const QByteArray& treeFile, const QByteArray& dataFile,
+                          std::vector<Keyword>* keywords);
+    QList<int> TopicsOf(const std::vector<Keyword>& table, const QStringList& wanted) const;
     void ListTopics();
     void ReadTopicTitles();
     void ReadContexts();
@@ -85,6 +93,7 @@ private:
     QString m_title;
     QString m_contentsFileName;
     std::vector<Keyword> m_keywords;
+    std::vector<Keyword> m_aKeywords;
     std::map<quint32, quint32> m_contexts; // hash to TOPICOFFSET
     std::vector<TopicEntry> m_topicList;   // in the order of their offsets
     std::vector<HelpContentsNode> m_contents;

@@ -400,10 +400,16 @@ bool CHlpTopicFile::AppendRecord(const Link& link, std::vector<Piece>* pieces) c
                 break; // the hyphen itself is in the text
             case kMacro:
             case kMacroNoFont: {
-                // Macros are never run; the hotspot's text shows as plain text.
+                // Macros are never run; the viewer follows the few that list topics.
                 const qint16 size = r.I16();
-                if (size < 0 || !r.Skip(size))
+                if (size < 0)
                     return false;
+                const QByteArrayView macro = r.Bytes(size);
+                if (!r.Ok())
+                    return false;
+                const qsizetype nul = macro.indexOf('\0');
+                pieces->push_back(
+                    {Piece::Macro, (nul < 0 ? macro : macro.first(nul)).toByteArray()});
                 break;
             }
             case kPopup30:

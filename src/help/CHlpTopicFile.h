@@ -78,7 +78,8 @@ public:
             TableBegin,     // columns: widths; value 1 when they are shares of the width
             CellBegin,      // value: the column
             TableEnd,
-            Picture // value: the |bm number, -1 when text holds the picture itself
+            Picture, // value: the |bm number, -1 when text holds the picture itself
+            Macro    // text: the macro of a hotspot, up to its JumpEnd
         };
         Piece(Kind k, QByteArray t = {}, quint32 to = 0, bool inPopup = false)
             : kind(k), text(std::move(t)), target(to), popup(inPopup)

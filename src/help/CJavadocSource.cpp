@@ -255,8 +255,23 @@ HelpLookup CJavadocSource::Lookup(const QString& word) const
     for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
         for (const QString& form : forms) {
             HelpLookup found = Match(form, cs);
-            if (!found.topics.isEmpty())
-                return found;
+            if (found.topics.isEmpty())
+                continue;
+            // A type that the word names when case is ignored comes before the members
+            // of its exact case: "stream" offers Stream first, then the stream() methods.
+            QList<int> types;
+            for (const int topic : m_topicsByKeyword.value(form.toCaseFolded())) {
+                if (m_entries[static_cast<size_t>(topic)].kind == CJavadocIndex::Kind::Type &&
+                    m_entries[static_cast<size_t>(topic)].keyword.compare(form,
+                                                                          Qt::CaseInsensitive) == 0)
+                    types.append(topic);
+            }
+            for (const int topic : std::as_const(found.topics)) {
+                if (!types.contains(topic))
+                    types.append(topic);
+            }
+            found.topics = types;
+            return found;
         }
     }
     // Last, the member a dotted word ends in when what comes before names no type: a

@@ -235,3 +235,95 @@ QString HlpCodec::DecodeText(QByteArrayView bytes, HlpFont::Charset charset)
     }
     return text;
 }
+
+namespace
+{
+
+// Reads one macro of a hotspot's macro string from pos: its name and its arguments, with
+// the quotes ("..." or `...') taken off. Returns false at the end of the string or when
+// the macro is malformed; pos then stands after it.
+bool NextMacro(const QString& text, qsizetype& pos, QString* name, QStringList* args)
+{
+    while (pos < text.size() &&
+           (text[pos].isSpace() || text[pos] == QLatin1Char(';') || text[pos] == QLatin1Char(':')))
+        ++pos;
+    if (pos < text.size() && text[pos] == QLatin1Char('!'))
+        ++pos;
+    const qsizetype start = pos;
+    while (pos < text.size() && (text[pos].isLetterOrNumber() || text[pos] == QLatin1Char('_')))
+        ++pos;
+    *name = text.mid(start, pos - start);
+    args->clear();
+    while (pos < text.size() && text[pos].isSpace())
+        ++pos;
+    if (name->isEmpty() || pos >= text.size() || text[pos] != QLatin1Char('('))
+        return false;
+    ++pos;
+    QString arg;
+    int depth = 0;
+    while (pos < text.size()) {
+        const QChar c = text[pos++];
+        if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char('\'');
+            while (pos < text.size() && text[pos] != close) {
+                if (text[pos] == QLatin1Char('\\') && pos + 1 < text.size())
+                    ++pos;
+                arg += text[pos++];
+            }
+            ++pos; // the closing quote
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+            arg += c;
+        } else if (c == QLatin1Char(')') && depth > 0) {
+            --depth;
+            arg += c;
+        } else if (c == QLatin1Char(')')) {
+            args->append(arg.trimmed());
+            return true;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            args->append(arg.trimmed());
+            arg.clear();
+        } else {
+            arg += c;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<HlpCodec::KeywordLink> HlpCodec::ParseKeywordLink(QByteArrayView macro)
+{
+    const QString text = DecodeAnsi(macro);
+    qsizetype pos = 0;
+    QString name;
+    QStringList args;
+    while (pos < text.size()) {
+        const qsizetype before = pos;
+        const bool read = NextMacro(text, pos, &name, &args);
+        if (read && !args.isEmpty()) {
+            const QString lower = name.toLower();
+            const bool a = lower == QLatin1String("alink") || lower == QLatin1String("al");
+            const bool k = lower == QLatin1String("klink") || lower == QLatin1String("kl");
+            if (a || k) {
+                KeywordLink link;
+                link.associative = a;
+                for (const QString& keyword : args.front().split(QLatin1Char(';'))) {
+                    if (!keyword.trimmed().isEmpty())
+                        link.keywords.append(keyword.trimmed());
+                }
+                if (!link.keywords.isEmpty())
+                    return link;
+            }
+        }
+        if (!read) {
+            // Past the malformed one: the next separator outside quotes.
+            while (pos < text.size() && text[pos] != QLatin1Char(';') &&
+                   text[pos] != QLatin1Char(':'))
+                ++pos;
+        }
+        if (pos <= before)
+            ++pos;
+    }
+    return std::nullopt;
+}

@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace HlpCodec
 {
@@ -27,5 +29,15 @@ QString DecodeAnsi(QByteArrayView bytes);
 QByteArray EncodeAnsi(const QString& text);
 // Text in a font: the symbol faces draw other characters at the places of letters.
 QString DecodeText(QByteArrayView bytes, HlpFont::Charset charset);
+
+// The keywords a hotspot's ALink or KLink macro (AL, KL) lists, whose topics it offers:
+// ALink("see-also;printing", 2) lists the topics of the A-keywords see-also and printing.
+// Nothing for any other macro. Several macros of one hotspot (separated by ';' or ':')
+// give the first keyword link among them.
+struct KeywordLink {
+    bool associative = false; // A-keywords (|AWBTREE); else the index's K-keywords
+    QStringList keywords;
+};
+std::optional<KeywordLink> ParseKeywordLink(QByteArrayView macro);
 
 } // namespace HlpCodec
