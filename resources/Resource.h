@@ -46,6 +46,9 @@ enum : UINT {
     IDS_FILE_DELETED = 702,
     IDS_FILE_CHANGED_SAVE = 703,
     IDS_FILE_DELETED_SAVE = 704,
+    IDS_FILE_NOW_FOLDER = 5400,
+    IDS_FILE_NOW_PIPE = 5401,
+    IDS_FILE_NOW_NOT_FILE = 5402,
     // files added to the project several at once
     IDS_FILES_ADDED = 710,
     IDS_FILES_ADDED_SOME_PRESENT = 711,

@@ -32,7 +32,7 @@ const StringTableEntry kStrings[] = {
                             "Save it anyway?"},
 
     // The build's lines in the output pane.
-    {IDS_REDIRECT_CREATE_ERROR, "Error creating redirect file. Cannot compile."},
+    {IDS_REDIRECT_CREATE_ERROR, "Error creating redirect file in %1.\n%2\nCannot compile."},
     {IDS_COMPILING_FILE, "Wait, Compiling file %1...\n"},
     {IDS_FILE_COMPILED, "File Compiled...\n"},
     {IDS_JAVAC_ERROR, "Error executing Javac...\n"},
@@ -62,6 +62,9 @@ const StringTableEntry kStrings[] = {
     {IDS_FILE_CHANGED_SAVE, "The file %1 was changed on disk by another program since it "
                             "was read.\nSave it anyway and replace those changes?"},
     {IDS_FILE_DELETED_SAVE, "The file %1 was deleted on disk.\nSave it again?"},
+    {IDS_FILE_NOW_FOLDER, "The file %1 is now a folder; its text is still here."},
+    {IDS_FILE_NOW_PIPE, "The file %1 is now a named pipe; its text is still here."},
+    {IDS_FILE_NOW_NOT_FILE, "The file %1 is now %2; its text is still here."},
     {IDS_FILES_ADDED, "%1 files added to the project."},
     {IDS_FILES_ADDED_SOME_PRESENT, "%1 files added to the project; %2 were in it already."},
     {IDS_FILES_ALL_PRESENT, "These files are all in the project already."},
@@ -89,7 +92,7 @@ const StringTableEntry kStrings[] = {
     {AFX_IDP_FAILED_TO_OPEN_DOC, "Cannot open the file %1.\n%2"},
     {AFX_IDP_FAILED_TO_SAVE_DOC, "Cannot save the file %1.\n%2\nThe file on disk was not changed."},
     {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
-    {AFX_IDP_FILE_TOO_LARGE, "The file is too large to open."},
+    {AFX_IDP_FILE_TOO_LARGE, "The file %1 is too large to open."},
     {AFX_IDP_FAILED_TO_START_PRINT, "Failed to start the print job."},
     {AFX_IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
     {AFX_IDP_FAILED_IO_ERROR_READ, "Not enough memory to read the file."},

@@ -108,6 +108,7 @@ private slots:
     void oneArgumentPerName();
     void stopHangingCompiler();
     void missingCompiler();
+    void noRedirectFile_data();
     void noRedirectFile();
     void closeDuringCompile_data();
     void closeDuringCompile();
@@ -376,15 +377,32 @@ void TestCompile::missingCompiler()
     QVERIFY(m_app->IsEnabled(ID_BUILD_COMPILE));
 }
 
+void TestCompile::noRedirectFile_data()
+{
+    // What TMPDIR names, and why no file can be made there.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "gone"
+                             << "No such file or folder. TMPDIR names it.";
+    QTest::newRow("a file") << "file"
+                            << "Not a directory.";
+}
+
 void TestCompile::noRedirectFile()
 {
-    const ScopedEnv noTemp("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral("gone"))));
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString folder = m_dir->filePath(name);
+    if (name == QLatin1String("file"))
+        WriteFile(folder, "");
+    const ScopedEnv noTemp("TMPDIR", QFile::encodeName(folder));
     QVERIFY(m_app->OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
     g_pMainFrame->AppendOutput(QStringLiteral("earlier output\n"));
     Compile();
     QVERIFY(!g_buildState.m_bBuilding);
-    QCOMPARE(PaneText(),
-             QStringLiteral("earlier output\nError creating redirect file. Cannot compile."));
+    QCOMPARE(PaneText(), QStringLiteral("earlier output\nError creating redirect file in %1.\n%2\n"
+                                        "Cannot compile.")
+                             .arg(folder, reason));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("src/Hello.class"))));
 }
 

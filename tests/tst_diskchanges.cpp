@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace
 {
 using Sci = QsciScintillaBase;
@@ -40,6 +42,12 @@ void ChangeOnDisk(const QString& how, const QString& path)
                          QFile::encodeName(path).constData()) == 0);
     } else if (how == "deleted") {
         QVERIFY(QFile::remove(path));
+    } else if (how == "now a folder") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+    } else if (how == "now a named pipe") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     }
 }
 
@@ -139,6 +147,13 @@ void TestDiskChanges::changeOnDisk_data()
         << "replaced by a rename" << true << int(IDNO) << true << edited << true << idle;
     QTest::newRow("modified, deleted")
         << "deleted" << true << 0 << false << edited << true << deleted;
+    // Something else under its name is said as what it is.
+    QTest::newRow("unmodified, now a folder")
+        << "now a folder" << false << 0 << false << kRead << true
+        << QStringLiteral("The file %1 is now a folder; its text is still here.");
+    QTest::newRow("modified, now a named pipe")
+        << "now a named pipe" << true << 0 << false << edited << true
+        << QStringLiteral("The file %1 is now a named pipe; its text is still here.");
 }
 
 void TestDiskChanges::changeOnDisk()
@@ -152,6 +167,7 @@ void TestDiskChanges::changeOnDisk()
     QFETCH(QString, status);
     EditorFixture editor;
     QVERIFY(editor.Start());
+    status = status.arg(editor.path);
     if (edited) {
         editor.pView->SendScintilla(Sci::SCI_DOCUMENTSTART);
         Type(editor.pView, "x");
@@ -199,6 +215,9 @@ void TestDiskChanges::saveAfterChangeOnDisk_data()
     QTest::newRow("deleted, saved") << "deleted" << int(IDYES) << deleted << edited;
     QTest::newRow("deleted, not saved") << "deleted" << int(IDNO) << deleted << QByteArray();
     QTest::newRow("untouched") << "untouched" << 0 << QString() << edited;
+    // Not asked whether to save: the save says why it cannot be made.
+    QTest::newRow("now a folder") << "now a folder" << 0
+                                  << QStringLiteral("It is a folder, not a file.") << QByteArray();
 }
 
 void TestDiskChanges::saveAfterChangeOnDisk()
@@ -287,7 +306,7 @@ void TestDiskChanges::failedReloadKeepsTheText()
     CheckFiles();
     CDravoltView::nMaxSize = nOldMax;
     QCOMPARE(editor.app.Prompts().MessageTexts(),
-             QStringList{QStringLiteral("The file is too large to open.")});
+             QStringList{QStringLiteral("The file %1 is too large to open.").arg(editor.path)});
     QCOMPARE(editor.pView->GetBytes(), kRead);
     // Not the file's text any more: closing asks; the same file is not tried again.
     QVERIFY(editor.Doc()->IsModified());

@@ -318,8 +318,9 @@ void TestEditor::maxSize()
     QVERIFY(!pView);
     QCOMPARE(OpenDocumentCount(), 0);
     QVERIFY(app.Frame()->MDIChildren().empty());
-    // One message, the framework's, with OK only.
-    QCOMPARE(app.Prompts().MessageTexts(), QStringList{AfxLoadString(AFX_IDP_FILE_TOO_LARGE)});
+    // One message, the framework's, with OK only, naming the file.
+    QCOMPARE(app.Prompts().MessageTexts(),
+             QStringList{QStringLiteral("The file %1 is too large to open.").arg(path)});
     QCOMPARE(app.Prompts().asked.front().nType & MB_TYPEMASK, UINT(MB_OK));
 }
 
@@ -337,7 +338,8 @@ void TestEditor::realLimitRefused()
     file.close();
     QCOMPARE(CDravoltView::nMaxSize, CDravoltView::kDefaultMaxSize);
     QVERIFY(!app.OpenEditor(path));
-    QCOMPARE(app.Prompts().MessageTexts(), QStringList{AfxLoadString(AFX_IDP_FILE_TOO_LARGE)});
+    QCOMPARE(app.Prompts().MessageTexts(),
+             QStringList{AfxLoadString(AFX_IDP_FILE_TOO_LARGE).arg(path)});
 }
 
 // --- Save As ------------------------------------------------------------------------

@@ -334,7 +334,9 @@ void TestRebuild::laterFileCannotStart()
     QVERIFY(WaitForBuildEnd());
     QCOMPARE(PaneText(), kSearching + QStringLiteral("Wait, Compiling file ") + one +
                              QStringLiteral("...\n") + kCompiledClean + kSeparator +
-                             QStringLiteral("Error creating redirect file. Cannot compile."));
+                             QStringLiteral("Error creating redirect file in %1.\nNo such file "
+                                            "or folder. TMPDIR names it.\nCannot compile.")
+                                 .arg(m_dir->filePath(QStringLiteral("gone"))));
     QCOMPARE(m_beeps->Count(), 1);
     QVERIFY(m_app->IsEnabled(ID_BUILD_REBUILDALL));
 }

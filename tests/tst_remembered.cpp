@@ -1,7 +1,10 @@
 // What one run leaves for the next: the folders file dialogs start in, the main
 // window's size, place and state, and the editors open with the project.
 
+#include "BuildTools.h"
 #include "TestSupport.h"
+
+#include "build/CScratchFolder.h"
 
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
@@ -74,6 +77,8 @@ private slots:
     void editorsOfAnotherProjectStayClosed();
     void editorCountBoundedByEntries_data();
     void editorCountBoundedByEntries();
+    void compileFolderOfAKilledRunGoesAtTheStart();
+    void tooLargeFileOfTheLastRun();
 };
 
 void TestRemembered::dialogFoldersFollowTheirKind()
@@ -301,6 +306,46 @@ void TestRemembered::editorCountBoundedByEntries()
         names << QFileInfo(pView->GetDocument()->GetPathName()).baseName();
     names.sort();
     QCOMPARE(names, opened);
+}
+
+void TestRemembered::compileFolderOfAKilledRunGoesAtTheStart()
+{
+    // A killed run's folder: the lock file is there and nobody holds it.
+    QTemporaryDir tmp;
+    const ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString killed = tmp.filePath(QLatin1String(CScratchFolder::kNamePrefix) + "dead01");
+    WriteFile(killed + "/1/A.class", "\xCA\xFE\xBA\xBE");
+    WriteFile(killed + u'/' + QLatin1String(CScratchFolder::kLockName), "");
+    const QString other = WriteFile(tmp.filePath("vesk-other/1/A.class"), "\xCA\xFE\xBA\xBE");
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(killed), 30000);
+    QVERIFY(QFileInfo::exists(other));
+}
+
+void TestRemembered::tooLargeFileOfTheLastRun()
+{
+    // Grown too large since the last run, in a maximized editor: the message names it,
+    // and nothing, the caption included, shows it as open.
+    QTemporaryDir dir;
+    const QString big = WriteFile(dir.filePath("Big.java"), QByteArray(200, 'x'));
+    const QString small = WriteFile(dir.filePath("A.java"), kLines);
+    const QString project = WriteFile(dir.filePath("p.vesk"), ProjectBytes({big}));
+    AppFixture app;
+    app.Config().WriteProfile("[Vesk]\nProject=" + project.toUtf8() + "\n[Editors]\nProject=" +
+                              project.toUtf8() + "\nCount=2\nFile1=" + small.toUtf8() +
+                              "\nFile2=" + big.toUtf8() + "\nLine1=1\nMaximized=1\n");
+    const qint64 nOldMax = CDravoltView::nMaxSize;
+    CDravoltView::nMaxSize = 100;
+    app.Prompts().whileMessageShown = [] { ProcessEvents(); };
+    const bool bStarted = app.Start();
+    CDravoltView::nMaxSize = nOldMax;
+    QVERIFY(bStarted);
+    QCOMPARE(app.Prompts().MessageTexts(),
+             QStringList{QStringLiteral("The file %1 is too large to open.").arg(big)});
+    QCOMPARE(app.Frame()->Editors().size(), size_t(1));
+    ProcessEvents();
+    QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Vesk - p - [A.java]"));
 }
 
 QTEST_MAIN(TestRemembered)

@@ -1,6 +1,7 @@
 #include "CDravoltApp.h"
 
 #include "CMainFrame.h"
+#include "build/CScratchFolder.h"
 #include "editor/CChildFrame.h"
 #include "editor/CDiskWatcher.h"
 #include "editor/CDravoltDoc.h"
@@ -18,6 +19,9 @@
 
 #include <algorithm>
 #include <new>
+
+#include <QDir>
+#include <QTimer>
 
 CDravoltApp* g_pApp = nullptr;
 
@@ -125,6 +129,9 @@ BOOL CDravoltApp::InitInstance()
     for (const QString& path : sources)
         OpenDocumentFile(path);
     pMainFrame->UpdateCmdUI();
+    // The compile folders a killed Vesk left in $TMPDIR go now, not at the next build;
+    // once the window is up, so that the start does not wait for them.
+    QTimer::singleShot(0, pMainFrame, [] { CScratchFolder::RemoveAbandoned(QDir::tempPath()); });
     const QString profileProblem = TakeProfileProblem();
     if (!profileProblem.isEmpty())
         AfxMessageBox(profileProblem, MB_OK | MB_ICONEXCLAMATION);

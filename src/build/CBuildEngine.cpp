@@ -14,10 +14,12 @@
 
 #include "framework/CDocument.h"
 #include "framework/FileCheck.h"
+#include "framework/FileSystemName.h"
 #include "framework/PostedMessage.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
 
+#include <QDir>
 #include <QList>
 #include <QLocale>
 #include <QStringDecoder>
@@ -108,7 +110,10 @@ bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
 {
     const JavaCommand command = CJavaToolchain::CompileCommand(path);
     if (!g_redirectFile.Create()) {
-        m_host.AppendOutput(AfxLoadString(IDS_REDIRECT_CREATE_ERROR));
+        m_host.AppendOutput(
+            AfxLoadString(IDS_REDIRECT_CREATE_ERROR)
+                .arg(DisplayFileName(QDir::toNativeSeparators(g_redirectFile.GetFailedFolder())),
+                     g_redirectFile.GetFailure()));
         return false;
     }
     if (bFreshPane) {

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "framework/FileCheck.h"
+#include "framework/FileSystemName.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,18 +27,31 @@ CRedirectFile::~CRedirectFile()
 bool CRedirectFile::Create()
 {
     Close();
+    m_strFailedFolder.clear();
+    m_strFailure.clear();
     // QDir::tempPath() is empty when $TMPDIR names no directory.
     const QString dir = QDir::tempPath();
-    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
+    if (dir.isEmpty() || !QDir::isAbsolutePath(dir)) {
+        const QByteArray named = qgetenv("TMPDIR");
+        m_strFailedFolder = named.isEmpty() ? dir : DecodeFileName(named);
+        const FileStatus status = StatFile(m_strFailedFolder);
+        m_strFailure = !status.Exists()    ? FileErrorText(status.nError)
+                       : status.IsFolder() ? QStringLiteral("It is not a full path.")
+                                           : QStringLiteral("It is not a folder.");
+        m_strFailure += QStringLiteral(" TMPDIR names it.");
         return false;
-    QByteArray pattern = QFile::encodeName(dir + QStringLiteral("/tmpXXXXXX"));
+    }
+    QByteArray pattern = EncodeFileName(dir) + "/tmpXXXXXX";
     pattern += kSuffix;
     // mkostemps creates the file with O_EXCL and mode 0600.
     const int fd = ::mkostemps(pattern.data(), sizeof(kSuffix) - 1, O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        m_strFailedFolder = dir;
+        m_strFailure = FileErrorText(errno);
         return false;
+    }
     m_fd = fd;
-    m_strPath = QFile::decodeName(pattern);
+    m_strPath = DecodeFileName(pattern);
     // Only this process and the compiler hold the file from here on.
     ::unlink(pattern.constData());
     return true;

@@ -21,6 +21,10 @@ public:
     // readable and writable by the user only, keeps it open and removes its name. False
     // when none can be made; there is no fixed name to fall back on.
     bool Create();
+    // After a Create that failed: the folder it was to be made in, and why it could not
+    // be, as a sentence.
+    const QString& GetFailedFolder() const { return m_strFailedFolder; }
+    const QString& GetFailure() const { return m_strFailure; }
     bool IsOpen() const { return m_fd >= 0; }
     // The descriptor that the compiler's output goes to; -1 when closed.
     int Handle() const { return m_fd; }
@@ -41,6 +45,8 @@ public:
 private:
     int m_fd = -1;
     QString m_strPath;
+    QString m_strFailedFolder;
+    QString m_strFailure;
 };
 
 extern CRedirectFile g_redirectFile;

@@ -7,6 +7,7 @@
 #include "resources/Resource.h"
 
 #include "framework/CPrompts.h"
+#include "framework/FileCheck.h"
 #include "framework/StringTable.h"
 
 #include <QDir>
@@ -110,7 +111,9 @@ BOOL CDravoltDoc::OnSaveDocument(const QString& path)
     // its deletion, is not replaced without a question.
     if (m_stampKnown.IsValid() && StampPath(path) == m_strStampPath) {
         const CFileStamp now = CFileStamp::Of(path);
-        if (now != m_stampKnown) {
+        // Something other than a file in its place is not written over: the save says
+        // why it cannot be made.
+        if (now != m_stampKnown && (now.Exists() || !StatFile(path).Exists())) {
             const UINT nQuestion = now.Exists() ? IDS_FILE_CHANGED_SAVE : IDS_FILE_DELETED_SAVE;
             if (AfxMessageBox(AfxLoadString(nQuestion).arg(QDir::toNativeSeparators(path)),
                               MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -136,12 +139,28 @@ void CDravoltDoc::CheckFileOnDisk()
     switch (DecideDiskChange(m_stampKnown, now, m_stampSeen, IsEdited())) {
     case DiskChange::None:
         return;
-    case DiskChange::Deleted:
+    case DiskChange::Deleted: {
         m_stampSeen = now;
         SetModifiedFlag(TRUE);
+        // Gone, or something else now has its name.
+        const FileStatus status = StatFile(path);
+        QString text;
+        if (status.IsFolder())
+            text = AfxLoadString(IDS_FILE_NOW_FOLDER).arg(shown);
+        else if (status.kind == FileKind::Pipe)
+            text = AfxLoadString(IDS_FILE_NOW_PIPE).arg(shown);
+        else if (status.Exists())
+            text = AfxLoadString(IDS_FILE_NOW_NOT_FILE)
+                       .arg(shown, status.kind == FileKind::Device ? QStringLiteral("a device")
+                                   : status.kind == FileKind::Socket
+                                       ? QStringLiteral("a socket")
+                                       : QStringLiteral("something other than a file"));
+        else
+            text = AfxLoadString(IDS_FILE_DELETED).arg(shown);
         if (g_pMainFrame)
-            g_pMainFrame->SetStatusText(AfxLoadString(IDS_FILE_DELETED).arg(shown));
+            g_pMainFrame->SetStatusText(text);
         return;
+    }
     case DiskChange::Reload:
         if (ReloadFromDisk() && g_pMainFrame)
             g_pMainFrame->SetStatusText(AfxLoadString(IDS_FILE_RELOADED).arg(shown));

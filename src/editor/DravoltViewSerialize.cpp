@@ -133,7 +133,9 @@ void CDravoltView::Serialize(CArchive& ar)
         QIODevice* pFile = ar.GetFile();
         const qint64 nLen = ar.BytesLeft();
         if (nLen > nMaxSize) {
-            AfxMessageBox(AFX_IDP_FILE_TOO_LARGE, MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(AfxLoadString(AFX_IDP_FILE_TOO_LARGE)
+                              .arg(DisplayFileName(QDir::toNativeSeparators(ar.GetFileName()))),
+                          MB_OK | MB_ICONEXCLAMATION);
             throw CUserException();
         }
 

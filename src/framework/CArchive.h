@@ -37,6 +37,9 @@ public:
     BOOL IsLoading() const { return m_nMode == load; }
     BOOL IsStoring() const { return m_nMode == store; }
     QIODevice* GetFile() const { return m_pFile; }
+    // The name of the file, for messages; empty when the archive is over no named file.
+    void SetFileName(const QString& name) { m_strFileName = name; }
+    const QString& GetFileName() const { return m_strFileName; }
 
     // Bytes left to read.
     qint64 BytesLeft() const;
@@ -70,4 +73,5 @@ private:
 
     QIODevice* m_pFile;
     Mode m_nMode;
+    QString m_strFileName;
 };

@@ -175,6 +175,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, BOOL bMakeVi
         pDoc->SetPathName(path, FALSE);
         if (!pDoc->OnOpenDocument(path)) {
             pFrame->DestroyWindow();
+            // The name was given to the frame for the load's messages; the caption,
+            // which may have taken it meanwhile, names what is open.
+            if (CMDIFrameWnd* pMain = AfxGetApp() ? AfxGetApp()->GetMainFrame() : nullptr)
+                pMain->OnUpdateFrameTitle(TRUE);
             return nullptr;
         }
         pDoc->SetPathName(path, TRUE);

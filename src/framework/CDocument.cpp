@@ -146,6 +146,7 @@ BOOL CDocument::OnOpenDocument(const QString& path)
     SetModifiedFlag(TRUE); // dirty while reading
     try {
         CArchive ar(&file, CArchive::load);
+        ar.SetFileName(path);
         if (file.size() != 0)
             Serialize(ar);
     } catch (const CUserException&) {

@@ -21,6 +21,8 @@ int CScriptedPrompts::MessageBox(const QString& text, UINT nType, const QString&
 {
     Asked a{Asked::Message, text, nType, {}, false};
     asked.push_back(a);
+    if (whileMessageShown)
+        whileMessageShown();
     if (m_messages.empty()) {
         if ((nType & MB_TYPEMASK) == MB_OK)
             return IDOK;

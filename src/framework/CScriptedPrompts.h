@@ -50,6 +50,9 @@ public:
 
     std::vector<Asked> asked;
     std::vector<Asked> unexpected;
+    // Run while each message is up, as the event loop of a real box runs the program's
+    // pending events.
+    std::function<void()> whileMessageShown;
 
     // Messages asked so far, in order.
     QStringList MessageTexts() const;
