@@ -1,0 +1,119 @@
+#pragma once
+
+// One run of a program under the debugger. Vesk's debugger service (vesk-debugger.jar, a
+// small Java program on jdk.jdi, spoken to over its standard input and output) listens
+// on the loopback interface, on a port the system picks, for one connection; the program
+// is started in the Console pane with the JDWP agent told to connect there, and stays
+// suspended until its breakpoints are in place. The session passes the user's
+// breakpoints, steps and questions to the service and reports what comes back; the
+// service and the program are children of Vesk's that end with it.
+
+#include "CConsoleProcess.h"
+#include "DebugTypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+class CConsoleWnd;
+
+class CDebugSession : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Idle, Starting, Running, Stopped, Ended };
+    enum class StepKind { Over, Into, Out };
+
+    struct Launch {
+        QString java;     // the JDK's java
+        QStringList args; // its arguments after the debugger's agent: options, the class, ...
+        QString workDir;  // the folder the program runs in
+        QString jar;      // the service's jar; empty: ServiceJar()
+        QString title;    // the Console pane's first line
+    };
+
+    explicit CDebugSession(QObject* parent = nullptr);
+    ~CDebugSession() override;
+
+    // Starts the service, then the program in console. False, with Message sent, when
+    // the service cannot start.
+    bool Start(const Launch& launch, CConsoleWnd* pConsole);
+    State GetState() const { return m_state; }
+    bool IsActive() const { return m_state != State::Idle && m_state != State::Ended; }
+    const DebugStop& LastStop() const { return m_stop; }
+    // Where the service listens for the program: "127.0.0.1:port"; empty before.
+    QString ListenAddress() const { return m_address; }
+
+    // Breakpoints may be set before Start; they are put in place before the program runs.
+    void SetBreakpoint(const DebugBreakpoint& breakpoint);
+    void ClearBreakpoint(int nId);
+    void SetBreakOnUncaught(bool bBreak);
+
+    void Resume();
+    void Step(StepKind kind);
+    void RunTo(const QString& source, int nLine);
+    // Ends the program and the service.
+    void Stop();
+
+    using VariablesReply =
+        std::function<void(const std::vector<DebugVariable>&, const QString& error)>;
+    using TextReply = std::function<void(const QString& text, const QString& error)>;
+    // The variables of frame nFrame of the stopped thread: this, the locals (or, in a
+    // static method, the class's static fields).
+    void RequestVariables(int nFrame, VariablesReply reply);
+    // The fields of an object, the items of an array.
+    void RequestChildren(qint64 nId, VariablesReply reply);
+    // What toString() of an object returns, called in the stopped thread.
+    void RequestToString(qint64 nId, TextReply reply);
+
+    // The service's jar: $VESK_DEBUG_SERVICE when it is set, else beside the program (a
+    // build tree) or in its share/vesk folder (installed); empty when there is none.
+    static QString ServiceJar();
+    // The option that has the program's JDWP agent connect to address.
+    static QString AgentOption(const QString& address);
+
+signals:
+    void StateChanged(CDebugSession::State state);
+    void Stopped(const DebugStop& stop);
+    // state: "verified", "pending" or "invalid"; nLine is where it stands in the class.
+    void BreakpointChanged(int nId, const QString& state, int nLine, const QString& note);
+    void ConditionFailed(int nId, const QString& text);
+    // A line for the Console pane: what went wrong.
+    void Message(const QString& text);
+    void Ended();
+
+private:
+    void Send(const QStringList& fields);
+    void OnServiceOutput(CConsoleProcess::Stream stream, const QByteArray& bytes);
+    void OnLine(const QStringList& fields);
+    void OnProgramEnded();
+    void SetState(State state);
+    void Finish();
+
+    State m_state = State::Idle;
+    std::unique_ptr<CConsoleProcess> m_pService;
+    QPointer<CConsoleWnd> m_pConsole;
+    Launch m_launch;
+    QString m_address;
+    QByteArray m_partial;
+    QByteArray m_serviceErrors;
+    std::map<int, DebugBreakpoint> m_breakpoints;
+    bool m_bUncaught = false;
+    DebugStop m_stop;
+    bool m_bCollectingStop = false;
+
+    // The questions asked, answered in order, each ended by "end".
+    struct Query {
+        VariablesReply variables;
+        TextReply text;
+        std::vector<DebugVariable> items;
+        QString error;
+        QString string;
+    };
+    std::deque<Query> m_queries;
+};
