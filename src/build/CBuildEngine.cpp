@@ -153,7 +153,9 @@ bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
 bool CBuildEngine::ShowCompilerOutput(WPARAM wParam)
 {
     CRedirectFile* pFile = g_buildState.m_pRedirectFile;
-    const qint64 nLength = pFile->GetLength();
+    // A warm compile's output may be there only as far as the pane shows it.
+    const qint64 nLength =
+        m_pJob && m_pJob->OutputLength() >= 0 ? m_pJob->OutputLength() : pFile->GetLength();
     if (nLength == 0) {
         // A stopped compile without output shows no such line, and a compiler that failed
         // without a word has not compiled the file.

@@ -57,7 +57,11 @@ public:
     // The most of one compiler's output that the pane shows; the rest is cut, and the
     // pane says where and how much there was.
     static constexpr qint64 kDefaultOutputLimit = qint64(64) << 20;
-    void SetOutputLimit(qint64 nBytes) { m_nOutputLimit = nBytes; }
+    void SetOutputLimit(qint64 nBytes)
+    {
+        m_nOutputLimit = nBytes;
+        m_toolchain.SetOutputLimit(nBytes);
+    }
     qint64 GetOutputLimit() const { return m_nOutputLimit; }
     // The user confirmed closing the main window during a build: the compiler is ended,
     // and the window is closed when its end has been reported.

@@ -25,6 +25,12 @@ void CCompileJob::SetEnded(ChildExit exit)
     m_bEnded = true;
 }
 
+void CCompileJob::WriteOutput(int fd, const QByteArray& output, qint64 nLength)
+{
+    WriteOutput(fd, output);
+    m_nOutputLength = nLength > output.size() ? nLength : -1;
+}
+
 void CCompileJob::WriteOutput(int fd, const QByteArray& output)
 {
     const char* pData = output.constData();

@@ -46,6 +46,10 @@ public:
     // Whether Wait has returned, and then how the compiler ended.
     bool HasEnded() const { return m_bEnded; }
     ChildExit Exit() const { return m_exit; }
+    // Once it has ended: how many bytes the compiler wrote in all, when the redirect file
+    // holds only the first of them (the warm compiler keeps no more than the pane shows);
+    // -1 when the redirect file holds all of its output.
+    qint64 OutputLength() const { return m_nOutputLength; }
 
     // Runs fn on a thread of its own, which this object joins when it goes.
     void RunWorker(std::function<void()> fn);
@@ -57,9 +61,12 @@ protected:
     void SetEnded(ChildExit exit);
     // Writes a compiler's output where its standard output would have gone.
     static void WriteOutput(int fd, const QByteArray& output);
+    // Writes the output of a warm compile, which may be cut: the length is kept.
+    void WriteOutput(int fd, const QByteArray& output, qint64 nLength);
 
 private:
     std::atomic<bool> m_bEnded{false};
     ChildExit m_exit;
+    qint64 m_nOutputLength = -1;
     std::thread m_worker;
 };

@@ -2,12 +2,14 @@
 
 #include "ChildProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,13 +155,14 @@ bool CCompilerService::IsUsable() const
            info.si_pid == 0;
 }
 
-std::optional<quint64> CCompilerService::Send(const QStringList& args)
+std::optional<quint64> CCompilerService::Send(const QStringList& args, qint64 nOutputBound)
 {
     if (m_bGone)
         return std::nullopt;
     const quint64 nId = m_nNextId++;
-    QByteArray request =
-        "compile " + QByteArray::number(nId) + ' ' + QByteArray::number(args.size()) + '\n';
+    QByteArray request = "compile " + QByteArray::number(nId) + ' ' +
+                         QByteArray::number(std::clamp<qint64>(nOutputBound, 0, kMaxOutputBound)) +
+                         ' ' + QByteArray::number(args.size()) + '\n';
     for (const QString& arg : args) {
         const QByteArray bytes = QFile::encodeName(arg);
         request += QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
@@ -178,6 +181,35 @@ void CCompilerService::Abandon(quint64 nId)
         m_abandoned.insert(nId);
 }
 
+bool CCompilerService::ReadMore()
+{
+    // The deadline counts from the last byte heard: a service that sends nothing for
+    // that long (stopped, or lost in its own collector) is given up.
+    const int nDeadline = s_nReplyDeadlineMs;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        pollfd fd{m_nReplies, POLLIN, 0};
+        const int nLeft = std::max<qint64>(0, nDeadline - waited.elapsed());
+        const int nReady = ::poll(&fd, 1, nLeft);
+        if (nReady < 0 && errno == EINTR)
+            continue;
+        if (nReady == 0 || nReady < 0) {
+            if (nReady == 0)
+                Kill();
+            return false;
+        }
+        char buffer[65536];
+        const ssize_t n = ::read(m_nReplies, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        m_pending.append(buffer, n);
+        return true;
+    }
+}
+
 bool CCompilerService::ReadLine(QByteArray* pLine)
 {
     for (;;) {
@@ -187,29 +219,21 @@ bool CCompilerService::ReadLine(QByteArray* pLine)
             m_pending.remove(0, nl + 1);
             return true;
         }
-        char buffer[4096];
-        const ssize_t n = ::read(m_nReplies, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        if (!ReadMore())
             return false;
-        m_pending.append(buffer, n);
     }
 }
 
 bool CCompilerService::ReadExactly(char* pData, qint64 nLength)
 {
-    const qint64 nBuffered = std::min<qint64>(nLength, m_pending.size());
-    std::copy_n(m_pending.constData(), nBuffered, pData);
-    m_pending.remove(0, nBuffered);
-    qint64 nDone = nBuffered;
+    qint64 nDone = 0;
     while (nDone < nLength) {
-        const ssize_t n = ::read(m_nReplies, pData + nDone, static_cast<size_t>(nLength - nDone));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        if (m_pending.isEmpty() && !ReadMore())
             return false;
-        nDone += n;
+        const qint64 nTaken = std::min<qint64>(nLength - nDone, m_pending.size());
+        std::copy_n(m_pending.constData(), nTaken, pData + nDone);
+        m_pending.remove(0, nTaken);
+        nDone += nTaken;
     }
     return true;
 }
@@ -245,23 +269,20 @@ CompileFacts ParseFacts(const QByteArray& bytes)
 }
 } // namespace
 
-CCompilerService::Reply CCompilerService::ReadResult(quint64 nId, int* pStatus, QByteArray* pOutput,
-                                                     CompileFacts* pFacts)
+CCompilerService::Reply CCompilerService::ReadResult(quint64 nId, CompileResult* pResult)
 {
-    auto take = [&](Result& result) {
-        *pStatus = result.nStatus;
-        *pOutput = std::move(result.output);
-        if (pFacts)
-            *pFacts = std::move(result.facts);
-    };
+    // One reader at a time; one that came second finds its reply kept by the first.
+    const std::lock_guard<std::mutex> reading(m_readMutex);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (auto it = m_results.find(nId); it != m_results.end()) {
-            take(it->second);
+            *pResult = std::move(it->second);
             m_results.erase(it);
             return Reply::Result;
         }
     }
+    if (m_bGone)
+        return Reply::Gone;
     QByteArray line;
     if (!m_bReady) {
         if (!ReadLine(&line) || line != "ready") {
@@ -272,39 +293,45 @@ CCompilerService::Reply CCompilerService::ReadResult(quint64 nId, int* pStatus, 
         }
         m_bReady = true;
     }
+    // A reply that is not one leaves the rest unreadable: the service goes.
+    auto fail = [this] {
+        Kill();
+        return Reply::Gone;
+    };
     for (;;) {
-        if (!ReadLine(&line) || !line.startsWith("result ")) {
-            m_bGone = true;
-            return Reply::Gone;
-        }
+        if (!ReadLine(&line))
+            return fail();
+        if (line == "busy")
+            continue;
+        if (!line.startsWith("result "))
+            return fail();
         const QList<QByteArray> fields = line.split(' ');
         bool bId = false;
         bool bStatus = false;
+        bool bKept = false;
         bool bLength = false;
         bool bFactsLength = false;
         const quint64 nReplyId = fields.value(1).toULongLong(&bId);
         const int nStatus = fields.value(2).toInt(&bStatus);
-        const qint64 nLength = fields.value(3).toLongLong(&bLength);
-        const qint64 nFactsLength = fields.value(4).toLongLong(&bFactsLength);
-        if (fields.size() != 5 || !bId || !bStatus || !bLength || !bFactsLength || nLength < 0 ||
-            nFactsLength < 0) {
-            m_bGone = true;
-            return Reply::Gone;
-        }
-        Result result;
+        const qint64 nKept = fields.value(3).toLongLong(&bKept);
+        const qint64 nLength = fields.value(4).toLongLong(&bLength);
+        const qint64 nFactsLength = fields.value(5).toLongLong(&bFactsLength);
+        if (fields.size() != 6 || !bId || !bStatus || !bKept || !bLength || !bFactsLength ||
+            nKept < 0 || nKept > kMaxOutputBound || nLength < nKept || nFactsLength < 0 ||
+            nFactsLength > kMaxOutputBound)
+            return fail();
+        CompileResult result;
         result.nStatus = nStatus;
-        result.output = QByteArray(nLength, Qt::Uninitialized);
+        result.nOutputLength = nLength;
+        result.output = QByteArray(nKept, Qt::Uninitialized);
         QByteArray facts(nFactsLength, Qt::Uninitialized);
-        if (!ReadExactly(result.output.data(), nLength) ||
-            !ReadExactly(facts.data(), nFactsLength)) {
-            m_bGone = true;
-            return Reply::Gone;
-        }
+        if (!ReadExactly(result.output.data(), nKept) || !ReadExactly(facts.data(), nFactsLength))
+            return fail();
         result.facts = ParseFacts(facts);
         if (nReplyId == nId) {
             if (ResidentBytes(m_pid) > kMaxResidentBytes)
                 m_bTooLarge = true;
-            take(result);
+            *pResult = std::move(result);
             return Reply::Result;
         }
         const std::lock_guard<std::mutex> lock(m_mutex);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -31,6 +32,14 @@ struct CompileFacts {
     QSet<QString> names;        // the names the sources parsed use
 
     bool operator==(const CompileFacts&) const = default;
+};
+
+// The service's answer to one compile.
+struct CompileResult {
+    int nStatus = 0;
+    QByteArray output;        // the first bytes of javac's output, at most the bound sent
+    qint64 nOutputLength = 0; // all that javac wrote, the bytes not kept too
+    CompileFacts facts;
 };
 
 class CCompilerService
@@ -61,17 +70,28 @@ public:
     // The service answered that its JDK has no compiler it can use.
     bool IsUnavailable() const { return m_bUnavailable; }
 
-    // Sends a compile with args; its request number, or nothing when the service is
-    // gone. The service compiles the requests it has side by side.
-    std::optional<quint64> Send(const QStringList& args);
+    // Sends a compile with args, of whose output the service keeps the first
+    // nOutputBound bytes (and counts the rest); its request number, or nothing when the
+    // service is gone. The service compiles the requests it has side by side.
+    std::optional<quint64> Send(const QStringList& args, qint64 nOutputBound);
+    // The most of a compile's output that a service holds: past it, when the output pane
+    // would show more, the compile is run as a javac process.
+    static constexpr qint64 kMaxOutputBound = qint64(64) << 20;
+    // The bound to send for the pane's limit, and whether a reply with its output cut at
+    // that bound shows what the pane would.
+    static qint64 OutputBound(qint64 nPaneLimit) { return std::min(nPaneLimit, kMaxOutputBound); }
+    static bool ShowsAsPane(const CompileResult& result, qint64 nPaneLimit)
+    {
+        return result.nOutputLength <= result.output.size() || result.output.size() >= nPaneLimit;
+    }
 
     enum class Reply { Result, Gone };
     // Waits for the reply to request nId: javac's exit status and output, and what the
     // compile read and wrote. Gone when the service ended first (it was killed, it
-    // failed, or it cannot compile). Replies to other requests that come first are kept
-    // for their turn. Called on a worker thread, by one thread at a time.
-    Reply ReadResult(quint64 nId, int* pStatus, QByteArray* pOutput,
-                     CompileFacts* pFacts = nullptr);
+    // failed, it cannot compile, or it said nothing for longer than the reply deadline,
+    // when it is ended). Replies to other requests that come first are kept for their
+    // turn. Called on a worker thread; a second reader waits for the first.
+    Reply ReadResult(quint64 nId, CompileResult* pResult);
     // The reply to request nId is not wanted.
     void Abandon(quint64 nId);
 
@@ -87,8 +107,16 @@ public:
     // doubt: such a compile is run again as a javac process, and the service goes.
     static bool NeedsProcess(int nStatus) { return nStatus >= 3; }
 
+    // How long a reader waits for a word of the service (a running service says "busy"
+    // every second while it compiles) before it ends it; for every service.
+    static void SetReplyDeadline(int nMilliseconds) { s_nReplyDeadlineMs = nMilliseconds; }
+    static int ReplyDeadline() { return s_nReplyDeadlineMs; }
+    static constexpr int kDefaultReplyDeadlineMs = 60000;
+
 private:
     CCompilerService(const Setup& setup, pid_t pid, int nRequests, int nReplies);
+    // Reads into m_pending; false when the service ended or its deadline passed.
+    bool ReadMore();
     bool ReadLine(QByteArray* pLine);
     bool ReadExactly(char* pData, qint64 nLength);
 
@@ -104,14 +132,11 @@ private:
     QByteArray m_pending; // bytes read past a line
     quint64 m_nNextId = 1;
 
-    struct Result {
-        int nStatus = 0;
-        QByteArray output;
-        CompileFacts facts;
-    };
-    std::mutex m_mutex; // guards the replies kept and the requests abandoned
-    std::map<quint64, Result> m_results;
+    std::mutex m_readMutex; // held by the one thread that reads the replies
+    std::mutex m_mutex;     // guards the replies kept and the requests abandoned
+    std::map<quint64, CompileResult> m_results;
     std::set<quint64> m_abandoned;
+    static inline std::atomic<int> s_nReplyDeadlineMs{kDefaultReplyDeadlineMs};
 };
 
 // The environment as the service is started with it, sorted.

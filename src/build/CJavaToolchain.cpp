@@ -184,7 +184,8 @@ std::unique_ptr<CCompileJob> CJavaToolchain::StartCompile(const JavaCommand& com
         return nullptr;
     }
     if (std::shared_ptr<CCompilerService> pService = ServiceForCommand(command)) {
-        if (std::unique_ptr<CWarmCompile> pJob = CWarmCompile::Start(pService, command, nOutputFd))
+        if (std::unique_ptr<CWarmCompile> pJob =
+                CWarmCompile::Start(pService, command, nOutputFd, m_nOutputLimit))
             return pJob;
         EndServices();
     }

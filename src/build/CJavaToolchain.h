@@ -78,6 +78,11 @@ public:
     std::unique_ptr<CCompileJob> StartCompile(const JavaCommand& command, int nOutputFd,
                                               int* pError = nullptr);
 
+    // The most of one compile's output that the pane shows (the warm compiler keeps no
+    // more of it than that).
+    void SetOutputLimit(qint64 nBytes) { m_nOutputLimit = nBytes; }
+    qint64 OutputLimit() const { return m_nOutputLimit; }
+
     // The warm compiler: on (the default) or off, as the profile says.
     void SetWarmCompilerEnabled(bool bEnabled);
     bool IsWarmCompilerEnabled() const { return m_bWarmEnabled; }
@@ -111,6 +116,7 @@ private:
     std::shared_ptr<CCompilerService> ServiceForCommand(const JavaCommand& command);
 
     bool m_bWarmEnabled = true;
+    qint64 m_nOutputLimit = qint64(64) << 20;
     std::unique_ptr<CScratchFolder> m_pScratch;
     int m_nScratchFolders = 0;
     // The most recently used last.

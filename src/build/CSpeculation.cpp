@@ -58,8 +58,10 @@ void CSpeculation::Start(const QStringList& sources)
         ahead.outDir = m_strFolder + u'/' + QString::number(++nFolder);
         if (!ahead.status.IsRegular() || !QDir().mkdir(ahead.outDir))
             continue;
+        ahead.nOutputLimit = m_toolchain.OutputLimit();
         const std::optional<quint64> nId = ahead.pService->Send(
-            ahead.command.args + QStringList{QStringLiteral("-d"), ahead.outDir});
+            ahead.command.args + QStringList{QStringLiteral("-d"), ahead.outDir},
+            CCompilerService::OutputBound(ahead.nOutputLimit));
         if (!nId)
             continue;
         ahead.nId = *nId;

@@ -134,23 +134,22 @@ bool CSpeculativeCompile::Commit(std::vector<WrittenClass>* pWritten) const
 
 void CSpeculativeCompile::CompileInTurn()
 {
-    int nStatus = 0;
-    QByteArray output;
-    CompileFacts facts;
-    const std::optional<quint64> nId = m_ahead.pService->Send(m_ahead.command.args);
-    const bool bResult = nId && m_ahead.pService->ReadResult(*nId, &nStatus, &output, &facts) ==
-                                    CCompilerService::Reply::Result;
-    if (bResult && CCompilerService::NeedsProcess(nStatus)) {
+    CompileResult result;
+    const std::optional<quint64> nId = m_ahead.pService->Send(
+        m_ahead.command.args, CCompilerService::OutputBound(m_ahead.nOutputLimit));
+    const bool bResult =
+        nId && m_ahead.pService->ReadResult(*nId, &result) == CCompilerService::Reply::Result;
+    if (bResult && CCompilerService::NeedsProcess(result.nStatus)) {
         m_ahead.pService->Kill(); // started afresh for the next compile
-    } else if (bResult) {
-        WriteOutput(m_nOutputFd, output);
-        if (facts.bKnown) {
+    } else if (bResult && CCompilerService::ShowsAsPane(result, m_ahead.nOutputLimit)) {
+        WriteOutput(m_nOutputFd, result.output, result.nOutputLength);
+        if (result.facts.bKnown) {
             std::vector<WrittenClass> written;
-            for (const QString& path : facts.classesWritten)
+            for (const QString& path : result.facts.classesWritten)
                 written.push_back({Canonical(path), true});
             m_written = std::move(written);
         }
-        SetEnded(ChildExit{false, nStatus});
+        SetEnded(ChildExit{false, result.nStatus});
         return;
     }
     // The service is gone: stopped, or it failed, when javac compiles as a process.
@@ -170,18 +169,16 @@ void CSpeculativeCompile::CompileInTurn()
 
 int CSpeculativeCompile::Wait()
 {
-    int nStatus = 0;
-    QByteArray output;
-    CompileFacts facts;
-    if (m_ahead.pService->ReadResult(m_ahead.nId, &nStatus, &output, &facts) ==
-            CCompilerService::Reply::Result &&
-        !CCompilerService::NeedsProcess(nStatus) && StillValid(facts)) {
+    CompileResult result;
+    if (m_ahead.pService->ReadResult(m_ahead.nId, &result) == CCompilerService::Reply::Result &&
+        !CCompilerService::NeedsProcess(result.nStatus) &&
+        CCompilerService::ShowsAsPane(result, m_ahead.nOutputLimit) && StillValid(result.facts)) {
         std::vector<WrittenClass> written;
         if (Commit(&written)) {
             m_written = std::move(written);
             m_bCounted = true;
-            WriteOutput(m_nOutputFd, output);
-            SetEnded(ChildExit{false, nStatus});
+            WriteOutput(m_nOutputFd, result.output, result.nOutputLength);
+            SetEnded(ChildExit{false, result.nStatus});
             return 0;
         }
         // Some files may be in place: nobody knows what this build has written now.

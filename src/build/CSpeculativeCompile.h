@@ -34,8 +34,9 @@ public:
         JavaCommand command;
         std::shared_ptr<CCompilerService> pService;
         quint64 nId = 0;
-        QString outDir;    // the folder its class files went to
-        FileStatus status; // its source when it was sent
+        QString outDir;          // the folder its class files went to
+        FileStatus status;       // its source when it was sent
+        qint64 nOutputLimit = 0; // the most of its output the pane shows
     };
 
     // before: what the earlier compiles of the build wrote; it does not change while

@@ -7,18 +7,21 @@
 #include <unistd.h>
 
 std::unique_ptr<CWarmCompile> CWarmCompile::Start(std::shared_ptr<CCompilerService> pService,
-                                                  const JavaCommand& command, int nOutputFd)
+                                                  const JavaCommand& command, int nOutputFd,
+                                                  qint64 nOutputLimit)
 {
-    const std::optional<quint64> nId = pService->Send(command.args);
+    const std::optional<quint64> nId =
+        pService->Send(command.args, CCompilerService::OutputBound(nOutputLimit));
     if (!nId)
         return nullptr;
     return std::unique_ptr<CWarmCompile>(
-        new CWarmCompile(std::move(pService), *nId, command, nOutputFd));
+        new CWarmCompile(std::move(pService), *nId, command, nOutputFd, nOutputLimit));
 }
 
 CWarmCompile::CWarmCompile(std::shared_ptr<CCompilerService> pService, quint64 nId,
-                           const JavaCommand& command, int nOutputFd)
-    : m_pService(std::move(pService)), m_nId(nId), m_command(command), m_nOutputFd(nOutputFd)
+                           const JavaCommand& command, int nOutputFd, qint64 nOutputLimit)
+    : m_pService(std::move(pService)), m_nId(nId), m_command(command), m_nOutputFd(nOutputFd),
+      m_nOutputLimit(nOutputLimit)
 {
 }
 
@@ -56,16 +59,16 @@ pid_t CWarmCompile::ProcessId() const
 
 int CWarmCompile::Wait()
 {
-    int nStatus = 0;
-    QByteArray output;
-    const CCompilerService::Reply reply =
-        m_pService->ReadResult(m_nId, &nStatus, &output, &m_facts);
-    if (reply == CCompilerService::Reply::Result && CCompilerService::NeedsProcess(nStatus))
+    CompileResult result;
+    const CCompilerService::Reply reply = m_pService->ReadResult(m_nId, &result);
+    if (reply == CCompilerService::Reply::Result && CCompilerService::NeedsProcess(result.nStatus))
         m_pService->Kill(); // started afresh for the next compile
-    else if (reply == CCompilerService::Reply::Result) {
+    else if (reply == CCompilerService::Reply::Result &&
+             CCompilerService::ShowsAsPane(result, m_nOutputLimit)) {
+        m_facts = std::move(result.facts);
         // What javac wrote, where it would have written it.
-        WriteOutput(m_nOutputFd, output);
-        SetEnded(ChildExit{false, nStatus});
+        WriteOutput(m_nOutputFd, result.output, result.nOutputLength);
+        SetEnded(ChildExit{false, result.nStatus});
         return 0;
     }
     {

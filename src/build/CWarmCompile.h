@@ -17,9 +17,11 @@
 class CWarmCompile : public CCompileJob
 {
 public:
-    // Sends command to pService; null when the service is gone.
+    // Sends command to pService; null when the service is gone. nOutputLimit is the most
+    // of the output that the pane shows.
     static std::unique_ptr<CWarmCompile> Start(std::shared_ptr<CCompilerService> pService,
-                                               const JavaCommand& command, int nOutputFd);
+                                               const JavaCommand& command, int nOutputFd,
+                                               qint64 nOutputLimit);
     ~CWarmCompile() override;
 
     // Ends the service (and a javac process run in its place).
@@ -35,13 +37,14 @@ public:
 
 private:
     CWarmCompile(std::shared_ptr<CCompilerService> pService, quint64 nId,
-                 const JavaCommand& command, int nOutputFd);
+                 const JavaCommand& command, int nOutputFd, qint64 nOutputLimit);
 
     std::shared_ptr<CCompilerService> m_pService;
     quint64 m_nId;
     CompileFacts m_facts;
     JavaCommand m_command;
     int m_nOutputFd;
+    qint64 m_nOutputLimit;
     mutable std::mutex m_mutex; // guards m_bTerminated and m_pProcess
     bool m_bTerminated = false;
     std::unique_ptr<CCompilerProcess> m_pProcess;

@@ -13,12 +13,20 @@
  *
  * It speaks over its standard input and output only:
  *   on start  "ready\n" (or "unavailable <reason>\n", and it ends)
- *   request   "compile <id> <count>\n", then for each argument "<length>\n<bytes>\n"
- *   reply     "result <id> <exit status> <output length> <facts length>\n", the output
- *             (what javac wrote to its standard output and standard error), then the
- *             facts: records of a letter and a value, each ended by a NUL byte
- *             (P a source parsed, C a class file read, G a class file written, N a name)
- * It ends when its input ends.
+ *   request   "compile <id> <output bound> <count>\n", then for each argument
+ *             "<length>\n<bytes>\n"
+ *   reply     "result <id> <exit status> <output kept> <output length> <facts length>\n",
+ *             the output kept (the first bytes of what javac wrote to its standard output
+ *             and standard error, at most the bound), then the facts: records of a letter
+ *             and a value, each ended by a NUL byte (P a source parsed, C a class file
+ *             read, G a class file written, N a name). The output length counts all that
+ *             javac wrote, the bytes not kept too.
+ *   "busy\n"  every second while a compile runs, so that a service that has stopped
+ *             answering is told from one that compiles a long time
+ * A compile that fails in any way (the compiler or this program throws, the memory runs
+ * out) is answered with exit status 4, javac's own for a compiler that could not finish,
+ * and without output: Vesk compiles it again as a javac process. A request that is not
+ * one ends the service, and so does the end of its input.
  */
 
 import com.sun.source.tree.IdentifierTree;
@@ -61,8 +69,16 @@ public final class CompilerService {
     private CompilerService() {}
 
     // The output of the compile that runs on this thread (and on the threads it starts).
-    private static final InheritableThreadLocal<ByteArrayOutputStream> currentOutput =
+    private static final InheritableThreadLocal<BoundedOutput> currentOutput =
         new InheritableThreadLocal<>();
+
+    // javac's exit status for a compile that could not finish.
+    static final int ABNORMAL = 4;
+    // The exit status of a service that was sent something that is not a request.
+    static final int MALFORMED_REQUEST = 2;
+    // Compiles started and not yet answered.
+    private static final java.util.concurrent.atomic.AtomicInteger running =
+        new java.util.concurrent.atomic.AtomicInteger();
 
     private static OutputStream protocol;
 
@@ -91,52 +107,126 @@ public final class CompilerService {
         // at once, and each is short.
         final int threads = Math.max(2, Math.min(12, Runtime.getRuntime().availableProcessors() - 1));
         final ExecutorService pool = Executors.newFixedThreadPool(threads);
+        startHeartbeat();
         for (;;) {
             final long id;
+            final int bound;
             final String[] arguments;
             try {
                 final String head = readLine(requests);
-                final String[] fields = head.split(" ");
-                if (fields.length != 3 || !fields[0].equals("compile"))
-                    throw new IOException("unexpected request: " + head);
+                final String[] fields = head.split(" ", -1);
+                if (fields.length != 4 || !fields[0].equals("compile"))
+                    throw new IOException("unexpected request");
                 id = Long.parseLong(fields[1]);
-                arguments = readArguments(requests, Integer.parseInt(fields[2]), argumentCharset);
+                bound = Integer.parseInt(fields[2]);
+                final int count = Integer.parseInt(fields[3]);
+                if (bound < 0 || count < 0)
+                    throw new IOException("unexpected request");
+                arguments = readArguments(requests, count, argumentCharset);
             } catch (EOFException e) {
                 System.exit(0);
                 return;
+            } catch (Throwable e) {
+                // Nothing after it can be read as a request: Vesk starts another service.
+                System.exit(MALFORMED_REQUEST);
+                return;
             }
-            pool.execute(() -> compile(javac, id, arguments));
+            running.incrementAndGet();
+            try {
+                pool.execute(() -> compile(javac, id, bound, arguments));
+            } catch (Throwable e) {
+                answerFailed(id);
+            }
         }
     }
 
-    private static void compile(Javac javac, long id, String[] arguments) {
-        final ByteArrayOutputStream output = new ByteArrayOutputStream();
-        final Facts facts = new Facts();
-        currentOutput.set(output);
-        int status;
+    private static void compile(Javac javac, long id, int bound, String[] arguments) {
+        byte[] message = null;
         try {
-            status = javac.compile(arguments, facts);
-        } finally {
-            System.err.flush();
-            currentOutput.set(null);
+            final BoundedOutput output = new BoundedOutput(bound);
+            final Facts facts = new Facts();
+            currentOutput.set(output);
+            int status;
+            try {
+                status = javac.compile(arguments, facts);
+            } finally {
+                System.err.flush();
+                currentOutput.set(null);
+            }
+            final byte[] record = facts.toBytes();
+            final String head = "result " + id + " " + status + " " + output.kept() + " "
+                                + output.length() + " " + record.length + "\n";
+            final ByteArrayOutputStream reply = new ByteArrayOutputStream();
+            reply.writeBytes(head.getBytes(StandardCharsets.US_ASCII));
+            output.writeTo(reply);
+            reply.writeBytes(record);
+            message = reply.toByteArray();
+        } catch (Throwable e) {
+            // Whatever it held is let go before the answer is made.
+            message = null;
         }
-        final byte[] bytes = output.toByteArray();
-        final byte[] record = facts.toBytes();
-        final String head = "result " + id + " " + status + " " + bytes.length + " " + record.length + "\n";
-        final ByteArrayOutputStream reply = new ByteArrayOutputStream();
-        reply.writeBytes(head.getBytes(StandardCharsets.US_ASCII));
-        reply.writeBytes(bytes);
-        reply.writeBytes(record);
-        // Vesk reads the replies in the order of its walk, which may be far behind: the
-        // compile's thread goes on to the next request whether or not the pipe has room.
-        final byte[] message = reply.toByteArray();
+        try {
+            if (message != null) {
+                send(message);
+                return;
+            }
+        } catch (Throwable e) {
+            message = null;
+        }
+        answerFailed(id);
+    }
+
+    // The answer to a compile that could not finish: small, made of nothing the compile held.
+    private static void answerFailed(long id) {
+        try {
+            send(("result " + id + " " + ABNORMAL + " 0 0 0\n").getBytes(StandardCharsets.US_ASCII));
+        } catch (Throwable e) {
+            // No answer can be made: the service ends, and Vesk compiles without it.
+            Runtime.getRuntime().halt(ABNORMAL);
+        }
+    }
+
+    // Vesk reads the replies in the order of its walk, which may be far behind: the
+    // compile's thread goes on to the next request whether or not the pipe has room.
+    private static void send(byte[] message) {
         replies.execute(() -> {
             try {
                 reply(message);
             } catch (IOException e) {
                 System.exit(0); // Vesk has gone
+            } finally {
+                running.decrementAndGet();
             }
         });
+    }
+
+    // "busy" every second while a compile runs; never more than one of them waiting to
+    // be written, so a Vesk that reads nothing for a while finds no pile of them.
+    private static void startHeartbeat() {
+        final java.util.concurrent.atomic.AtomicBoolean queued =
+            new java.util.concurrent.atomic.AtomicBoolean();
+        final byte[] busy = "busy\n".getBytes(StandardCharsets.US_ASCII);
+        final Thread thread = new Thread(() -> {
+            for (;;) {
+                try {
+                    Thread.sleep(1000);
+                    if (running.get() > 0 && queued.compareAndSet(false, true)) {
+                        replies.execute(() -> {
+                            queued.set(false);
+                            try {
+                                reply(busy);
+                            } catch (IOException e) {
+                                System.exit(0);
+                            }
+                        });
+                    }
+                } catch (Throwable e) {
+                    // the next beat, then
+                }
+            }
+        }, "heartbeat");
+        thread.setDaemon(true);
+        thread.start();
     }
 
     // The one thread that writes the replies of the compiles, in the order they end.
@@ -156,16 +246,56 @@ public final class CompilerService {
     private static final class RoutedOutput extends OutputStream {
         @Override
         public void write(int b) {
-            final ByteArrayOutputStream out = currentOutput.get();
+            final BoundedOutput out = currentOutput.get();
             if (out != null)
                 out.write(b);
         }
 
         @Override
         public void write(byte[] b, int off, int len) {
-            final ByteArrayOutputStream out = currentOutput.get();
+            final BoundedOutput out = currentOutput.get();
             if (out != null)
                 out.write(b, off, len);
+        }
+    }
+
+    // A compile's output: its first bytes up to the bound, and the count of all of them.
+    static final class BoundedOutput {
+        private final int bound;
+        private final ByteArrayOutputStream kept = new ByteArrayOutputStream();
+        private long length;
+
+        BoundedOutput(int bound) {
+            this.bound = bound;
+        }
+
+        synchronized void write(int b) {
+            if (kept.size() < bound)
+                kept.write(b);
+            ++length;
+        }
+
+        synchronized void write(byte[] b, int off, int len) {
+            final int room = bound - kept.size();
+            if (room > 0)
+                kept.write(b, off, Math.min(room, len));
+            length += len;
+        }
+
+        synchronized int kept() {
+            return kept.size();
+        }
+
+        synchronized long length() {
+            return length;
+        }
+
+        synchronized void writeTo(ByteArrayOutputStream out) {
+            try {
+                kept.writeTo(out);
+            } catch (IOException e) {
+                throw new java.io.UncheckedIOException(e); // not from one in memory
+            }
         }
     }
 
