@@ -65,6 +65,20 @@ enum : UINT {
     IDS_NO_NEXT_MESSAGE = 4106,
     IDS_NO_PREVIOUS_MESSAGE = 4107,
 
+    // the search across files and its results
+    IDS_SEARCH_RUNNING = 5000,
+    IDS_SEARCH_DONE = 5001,
+    IDS_SEARCH_MORE = 5002,
+    IDS_SEARCH_STOPPED = 5003,
+    IDS_SEARCH_SKIPPED = 5004,
+    IDS_SEARCH_NOTHING = 5005,
+    IDS_SEARCH_ERROR = 5006,
+    IDS_SEARCH_NO_PROJECT = 5007,
+    IDS_REPLACE_PREVIEW = 5010,
+    IDS_REPLACE_DONE = 5011,
+    IDS_REPLACE_CHANGED = 5012,
+    IDS_REPLACE_FAILED = 5013,
+
     // Dialogs and pictures
     IDD_ABOUTBOX = 100,
     IDD_HELPPATH = 153,
@@ -82,6 +96,8 @@ enum : UINT {
     IDC_INDENT_SPACES = 1011,
     IDC_INDENT_TABS = 1012,
     IDC_LINE_NUMBER = 1013,
+    IDD_FIND_IN_FILES = 2240,
+    IDD_GOTO_FILE = 2241,
 
     // Commands
     ID_VIEW_OUTPUT = 0x8003,
@@ -109,6 +125,11 @@ enum : UINT {
     ID_PROJECT_ADDFOLDER = 0x8070,
     ID_BUILD_NEXTERROR = 0x80A0,
     ID_BUILD_PREVERROR = 0x80A1,
+    ID_SEARCH_FIND_IN_FILES = 0x8500,
+    ID_SEARCH_REPLACE_IN_FILES = 0x8501,
+    ID_SEARCH_GOTO_FILE = 0x8502,
+    ID_SEARCH_STOP = 0x8503,
+    ID_SEARCH_APPLY = 0x8504,
 
     // Status bar panes: the caret's line and column, the file's line ends and how its
     // bytes are shown

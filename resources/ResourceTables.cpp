@@ -84,6 +84,21 @@ const StringTableEntry kStrings[] = {
     {IDS_NO_NEXT_MESSAGE, "No compiler message after this one"},
     {IDS_NO_PREVIOUS_MESSAGE, "No compiler message before this one"},
 
+    // The search across files.
+    {IDS_SEARCH_RUNNING, "Searching for %1: %2 hits in %3 files, %4 files searched..."},
+    {IDS_SEARCH_DONE, "%1: %2 hits in %3 files, %4 files searched."},
+    {IDS_SEARCH_MORE, " Only the first %1 hits are shown, and %2 more."},
+    {IDS_SEARCH_STOPPED, " Stopped."},
+    {IDS_SEARCH_SKIPPED, " %1 binary files passed over, %2 not readable."},
+    {IDS_SEARCH_NOTHING, "%1: not found, %2 files searched."},
+    {IDS_SEARCH_ERROR, " The expression failed: %1"},
+    {IDS_SEARCH_NO_PROJECT, "No project is open: choose a folder to search."},
+    {IDS_REPLACE_PREVIEW, "Replace %1 with %2: %3 hits in %4 files. Untick what is to stay, "
+                          "then Replace."},
+    {IDS_REPLACE_DONE, "Replaced %1 hits in %2 files."},
+    {IDS_REPLACE_CHANGED, " Left alone, changed since the search: %1."},
+    {IDS_REPLACE_FAILED, " Not written: %1."},
+
     // The framework's own texts.
     {AFX_IDS_UNTITLED, "Untitled"},
     {AFX_IDS_ALLFILTER, "All Files (*.*)"},
@@ -173,6 +188,11 @@ const StringTableEntry kStrings[] = {
     {ID_OPTIONS_SYNTAX_COLOURING, "Colour keywords, strings and comments of Java sources\nSyntax Colouring"},
     {ID_OPTIONS_LINE_NUMBERS, "Show line numbers beside the text\nLine Numbers"},
     {ID_OPTIONS_TABS, "Set the tab width and whether indenting writes tabs or spaces\nTabs"},
+    {ID_SEARCH_FIND_IN_FILES, "Find a text in the project's files or a folder's\nFind in Files"},
+    {ID_SEARCH_REPLACE_IN_FILES, "Replace a text in the project's files or a folder's\nReplace in Files"},
+    {ID_SEARCH_GOTO_FILE, "Open a source of the project by a part of its name\nGo to File"},
+    {ID_SEARCH_STOP, "Stop the search across files\nStop Search"},
+    {ID_SEARCH_APPLY, "Make the ticked replacements\nReplace"},
 };
 
 // --- menu 129, while an editor is active -------------------------------------------
@@ -208,6 +228,10 @@ const MenuItemDef kEdit129[] = {
     {ID_EDIT_REPEAT, "Find &Next\tF3"},
     {ID_EDIT_REPLACE, "&Replace...\tCtrl+H"},
     {ID_EDIT_GOTO_LINE, "&Go to Line...\tCtrl+G"},
+    {0, nullptr},
+    {ID_SEARCH_FIND_IN_FILES, "F&ind in Files...\tCtrl+Shift+F"},
+    {ID_SEARCH_REPLACE_IN_FILES, "R&eplace in Files...\tCtrl+Shift+H"},
+    {ID_SEARCH_GOTO_FILE, "Go to Fi&le...\tCtrl+Shift+R"},
 };
 const MenuItemDef kView[] = {
     {ID_VIEW_TOOLBAR, "&Toolbar"},
@@ -222,6 +246,10 @@ const MenuItemDef kProject[] = {
     {0, nullptr},
     {ID_PROJECT_MAINCLASS, "&Main Class"},
     {ID_PROJECT_MAINHTML, "Main HTML"},
+    {0, nullptr},
+    {ID_SEARCH_FIND_IN_FILES, "F&ind in Files...\tCtrl+Shift+F"},
+    {ID_SEARCH_REPLACE_IN_FILES, "R&eplace in Files...\tCtrl+Shift+H"},
+    {ID_SEARCH_GOTO_FILE, "Go to Fi&le...\tCtrl+Shift+R"},
 };
 const MenuItemDef kBuild[] = {
     {ID_BUILD_COMPILE, "&Compile...\tF7"},
@@ -328,6 +356,9 @@ const AccelDef kAccelerators[] = {
     {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
     {QKeyCombination(Qt::Key_F3), ID_EDIT_REPEAT},
     {Qt::CTRL | Qt::Key_H, ID_EDIT_REPLACE},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_F, ID_SEARCH_FIND_IN_FILES},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_H, ID_SEARCH_REPLACE_IN_FILES},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_R, ID_SEARCH_GOTO_FILE},
     // Ctrl+Break: X reports Break as Pause with Ctrl, some keyboards as Cancel.
     {Qt::CTRL | Qt::Key_Pause, ID_BUILD_STOP},
     {Qt::CTRL | Qt::Key_Cancel, ID_BUILD_STOP},
