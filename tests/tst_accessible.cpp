@@ -6,9 +6,13 @@
 #include "build/COutputWnd.h"
 #include "editor/CDravoltView.h"
 
+#include "app/CMainFrame.h"
 #include "framework/CScintillaAccessible.h"
+#include "framework/FrameworkIds.h"
+#include "project/CProjectView.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -137,6 +141,7 @@ private slots:
     void nothingIsReportedWhileOff();
     void turnedOnAfterTheWidgetsWereMade();
     void loadingIsQuiet();
+    void partsAreNamed();
 };
 
 void TestAccessible::offsetsMatchTheText_data()
@@ -451,6 +456,84 @@ void TestAccessible::loadingIsQuiet()
     QTest::keyClicks(pEditor, QStringLiteral("x"));
     QCoreApplication::processEvents();
     QCOMPARE(CountReports(QAccessible::TextInserted, pEditor), 1);
+}
+
+namespace
+{
+// What a screen reader could not say of the parts under pInterface: a part that takes the
+// keyboard, or an item of a menu, the toolbar or the status bar, without a role or a name,
+// or with a tab in its name.
+void Unnamed(QAccessibleInterface* pInterface, const QString& path, bool bInBar,
+             QStringList* pFaults)
+{
+    const QAccessible::Role role = pInterface->role();
+    const QString name = pInterface->text(QAccessible::Name);
+    const QString where = path + QStringLiteral(" > %1 '%2'").arg(int(role)).arg(name);
+    const bool bItem =
+        bInBar && (role == QAccessible::MenuItem || role == QAccessible::PushButton ||
+                   role == QAccessible::CheckBox || role == QAccessible::StaticText ||
+                   role == QAccessible::PopupMenu);
+    if ((pInterface->state().focusable || bItem) && role != QAccessible::Separator) {
+        if (role == QAccessible::NoRole)
+            pFaults->append(QStringLiteral("no role: ") + where);
+        if (name.trimmed().isEmpty())
+            pFaults->append(QStringLiteral("no name: ") + where);
+    }
+    if (name.contains(QLatin1Char('\t')))
+        pFaults->append(QStringLiteral("a tab: ") + where);
+    const bool bBar = role == QAccessible::MenuBar || role == QAccessible::PopupMenu ||
+                      role == QAccessible::ToolBar || role == QAccessible::StatusBar;
+    for (int i = 0; i < pInterface->childCount(); ++i) {
+        if (QAccessibleInterface* pChild = pInterface->child(i))
+            Unnamed(pChild, where, bInBar || bBar, pFaults);
+    }
+}
+} // namespace
+
+void TestAccessible::partsAreNamed()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    const QString project = WriteFile(dir.filePath(QStringLiteral("hello.vesk")),
+                                      ProjectBytes({dir.filePath(QStringLiteral("Hello.java"))}));
+    CDravoltView* pEditor =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("Hello.java")), "class Hello {\n}\n"));
+    QVERIFY(pEditor);
+    app.App().OpenDocumentFile(project);
+    ProcessEvents();
+    app.Frame()->CommandBars().UpdateCmdUI();
+
+    // The editor by its file, also once changed; the tree by what it shows, its hidden
+    // header silent (not the column's number).
+    QAccessibleInterface* pText = QAccessible::queryAccessibleInterface(pEditor);
+    QCOMPARE(pText->text(QAccessible::Name), QStringLiteral("Hello.java"));
+    pEditor->setFocus();
+    QTest::keyClicks(pEditor, QStringLiteral("x"));
+    ProcessEvents();
+    QCOMPARE(pText->text(QAccessible::Name), QStringLiteral("Hello.java"));
+    QAccessibleInterface* pTree =
+        QAccessible::queryAccessibleInterface(g_pMainFrame->m_pProjectView);
+    QCOMPARE(pTree->text(QAccessible::Name), QStringLiteral("Project"));
+    QVERIFY(pTree->childCount() > 0);
+    for (int i = 0; i < pTree->childCount(); ++i)
+        QVERIFY(pTree->child(i)->text(QAccessible::Name) != QLatin1String("1"));
+
+    // The lock panes say which lock they show and whether it is on.
+    const int caps = app.Frame()->GetStatusPaneIndex(ID_INDICATOR_CAPS);
+    QAccessibleInterface* pCaps =
+        QAccessible::queryAccessibleInterface(app.Frame()->GetStatusPane(caps));
+    QVERIFY(pCaps->text(QAccessible::Name).startsWith(QLatin1String("Caps Lock o")));
+
+    // Everything of the window: menus (with their shortcuts as shortcuts), the toolbar,
+    // the status panes, the panes and the editor.
+    QStringList faults;
+    Unnamed(QAccessible::queryAccessibleInterface(app.Frame()), QStringLiteral("main window"),
+            false, &faults);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    const auto* pNew = app.Frame()->CommandBars().GetCommandAction(ID_FILE_NEW);
+    QCOMPARE(pNew->text(), QStringLiteral("&New"));
+    QCOMPARE(pNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
 }
 
 QTEST_MAIN(TestAccessible)

@@ -724,8 +724,12 @@ void TestEditorView::contextMenuActivatesItsEditor()
     QStringList items;
     CCommandBars::s_popupHook = [&items](QMenu* pMenu) {
         for (QAction* pAction : pMenu->actions()) {
+            // The item's text, and the keys it shows beside it.
             if (!pAction->isSeparator())
-                items << pAction->text();
+                items << pAction->text() +
+                             (pAction->shortcut().isEmpty()
+                                  ? QString()
+                                  : QLatin1Char('\t') + pAction->shortcut().toString());
         }
         for (QAction* pAction : pMenu->actions()) {
             if (pAction->text() == QStringLiteral("&Select All"))
@@ -739,10 +743,10 @@ void TestEditorView::contextMenuActivatesItsEditor()
 
     QCOMPARE(app.Frame()->MDIGetActive()->GetActiveView(), static_cast<CView*>(pFirst));
     const QStringList expected{
-        QStringLiteral("Com&pile\tF7"),  QStringLiteral("&Stop Build\tCtrl+Break"),
-        QStringLiteral("&Undo\tCtlr+Z"), QStringLiteral("Cu&t\tCtrl+X"),
+        QStringLiteral("Com&pile\tF7"),  QStringLiteral("&Stop Build\tCtrl+Pause"),
+        QStringLiteral("&Undo\tCtrl+Z"), QStringLiteral("Cu&t\tCtrl+X"),
         QStringLiteral("&Copy\tCtrl+C"), QStringLiteral("&Paste\tCtrl+V"),
-        QStringLiteral("&Delete\tDel"),  QStringLiteral("&Select All")};
+        QStringLiteral("&Delete\tDel"),  QStringLiteral("&Select All\tCtrl+A")};
     QCOMPARE(items, expected);
     QCOMPARE(SelectedBytes(pFirst), QByteArray("first text"));
     QCOMPARE(SelectedBytes(pSecond), QByteArray());

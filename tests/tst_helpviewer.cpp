@@ -819,6 +819,10 @@ void TestHelpViewer::titleFollowsThePage()
     QCOMPARE(pViewer->windowTitle(), QStringLiteral("Printing - Vesk Help"));
     pViewer->Back();
     QCOMPARE(pViewer->windowTitle(), QStringLiteral("Search & Replace - Vesk Help"));
+    // A screen reader takes the viewer for a window, named by its title.
+    QAccessibleInterface* pWindow = QAccessible::queryAccessibleInterface(pViewer);
+    QCOMPARE(pWindow->role(), QAccessible::Window);
+    QCOMPARE(pWindow->text(QAccessible::Name), pViewer->windowTitle());
 
     QMenu* pMenu = pViewer->HistoryButton()->menu();
     emit pMenu->aboutToShow();

@@ -296,7 +296,11 @@ void TestOutputPane::contextMenu()
     QList<bool> enabled;
     CCommandBars::s_popupHook = [&](QMenu* pMenu) {
         for (QAction* pAction : pMenu->actions()) {
-            items << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+            // The item's text, and the keys it shows beside it.
+            items << (pAction->isSeparator() ? QStringLiteral("-")
+                      : pAction->shortcut().isEmpty()
+                          ? pAction->text()
+                          : pAction->text() + QLatin1Char('\t') + pAction->shortcut().toString());
             enabled << pAction->isEnabled();
         }
         pMenu->actions().last()->trigger(); // Select All
@@ -305,7 +309,7 @@ void TestOutputPane::contextMenu()
                             Pane()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(Pane()->viewport(), &event);
     ProcessEvents();
-    QCOMPARE(items, (QStringList{QStringLiteral("&Stop Build\tCtrl+Break"), QStringLiteral("-"),
+    QCOMPARE(items, (QStringList{QStringLiteral("&Stop Build\tCtrl+Pause"), QStringLiteral("-"),
                                  QStringLiteral("&Copy\tCtrl+C"), QStringLiteral("&Select All")}));
     QCOMPARE(enabled, (QList<bool>{false, true, false, true}));
     QCOMPARE(Pane()->selectedText(), QStringLiteral("Hello"));

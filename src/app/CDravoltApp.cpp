@@ -13,6 +13,7 @@
 #include "resources/ResourceTables.h"
 
 #include "framework/CDocTemplate.h"
+#include "framework/CMDIChildWnd.h"
 #include "framework/CPrompts.h"
 #include "framework/FileCheck.h"
 #include "framework/StringTable.h"
@@ -128,6 +129,11 @@ BOOL CDravoltApp::InitInstance()
     pMainFrame->RestoreEditors();
     for (const QString& path : sources)
         OpenDocumentFile(path);
+    // The editor in front has the keyboard from the window's first paint on, whichever
+    // way it was opened (a maximized one of the session is shown again after it was
+    // focused).
+    if (CMDIChildWnd* pActive = pMainFrame->MDIGetActive())
+        pActive->ActivateFrame();
     pMainFrame->UpdateCmdUI();
     // The compile folders a killed Vesk left in $TMPDIR go now, not at the next build;
     // once the window is up, so that the start does not wait for them.

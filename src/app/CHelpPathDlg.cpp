@@ -6,6 +6,7 @@
 #include "framework/CPrompts.h"
 #include "framework/SplitPath.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,7 +14,8 @@ CHelpPathDlg::CHelpPathDlg(QWidget* pParent) : CDialog(pParent), m_editPath(new 
 {
     setWindowTitle(QStringLiteral("Select Path"));
     SetDialogSize(177, 76);
-    AddStatic(QStringLiteral("Tarnwick Help file Path -"), 14, 18, 88, 8);
+    // The label names the field for a screen reader.
+    AddStatic(QStringLiteral("Tarnwick Help file Path -"), 14, 18, 88, 8)->setBuddy(m_editPath);
     QPushButton* pBrowse = AddButton(IDC_BROWSE, QStringLiteral("&Browse..."), 108, 16, 50, 14);
     AddControl(m_editPath, IDC_HELP_PATH, 15, 34, 143, 12);
     AddButton(IDOK, QStringLiteral("OK"), 35, 55, 50, 14, true);

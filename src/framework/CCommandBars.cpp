@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 std::function<void(QMenu*)> CCommandBars::s_popupHook;
 
@@ -28,6 +29,35 @@ constexpr int kRecentFileTextWidth = 60; // characters shown of a recent file's 
 const char* const kCmdIdProperty = "vesk.cmdId";
 const char* const kMruPlaceholderProperty = "vesk.mruPlaceholder";
 const char* const kWindowItemProperty = "vesk.windowItem";
+
+// A menu item's text without the shortcut after its tab: the item shows the shortcut of
+// its command, and a screen reader reads that as the shortcut, not as part of the name.
+QString WithoutShortcut(const QString& text)
+{
+    return text.section(QLatin1Char('\t'), 0, 0);
+}
+
+// What a status pane is called when it shows nothing, and a lock pane when its lock is on.
+QString QuietPaneName(UINT nID)
+{
+    switch (nID) {
+    case ID_SEPARATOR:
+        return QStringLiteral("Messages");
+    case ID_INDICATOR_CAPS:
+        return QStringLiteral("Caps Lock off");
+    case ID_INDICATOR_NUM:
+        return QStringLiteral("Num Lock off");
+    case ID_INDICATOR_SCRL:
+        return QStringLiteral("Scroll Lock off");
+    default:
+        return AfxLoadString(nID);
+    }
+}
+QString LockOnName(UINT nID)
+{
+    QString name = QuietPaneName(nID);
+    return name.replace(QLatin1String(" off"), QLatin1String(" on"));
+}
 
 // A file name or a window's title in a menu item: its '&' shows, it is not a mnemonic.
 QString MenuText(QString text)
@@ -59,7 +89,8 @@ QAction* CCommandBars::GetCommandAction(UINT nID)
     auto* pAction = new QAction(m_pFrame);
     pAction->setProperty(kCmdIdProperty, nID);
     const QString prompt = AfxLoadString(nID);
-    pAction->setText(AfxTipPart(prompt).isEmpty() ? AfxPromptPart(prompt) : AfxTipPart(prompt));
+    pAction->setText(
+        WithoutShortcut(AfxTipPart(prompt).isEmpty() ? AfxPromptPart(prompt) : AfxTipPart(prompt)));
     pAction->setStatusTip(AfxPromptPart(prompt));
     if (!AfxTipPart(prompt).isEmpty())
         pAction->setToolTip(AfxTipPart(prompt));
@@ -93,13 +124,30 @@ void CCommandBars::UpdateCmdUI()
                                        : nID == ID_INDICATOR_NUM ? locks->bNum
                                                                  : locks->bScroll);
             m_statusPanes[i]->setText(bOn ? AfxLoadString(nID) : QString());
+            NamePane(i);
             continue;
         }
         CCmdUI state(nID, nullptr, m_statusPanes[i]);
         if (!m_pFrame->RouteCmdMsg(nID, &state))
             state.Enable(FALSE);
+        NamePane(i);
     }
     m_pFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CCommandBars::NamePane(size_t nIndex)
+{
+    // A pane is read by its text; one that shows nothing, or only an abbreviation of a
+    // lock, by what it is for.
+    QLabel* pPane = m_statusPanes[nIndex];
+    const UINT nID = nIndex < m_indicators.size() ? m_indicators[nIndex] : ID_SEPARATOR;
+    const bool bLock =
+        nID == ID_INDICATOR_CAPS || nID == ID_INDICATOR_NUM || nID == ID_INDICATOR_SCRL;
+    const QString name = pPane->text().isEmpty() ? QuietPaneName(nID)
+                         : bLock                 ? LockOnName(nID)
+                                                 : QString();
+    if (pPane->accessibleName() != name)
+        pPane->setAccessibleName(name);
 }
 
 void CCommandBars::RequestUpdate()
@@ -142,7 +190,7 @@ void CCommandBars::SetMenus(const MenuDef& menuNoDoc, const MenuDef& menuWithDoc
         for (const PopupDef& popup : defs[i]->popups) {
             for (const MenuItemDef& item : popup.items) {
                 if (item.nID != 0 && item.pszText)
-                    m_menuTexts[i][item.nID] = QString::fromUtf8(item.pszText);
+                    m_menuTexts[i][item.nID] = WithoutShortcut(QString::fromUtf8(item.pszText));
             }
         }
         for (const PopupDef& popup : defs[i]->popups)
@@ -155,6 +203,8 @@ void CCommandBars::SetMenus(const MenuDef& menuNoDoc, const MenuDef& menuWithDoc
 QMenu* CCommandBars::BuildSharedPopup(const PopupDef& popup)
 {
     auto* pMenu = new QMenu(QString::fromUtf8(popup.pszText), m_pFrame);
+    // The popup is read by the name of its menu ("File"), as its item in the bar is.
+    pMenu->setWindowTitle(QString::fromUtf8(popup.pszText).remove(QLatin1Char('&')));
     bool bWindowMenu = false;
     bool bFileMenu = false;
     for (const MenuItemDef& item : popup.items) {
@@ -164,7 +214,8 @@ QMenu* CCommandBars::BuildSharedPopup(const PopupDef& popup)
         }
         if (item.nID == ID_FILE_MRU_FILE1) {
             // Replaced by the recent files whenever the menu opens.
-            QAction* pPlaceholder = pMenu->addAction(QString::fromUtf8(item.pszText));
+            QAction* pPlaceholder =
+                pMenu->addAction(WithoutShortcut(QString::fromUtf8(item.pszText)));
             pPlaceholder->setEnabled(false);
             pPlaceholder->setProperty(kMruPlaceholderProperty, true);
             bFileMenu = true;
@@ -268,8 +319,19 @@ void CCommandBars::TrackPopupMenu(const PopupDef& popup, const QPoint& globalPos
             menu.addSeparator();
             continue;
         }
-        QAction* pAction = menu.addAction(QString::fromUtf8(item.pszText));
+        QAction* pAction = menu.addAction(WithoutShortcut(QString::fromUtf8(item.pszText)));
         pAction->setProperty(kCmdIdProperty, item.nID);
+        // The command's keys, or the key the text names, shown beside the item; they work
+        // in the menu alone.
+        QList<QKeySequence> keys = GetCommandAction(item.nID)->shortcuts();
+        if (keys.isEmpty()) {
+            const QKeySequence named(QString::fromUtf8(item.pszText).section(QLatin1Char('\t'), 1),
+                                     QKeySequence::PortableText);
+            if (!named.isEmpty() && named[0].key() != Qt::Key_unknown)
+                keys.append(named);
+        }
+        pAction->setShortcuts(keys);
+        pAction->setShortcutContext(Qt::WidgetShortcut);
         CCmdUI state(item.nID, pAction);
         if (!m_pFrame->RouteCmdMsg(item.nID, &state))
             state.Enable(FALSE);
@@ -298,7 +360,7 @@ void CCommandBars::SetAccelerators(std::span<const AccelDef> accels)
 bool CCommandBars::CreateToolBar(UINT nID, std::span<const ToolbarButtonDef> buttons,
                                  const QSize& iconSize)
 {
-    m_pToolBar = m_pFrame->addToolBar(QString());
+    m_pToolBar = m_pFrame->addToolBar(QStringLiteral("Toolbar"));
     m_pToolBar->setObjectName(QStringLiteral("toolbar%1").arg(nID));
     m_pToolBar->setIconSize(iconSize);
     for (const ToolbarButtonDef& button : buttons) {
@@ -313,6 +375,11 @@ bool CCommandBars::CreateToolBar(UINT nID, std::span<const ToolbarButtonDef> but
                              : fallback);
         m_pToolBar->addAction(pAction);
     }
+    // The button that shows the buttons a narrow window leaves out is Qt's own, unnamed.
+    for (QToolButton* pButton : m_pToolBar->findChildren<QToolButton*>()) {
+        if (pButton->inherits("QToolBarExtension"))
+            pButton->setAccessibleName(QStringLiteral("More Buttons"));
+    }
     return true;
 }
 
@@ -321,6 +388,7 @@ bool CCommandBars::CreateToolBar(UINT nID, std::span<const ToolbarButtonDef> but
 bool CCommandBars::CreateStatusBar(std::span<const UINT> indicators)
 {
     QStatusBar* pBar = m_pFrame->statusBar();
+    pBar->setAccessibleName(QStringLiteral("Status Bar"));
     m_indicators.assign(indicators.begin(), indicators.end());
     for (const UINT nID : indicators) {
         auto* pPane = new QLabel(pBar);
@@ -337,14 +405,17 @@ bool CCommandBars::CreateStatusBar(std::span<const UINT> indicators)
             pBar->addPermanentWidget(pPane);
         }
         m_statusPanes.push_back(pPane);
+        NamePane(m_statusPanes.size() - 1);
     }
     return true;
 }
 
 void CCommandBars::SetMessageText(const QString& text)
 {
-    if (!m_statusPanes.empty())
+    if (!m_statusPanes.empty()) {
         m_statusPanes.front()->setText(text);
+        NamePane(0);
+    }
 }
 
 QString CCommandBars::GetMessageText() const

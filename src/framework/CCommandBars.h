@@ -64,6 +64,7 @@ public:
     int GetStatusPaneIndex(UINT nID) const;
 
 private:
+    void NamePane(size_t nIndex);
     void InstallMenu(bool bWithDoc);
     QMenu* BuildSharedPopup(const PopupDef& popup);
     void RefreshRecentFiles(QMenu* pMenu);

@@ -1,5 +1,7 @@
 #include "CScintillaAccessible.h"
 
+#include <QMdiSubWindow>
+
 #include <QAccessible>
 #include <QTextBoundaryFinder>
 #include <Qsci/qsciscintillabase.h>
@@ -431,6 +433,21 @@ void CScintillaAccessible::setCursorPosition(int position)
     if (QsciScintillaBase* pSci = Sci())
         pSci->SendScintilla(Sci::SCI_GOTOPOS,
                             static_cast<unsigned long>(PositionOf(pSci, position)));
+}
+
+QString CScintillaAccessible::text(QAccessible::Text t) const
+{
+    QString text = QAccessibleWidget::text(t);
+    if (t != QAccessible::Name || !text.isEmpty())
+        return text;
+    for (const QWidget* pParent = widget(); pParent; pParent = pParent->parentWidget()) {
+        if (const auto* pFrame = qobject_cast<const QMdiSubWindow*>(pParent)) {
+            // "[*]" is where a changed file's mark goes in the title.
+            text = pFrame->windowTitle();
+            return text.remove(QStringLiteral("[*]")).trimmed();
+        }
+    }
+    return text;
 }
 
 QString CScintillaAccessible::text(int startOffset, int endOffset) const

@@ -53,8 +53,10 @@ public:
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
+    // The name is the widget's accessible name, or else the title of the editor window
+    // it is in (its file's name).
+    QString text(QAccessible::Text t) const override;
     QString text(int startOffset, int endOffset) const override;
-    using QAccessibleWidget::text;
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                              int* startOffset, int* endOffset) const override;
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,

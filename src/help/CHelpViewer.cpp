@@ -10,6 +10,7 @@
 #include "framework/CWinApp.h"
 #include "framework/WinHelp.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
@@ -54,10 +55,21 @@ QString MenuText(QString text)
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
+// A screen reader takes a plain widget for a filler even when it is a window of its own:
+// the viewer is a window to it, named by its title.
+QAccessibleInterface* ViewerAccessible(const QString& className, QObject* pObject)
+{
+    if (className != QLatin1String("CHelpViewer") || !pObject || !pObject->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(pObject), QAccessible::Window);
+}
+
 } // namespace
 
 CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
 {
+    static const bool s_bFactory = (QAccessible::installFactory(&ViewerAccessible), true);
+    Q_UNUSED(s_bFactory);
     setWindowTitle(WindowTitle(QString()));
     // The viewer does not keep the application running once the main window has gone.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -66,6 +78,10 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     m_pTabs = new QTabWidget;
     m_pContentsTree = new QTreeWidget;
     m_pContentsTree->setHeaderHidden(true);
+    // Named for a screen reader, which reads the hidden header too: an empty one says
+    // nothing.
+    m_pContentsTree->setHeaderLabel(QString());
+    m_pContentsTree->setAccessibleName(QStringLiteral("Contents"));
     m_pTabs->addTab(m_pContentsTree, QStringLiteral("&Contents"));
 
     m_pIndexPage = new QWidget;
@@ -75,6 +91,7 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     m_pFilter->setClearButtonEnabled(true);
     pFilterLabel->setBuddy(m_pFilter);
     m_pKeywords = new QListWidget;
+    m_pKeywords->setAccessibleName(QStringLiteral("Keywords"));
     m_pDisplay = new QPushButton(QStringLiteral("&Display"));
     pIndexLayout->addWidget(pFilterLabel);
     pIndexLayout->addWidget(m_pFilter);
@@ -89,6 +106,7 @@ CHelpViewer::CHelpViewer(QWidget* pParent) : QWidget(pParent, Qt::Window)
     m_pFindEdit->setClearButtonEnabled(true);
     pFindLabel->setBuddy(m_pFindEdit);
     m_pFindResults = new QListWidget;
+    m_pFindResults->setAccessibleName(QStringLiteral("Topics found"));
     m_pFindStatus = new QLabel;
     m_pFindDisplay = new QPushButton(QStringLiteral("Di&splay"));
     pFindLayout->addWidget(pFindLabel);
@@ -308,6 +326,7 @@ void CHelpViewer::ShowMessage(const QString& message)
     m_nTopic = -1;
     m_currentUrl.clear();
     m_pTitle->clear();
+    m_pTopicView->setAccessibleName(QStringLiteral("Topic"));
     setWindowTitle(WindowTitle(m_pSource ? m_pSource->Title() : QString()));
     m_pOpenInBrowser->setEnabled(false);
     m_pTopicView->setPlainText(message);
@@ -419,6 +438,7 @@ void CHelpViewer::Display(const Page& page)
             ? m_pTopicView->document()->metaInformation(QTextDocument::DocumentTitle).trimmed()
             : page.title;
     m_pTitle->setText(title);
+    m_pTopicView->setAccessibleName(title.isEmpty() ? QStringLiteral("Topic") : title);
     setWindowTitle(WindowTitle(!title.isEmpty() ? title
                                : m_pSource      ? m_pSource->Title()
                                                 : QString()));

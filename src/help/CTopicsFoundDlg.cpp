@@ -13,6 +13,7 @@ CTopicsFoundDlg::CTopicsFoundDlg(QWidget* pParent) : QDialog(pParent)
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(new QLabel(QStringLiteral("Click a topic, then click Display."), this));
     m_pList = new QListWidget(this);
+    m_pList->setAccessibleName(QStringLiteral("Topics"));
     pLayout->addWidget(m_pList);
     auto* pButtons = new QDialogButtonBox(this);
     m_pDisplay = pButtons->addButton(QStringLiteral("&Display"), QDialogButtonBox::AcceptRole);

@@ -49,6 +49,10 @@ CProjectView::CProjectView(QWidget* parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // A screen reader reads the tree by its name; Qt's bridge reads the hidden header
+    // too, which says nothing with an empty label (not the column's number).
+    setHeaderLabel(QString());
+    setAccessibleName(QStringLiteral("Project"));
     // A plain tree control: no expand buttons, no lines at the root, no label editing;
     // the root stays expanded.
     setRootIsDecorated(false);

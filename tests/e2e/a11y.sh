@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# What a screen reader and a user of the keyboard alone get of the installed Vesk. Started
+# with a project and a source named on the command line, the keys typed right after the
+# window first shows reach the editor (a word, then Ctrl+F opens Find). Then the
+# accessibility tree of the main window, of each of its dialogs (opened with keys) and of
+# the help viewer (F1) is walked over AT-SPI: every part that takes the keyboard, every
+# menu, tool bar and status bar item and every window must have a role and a name a
+# reader can say, with no tab in it (tests/e2e/a11ywalk.py).
+#
+#   tests/e2e/a11y.sh BUILD_DIR
+#
+# Runs in an Xvfb server under openbox and a session bus of its own, the accessibility
+# bus up from the start; screenshots, the walks and the logs are left in
+# BUILD_DIR/e2e/a11y/.
+set -Eeuo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+
+e2e_init "${1:?usage: a11y.sh BUILD_DIR}" a11y
+start_display openbox
+start_session_bus
+start_accessibility_bus
+install_build
+
+step "write the project, a help file and the profile"
+proj="$tmp/work/hello"
+mkdir -p "$proj"
+printf 'public class Hello {\n    public static void main(String[] args) {\n        String s = "x";\n    }\n}\n' \
+  >"$proj/Hello.java"
+pstr() {
+  # shellcheck disable=SC2059 # the length byte is made as a printf escape
+  printf "\\x$(printf %02x "${#1}")"
+  printf '%s' "$1"
+}
+{
+  printf '\x02\x00\x00\x00\x01\x00'
+  pstr "$proj/Hello.java"
+  pstr "Hello.java"
+  pstr ""
+} >"$proj/hello.vesk"
+# A javadoc folder cut down to one class: what F1 opens in the help viewer.
+api="$tmp/work/api"
+mkdir -p "$api/java/lang"
+printf '<html><head><title>Demo API</title></head><body></body></html>' >"$api/index.html"
+printf 'typeSearchIndex = [{"p":"java.lang","l":"String"}];' >"$api/type-search-index.js"
+printf 'packageSearchIndex = [{"l":"java.lang"}];' >"$api/package-search-index.js"
+printf '<html><head><title>String</title></head><body><h1>Class String</h1><p>Text.</p></body></html>' \
+  >"$api/java/lang/String.html"
+printf '[Help]\nPath=%s\n' "$api/index.html" >"$XDG_CONFIG_HOME/Vesk.ini"
+
+# --- keys right after the first paint ------------------------------------------------
+step "start with the project and Hello.java on the command line"
+start_vesk "$proj/hello.vesk" "$proj/Hello.java"
+main="$(find_window '^Vesk - hello' 120)"
+[ -n "$main" ] || fail "no window named \"Vesk - hello\" within 120 s"
+# The window manager gives the new window the keyboard; nothing waits for the program
+# to say where its own focus is: every key from now on must reach the editor.
+has_x_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]
+}
+wait_for 60 has_x_focus || focus_window "$main" "the main window"
+step "type at once"
+xdotool type --delay 15 "typed"
+keys ctrl+f
+find_dialog="$(find_window '^Find' 60)"
+[ -n "$find_dialog" ] || fail "Ctrl+F typed at once showed no Find dialog"
+step "the typed word is in the editor"
+atspi wait-text editor '^typedpublic class Hello' 60 >/dev/null
+shot 1-typed-at-once
+walk() { # window pattern, name of the walk
+  "$python" "$here/a11ywalk.py" window "$1" 60 >"$out/walk-$2.txt" 2>"$out/walk-$2.err" || {
+    cat "$out/walk-$2.err" >&2
+    fail "what a screen reader reads of $2 has faults (all of it in $out/walk-$2.txt)"
+  }
+  tail -n 1 "$out/walk-$2.err"
+}
+closed() {
+  ! window_shown "$1"
+}
+step "walk the Find dialog"
+atspi wait-field '^Find' 60
+walk '^Find' find
+keys Escape
+wait_for 60 closed '^Find' || fail "Escape left the Find dialog open"
+atspi wait-focus editor 60
+
+# --- the main window --------------------------------------------------------------------
+step "walk the main window"
+walk '^Vesk - hello' main-window
+shot 2-main-window
+
+# --- the dialogs, each opened with keys and closed with Escape --------------------------
+# keys to open it, its title, the walk's name
+dialog() {
+  step "open $3"
+  atspi wait-focus editor 60
+  keys $1
+  [ -n "$(find_window "$2" 60)" ] || fail "the keys \"$1\" showed no window named $2"
+  walk "$2" "$3"
+  shot "dialog-$3"
+  keys Escape
+  wait_for 60 closed "$2" || fail "Escape left $3 open"
+}
+dialog ctrl+h '^Replace' replace
+dialog ctrl+g '^Go [Tt]o' go-to-line
+dialog 'alt+o Return' '^Select Path$' help-setup
+dialog 'alt+h a' '^About' about
+dialog 'alt+h u' '^Support$' support
+dialog ctrl+o '^Open$' open
+
+# --- the help viewer ----------------------------------------------------------------------
+step "F1 on String opens the help viewer"
+atspi wait-focus editor 60
+# The caret at the start of "String" on line 3 (Home goes to the line's first word).
+keys ctrl+Home Down Down Home
+keys F1
+[ -n "$(find_window 'Vesk Help$' 60)" ] || fail "F1 showed no help viewer"
+walk 'Vesk Help$' help-viewer
+shot 3-help-viewer
+
+# --- keys right after the first paint of a session's editors -----------------------------
+step "start again with the session's editor, maximized, its caret on line 3"
+end_process "$vesk_pid"
+vesk_pid=
+printf '[Vesk]\nProject=%s\n[Help]\nPath=%s\n[Editors]\nProject=%s\nCount=1\nFile1=%s\nLine1=3\nMaximized=1\n' \
+  "$proj/hello.vesk" "$api/index.html" "$proj/hello.vesk" "$proj/Hello.java" >"$XDG_CONFIG_HOME/Vesk.ini"
+# The typed word of the first run was never saved.
+start_vesk
+main="$(find_window '^Vesk - hello' 120)"
+[ -n "$main" ] || fail "no window named \"Vesk - hello\" within 120 s"
+wait_for 60 has_x_focus || focus_window "$main" "the main window"
+step "type at once in the session's editor"
+xdotool type --delay 15 "again"
+atspi wait-text editor '\nagain        String s' 60 >/dev/null
+shot 4-typed-at-once-in-the-session

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Walks what a screen reader reads of the running Vesk over the accessibility bus and
+says what it could not name (tests/e2e/a11y.sh). Needs what atspi.py needs.
+
+  a11ywalk.py window WINDOW SECONDS   the program's showing top-level window whose
+                                      name matches WINDOW (a regex): waits for it, then
+                                      walks it; exit status 1 with every fault found
+
+A fault is a part that takes the keyboard (focusable) without a role, a part that takes
+the keyboard, an item of a menu, a tool bar or a status bar (a pane), or a top-level
+window without a name, a name that holds a tab (a shortcut is the shortcut's, not the name's), and a top-level window that is not
+a window (a frame, a dialog, a window) for the reader. Every part walked is listed on
+standard output with its role and name, the faults on standard error.
+"""
+
+import re
+import sys
+
+from atspi import Atspi, GLib, application, fail, poll, states
+
+# Top-level roles a reader announces as windows.
+WINDOWS = {Atspi.Role.FRAME, Atspi.Role.DIALOG, Atspi.Role.WINDOW, Atspi.Role.ALERT,
+           Atspi.Role.FILE_CHOOSER, Atspi.Role.COLOR_CHOOSER, Atspi.Role.FONT_CHOOSER}
+# Roles that are no role: what the toolkit says when it knows nothing better.
+NO_ROLE = {Atspi.Role.INVALID, Atspi.Role.UNKNOWN, Atspi.Role.EXTENDED}
+# Containers whose items a reader reads one by one, focusable or not.
+BARS = {Atspi.Role.MENU_BAR, Atspi.Role.MENU, Atspi.Role.TOOL_BAR, Atspi.Role.STATUS_BAR}
+# What a reader reads of a bar one by one (not the separators, nor a status bar's grip).
+BAR_ITEMS = {Atspi.Role.MENU_ITEM, Atspi.Role.MENU, Atspi.Role.PUSH_BUTTON,
+             Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.CHECK_MENU_ITEM,
+             Atspi.Role.RADIO_MENU_ITEM, Atspi.Role.LABEL, Atspi.Role.TEXT}
+# Separators say nothing and need no name.
+UNNAMED = {Atspi.Role.SEPARATOR, Atspi.Role.FILLER, Atspi.Role.PANEL, Atspi.Role.SCROLL_PANE,
+           Atspi.Role.SCROLL_BAR, Atspi.Role.SPLIT_PANE, Atspi.Role.VIEWPORT}
+# Items of lists and trees are named by their text; a long list is read a few at a time.
+MAX_ITEMS = 20
+ITEMS = {Atspi.Role.LIST_ITEM, Atspi.Role.TREE_ITEM, Atspi.Role.TABLE_CELL}
+
+
+def top_level(pattern):
+    app = application()
+    if app is None:
+        return None
+    regex = re.compile(pattern)
+    for i in range(app.get_child_count()):
+        node = app.get_child_at_index(i)
+        if (node is not None and regex.search(node.get_name() or "")
+                and states(node).contains(Atspi.StateType.SHOWING)):
+            return node
+    return None
+
+
+def walk(window):
+    faults = []
+    seen = 0
+
+    def check(node, path, in_bar, in_combo=False):
+        nonlocal seen
+        try:
+            role = node.get_role()
+            name = node.get_name() or ""
+            state = states(node)
+        except GLib.Error:
+            return  # went away while it was read
+        seen += 1
+        role_name = node.get_role_name() or str(role)
+        focusable = state.contains(Atspi.StateType.FOCUSABLE)
+        print(f"{'  ' * len(path)}{role_name} {name!r}{' (focusable)' if focusable else ''}")
+        where = " > ".join(path + [f"{role_name} {name!r}"])
+        item = in_bar and role in BAR_ITEMS
+        if focusable and role in NO_ROLE:
+            faults.append(f"no role: {where}")
+        # A combo box's popup list is read as the combo box's, by its name.
+        if ((focusable or item or not path) and role not in UNNAMED and not name.strip()
+                and not (in_combo and role == Atspi.Role.LIST)):
+            faults.append(f"no name: {where}")
+        if "\t" in name:
+            faults.append(f"a tab in the name: {where}")
+        if not path and role not in WINDOWS:
+            faults.append(f"not a window for a reader: {where}")
+        try:
+            count = node.get_child_count()
+        except GLib.Error:
+            return
+        items = 0
+        for i in range(count):
+            try:
+                child = node.get_child_at_index(i)
+            except GLib.Error:
+                continue
+            if child is None:
+                continue
+            try:
+                if child.get_role() in ITEMS:
+                    items += 1
+                    if items > MAX_ITEMS:
+                        continue
+            except GLib.Error:
+                continue
+            check(child, path + [f"{role_name} {name!r}"], in_bar or role in BARS,
+                  role == Atspi.Role.COMBO_BOX)
+
+    check(window, [], False)
+    return seen, faults
+
+
+def main(argv):
+    if len(argv) != 4 or argv[1] != "window":
+        fail(__doc__)
+    pattern, seconds = argv[2], float(argv[3])
+    window = poll(seconds, lambda: top_level(pattern))
+    if window is None:
+        fail(f"no showing window named {pattern!r} on the accessibility bus within {seconds} s")
+    seen, faults = walk(window)
+    for fault in faults:
+        print(f"a11ywalk.py: {fault}", file=sys.stderr)
+    print(f"a11ywalk.py: {seen} parts of {window.get_name()!r} read, {len(faults)} faults",
+          file=sys.stderr)
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
