@@ -7,6 +7,7 @@
 #include "BuildTools.h"
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "app/CMainFrame.h"
 #include "build/BuildState.h"
 #include "build/CBuildEngine.h"
 #include "build/CCompilerProcess.h"
@@ -14,6 +15,8 @@
 #include "build/CJavaToolchain.h"
 #include "build/CRedirectFile.h"
 #include "build/CWarmCompile.h"
+#include "editor/CDravoltView.h"
+#include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 
 #include <QDirIterator>
@@ -23,6 +26,7 @@
 #include <QTest>
 
 #include <map>
+#include <sys/resource.h>
 #include <thread>
 
 namespace
@@ -82,6 +86,7 @@ private slots:
     void requestThatIsNoneEndsTheService_data();
     void requestThatIsNoneEndsTheService();
     void twoReadersEachGetTheirReply();
+    void readyBeforeTheFirstCompile();
 
 private:
     // The pane and the class files of a Rebuild All and then an F7 of C.java in dir.
@@ -308,6 +313,50 @@ void TestCompilerService::twoReadersEachGetTheirReply()
     QCOMPARE(results[0].nStatus, 1);
     QCOMPARE(results[1].nStatus, 1);
     QVERIFY(pService->IsUsable());
+}
+
+void TestCompilerService::readyBeforeTheFirstCompile()
+{
+    ProjectFixture fixture;
+    QVERIFY(fixture.Start());
+    CJavaToolchain& toolchain = g_pMainFrame->Build().Toolchain();
+    const QString root = fixture.Path(QStringLiteral("src/"));
+    const QString main = WriteFile(root + QStringLiteral("app/Main.java"),
+                                   "package app;\npublic class Main { util.Text t; }\n");
+    const QString text =
+        WriteFile(root + QStringLiteral("util/Text.java"), "package util;\npublic class Text {}\n");
+    const QString notes = WriteFile(fixture.Path(QStringLiteral("notes/readme.txt")), "notes\n");
+    const QString other =
+        WriteFile(fixture.Path(QStringLiteral("other/Other.java")), "public class Other {}\n");
+
+    // Opening the project starts the warm compiler of its main class's folder (the source
+    // root), at a lower priority than Vesk's, before anyone compiles.
+    fixture.OpenProjectFile({text, main}, QStringLiteral("Main.java"), QString());
+    QTRY_VERIFY(toolchain.ServiceFor(root));
+    const pid_t service = toolchain.ServiceFor(root)->ProcessId();
+    errno = 0;
+    const int nOwnNice = ::getpriority(PRIO_PROCESS, 0);
+    const QByteArray record = ReadFile(QStringLiteral("/proc/%1/stat").arg(service));
+    const QList<QByteArray> stat = record.mid(record.lastIndexOf(')') + 2).split(' ');
+    // Field 19 of the record, the 17th after the name.
+    QCOMPARE(stat.value(16).toInt(), std::min(19, nOwnNice + CJavaToolchain::kBackgroundNice));
+
+    // F7 finds it: the compile is that service's.
+    QVERIFY(fixture.app.OpenEditor(main));
+    fixture.app.Command(ID_BUILD_COMPILE);
+    auto* pWarm = dynamic_cast<CWarmCompile*>(g_buildState.m_hProcess);
+    QVERIFY(pWarm);
+    QCOMPARE(pWarm->ProcessId(), service);
+    QVERIFY(WaitForBuildEnd());
+    QVERIFY2(PaneText().endsWith(QStringLiteral("No Errors...")), qPrintable(PaneText()));
+
+    // An editor on a source of another folder starts that folder's; one on a file that
+    // is no source starts none.
+    QVERIFY(fixture.app.OpenEditor(notes));
+    QVERIFY(fixture.app.OpenEditor(other));
+    QTRY_VERIFY(toolchain.ServiceFor(fixture.Path(QStringLiteral("other/"))));
+    QVERIFY(!toolchain.ServiceFor(fixture.Path(QStringLiteral("notes/"))));
+    QCOMPARE(toolchain.ServiceFor(root)->ProcessId(), service);
 }
 
 QTEST_MAIN(TestCompilerService)

@@ -115,6 +115,7 @@ void CMainFrame::AppendOutput(const QString& text)
 void CMainFrame::AddEditor(CDravoltView* pView)
 {
     m_mapEditors.insert(pView);
+    PrepareCompilersSoon();
 }
 
 void CMainFrame::RemoveEditor(CDravoltView* pView)
@@ -158,6 +159,7 @@ void CMainFrame::OnProjectOpened(const QString& name)
     m_strTitle = m_strTitle + QStringLiteral(" - ") + name;
     SetWindowText(m_strTitle);
     RequestUpdate();
+    PrepareCompilersSoon();
 }
 
 void CMainFrame::OnProjectClosed()

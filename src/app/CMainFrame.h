@@ -77,6 +77,9 @@ public:
 
     // The build, and the host it reaches the window through.
     CBuildEngine& Build();
+    // Starts the warm compilers for the project's main class and the open Java sources
+    // once the events of this moment are handled (after a project or an editor opened).
+    void PrepareCompilersSoon();
     void RebuildAll(POSITION pos);
     LRESULT OnBuildFinished(WPARAM wParam, LPARAM lParam);
     LRESULT OnBuildNext(WPARAM wParam, LPARAM lParam);
@@ -119,6 +122,7 @@ private:
     // Asks about every modified document before the window closes; FALSE on Cancel.
     BOOL AskAboutAllChanges();
     std::unique_ptr<CBuildEngine> m_pBuild;
+    bool m_bPrepareQueued = false;
     // The build's progress in the status bar, shown at most ten times a second.
     QTimer* m_pBuildStatusTimer = nullptr;
     QString m_strBuildStatus;

@@ -324,6 +324,27 @@ void CBuildEngine::StopForClose()
     AfxPostMessage(m_host.NotifyWindow(), WM_CLOSE, 0, 0);
 }
 
+void CBuildEngine::PrepareCompilers(const QStringList& sources)
+{
+    if (g_buildState.m_bBuilding || !m_toolchain.IsWarmCompilerEnabled())
+        return;
+    const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);
+    if (javac.isEmpty())
+        return;
+    QStringList folders;
+    for (const QString& source : sources) {
+        if (!IsJavaSource(source))
+            continue;
+        const JavaCommand command = CJavaToolchain::CompileCommand(source, javac);
+        if (folders.contains(command.workDir) || !command.refusal.isEmpty())
+            continue;
+        folders << command.workDir;
+        m_toolchain.PrepareInBackground(command);
+        if (static_cast<std::size_t>(folders.size()) >= CJavaToolchain::kMaxServices)
+            break;
+    }
+}
+
 // --- Rebuild All ---------------------------------------------------------------------
 
 void CBuildEngine::RebuildAll(POSITION pos)

@@ -53,6 +53,10 @@ public:
     LRESULT OnBuildNext(WPARAM wParam, LPARAM lParam);
     // Stop Build.
     void Stop();
+    // Starts the warm compilers for the folders of sources (Java sources that may be
+    // compiled soon, the likeliest first) in the background, so that the first compile
+    // there is warm; nothing while a build runs or with the warm compiler off.
+    void PrepareCompilers(const QStringList& sources);
 
     // The most of one compiler's output that the pane shows; the rest is cut, and the
     // pane says where and how much there was.

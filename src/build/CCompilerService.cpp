@@ -78,7 +78,8 @@ QByteArrayList ServiceEnvironment()
     return entries;
 }
 
-std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, int* pError)
+std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, int* pError,
+                                                          int nNiceIncrement)
 {
     int requests[2];
     int replies[2];
@@ -114,6 +115,7 @@ std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, in
     spec.nStdin = requests[0];
     spec.nStdout = replies[1];
     spec.removeFromEnvironment << QString::fromLatin1(kLauncherOptions);
+    spec.nNiceIncrement = nNiceIncrement;
     const QByteArrayList environment = ServiceEnvironment();
     const pid_t pid = StartChild(spec, pError);
     ::close(requests[0]);

@@ -232,7 +232,18 @@ const CCompilerService* CJavaToolchain::ServiceFor(const QString& workDir) const
     return nullptr;
 }
 
-std::shared_ptr<CCompilerService> CJavaToolchain::ServiceForCommand(const JavaCommand& command)
+void CJavaToolchain::PrepareInBackground(const JavaCommand& command)
+{
+    if (ServiceFor(command.workDir) && ServiceFor(command.workDir)->IsUsable())
+        return;
+    const auto usable = std::count_if(m_services.begin(), m_services.end(),
+                                      [](const auto& p) { return p->IsUsable(); });
+    if (static_cast<std::size_t>(usable) < kMaxServices)
+        ServiceForCommand(command, kBackgroundNice);
+}
+
+std::shared_ptr<CCompilerService> CJavaToolchain::ServiceForCommand(const JavaCommand& command,
+                                                                    int nNiceIncrement)
 {
     if (!m_bWarmEnabled || command.tool != JavaTool::Compiler || command.program.isEmpty())
         return nullptr;
@@ -270,7 +281,8 @@ std::shared_ptr<CCompilerService> CJavaToolchain::ServiceForCommand(const JavaCo
         m_services.push_back(pService);
         return pService;
     }
-    std::shared_ptr<CCompilerService> pService = CCompilerService::Start(setup);
+    std::shared_ptr<CCompilerService> pService =
+        CCompilerService::Start(setup, nullptr, nNiceIncrement);
     if (!pService) {
         m_unusableJava.insert(setup.java);
         return nullptr;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -84,6 +85,7 @@ pid_t StartChild(const ChildSpec& spec, int* pError)
     const int nOut = spec.nStdout >= 0 ? spec.nStdout : nNull;
     const int nErr = spec.nStderr >= 0 ? spec.nStderr : nNull;
     const pid_t parent = ::getpid();
+    const int nNice = spec.nNiceIncrement;
 
     // No handler of ours may run in the child before exec.
     sigset_t all, old;
@@ -107,6 +109,9 @@ pid_t StartChild(const ChildSpec& spec, int* pError)
             FailInChild(report[1]);
         if (!dir.isEmpty() && ::chdir(dir.constData()) != 0)
             FailInChild(report[1]);
+        // A priority that cannot be lowered leaves the child at Vesk's.
+        if (nNice > 0)
+            ::setpriority(PRIO_PROCESS, 0, ::getpriority(PRIO_PROCESS, 0) + nNice);
         // Signals as a freshly started program expects them.
         struct sigaction dfl {
         };

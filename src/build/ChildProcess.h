@@ -19,6 +19,8 @@ struct ChildSpec {
     int nStderr = -1;
     // Names of environment variables the child does not get.
     QStringList removeFromEnvironment;
+    // Added to the child's nice value (0: it runs at Vesk's priority).
+    int nNiceIncrement = 0;
 };
 
 // The child's process id, or -1 with *pError set to the errno value of what failed

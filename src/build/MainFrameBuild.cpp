@@ -33,6 +33,43 @@ CBuildEngine& CMainFrame::Build()
     return *m_pBuild;
 }
 
+void CMainFrame::PrepareCompilersSoon()
+{
+    if (m_bPrepareQueued)
+        return;
+    m_bPrepareQueued = true;
+    // The project's list and the editors' files are read once they are in place.
+    QTimer::singleShot(0, this, [this] {
+        m_bPrepareQueued = false;
+        QStringList sources;
+        if (CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+            pProject && pProject->m_bOpen) {
+            QStringList others;
+            for (POSITION pos = pProject->m_fileList.GetHeadPosition(); pos;) {
+                const QString& entry = pProject->m_fileList.GetNext(pos);
+                const bool bMain = !pProject->m_strMainClass.isEmpty() &&
+                                   SplitPath(entry).NameWithExt().compare(pProject->m_strMainClass,
+                                                                          Qt::CaseInsensitive) == 0;
+                // The first few are enough to find the folders most compiles run in, and
+                // each is looked into for its package.
+                if (bMain)
+                    sources << entry;
+                else if (others.size() < 8)
+                    others << entry;
+            }
+            sources += others;
+        }
+        if (auto* pActive = dynamic_cast<CDravoltView*>(GetActiveView());
+            pActive && pActive->GetDocument())
+            sources.prepend(pActive->GetDocument()->GetPathName());
+        for (CDravoltView* pView : Editors()) {
+            if (pView->GetDocument())
+                sources << pView->GetDocument()->GetPathName();
+        }
+        Build().PrepareCompilers(sources);
+    });
+}
+
 LRESULT CMainFrame::OnBuildFinished(WPARAM wParam, LPARAM lParam)
 {
     return Build().OnBuildFinished(wParam, lParam);
