@@ -14,8 +14,10 @@
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CRecentFileList.h"
+#include "framework/FileSystemName.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +81,7 @@ private slots:
     void editorCountBoundedByEntries();
     void compileFolderOfAKilledRunGoesAtTheStart();
     void tooLargeFileOfTheLastRun();
+    void profileKeepsWhatVeskDoesNotChange();
 };
 
 void TestRemembered::dialogFoldersFollowTheirKind()
@@ -346,6 +349,66 @@ void TestRemembered::tooLargeFileOfTheLastRun()
     QCOMPARE(app.Frame()->Editors().size(), size_t(1));
     ProcessEvents();
     QCOMPARE(app.Frame()->windowTitle(), QStringLiteral("Vesk - p - [A.java]"));
+}
+
+void TestRemembered::profileKeepsWhatVeskDoesNotChange()
+{
+    // Edited by hand, with names in Latin-1 and keys of no one Vesk knows.
+    const QByteArray before = "; Vesk's settings\r\n"
+                              "[Vesk]\r\n"
+                              "Project=\r\n"
+                              "Theme = dark\r\n"
+                              "[Help]\r\n"
+                              "Path=/opt/doc/caf\xe9.hlp\r\n"
+                              "[Fonts]\r\n"
+                              "Face=courier\r\n"
+                              "Height=0\r\n"
+                              "[Recent%20File%20List]\r\n"
+                              "File1=/home/me/\xc4rger.java\r\n"
+                              "File2=/home/me/B.java\r\n"
+                              "File3=\r\n"
+                              "File4=\r\n"
+                              "[Plugins]\r\n"
+                              "Enabled=\"a, b\"\r\n";
+    QByteArray after;
+    {
+        AppFixture app;
+        app.Config().WriteProfile(before);
+        QVERIFY(app.Start());
+        QCOMPARE(EncodeFileName(app.App().m_szHelpPath), QByteArray("/opt/doc/caf\xe9.hlp"));
+        QCOMPARE(EncodeFileName(app.App().GetRecentFileList()->GetAt(0)),
+                 QByteArray("/home/me/\xc4rger.java"));
+        QVERIFY(app.Close());
+        after = Profile(app);
+    }
+    // Every byte stays; what the run adds is the window's and the editors' sections.
+    QVERIFY2(after.startsWith(before), after.constData());
+    const QByteArray added = after.mid(before.size());
+    QVERIFY2(added.startsWith("\r\n[Window]\r\nGeometry="), added.constData());
+    QVERIFY2(added.contains("\r\n\r\n[Editors]\r\nProject=\r\nCount=0\r\nMaximized=0\r\n"),
+             added.constData());
+    QCOMPARE(added.count('['), 2);
+
+    // A new name in Latin-1: its line alone changes, and reads back as its bytes.
+    QByteArray changed;
+    {
+        AppFixture app;
+        app.Config().WriteProfile(after);
+        QVERIFY(app.Start());
+        app.App().m_szHelpPath = DecodeFileName("/opt/doc/\xe0 propos.hlp");
+        QVERIFY(app.Close());
+        changed = Profile(app);
+    }
+    QByteArray expected = after;
+    expected.replace("Path=/opt/doc/caf\xe9.hlp\r\n", "Path=/opt/doc/\\xdce0 propos.hlp\r\n");
+    // (The window's place may have moved by its frame on a platform without one.)
+    const QRegularExpression geometry(QStringLiteral("Geometry=[^\\r]*"));
+    QCOMPARE(QString::fromLatin1(changed).replace(geometry, "Geometry=..."),
+             QString::fromLatin1(expected).replace(geometry, "Geometry=..."));
+    AppFixture app;
+    app.Config().WriteProfile(changed);
+    QVERIFY(app.Start());
+    QCOMPARE(EncodeFileName(app.App().m_szHelpPath), QByteArray("/opt/doc/\xe0 propos.hlp"));
 }
 
 QTEST_MAIN(TestRemembered)

@@ -82,6 +82,8 @@ private slots:
     void profile_data() { SpecialFiles::AddRows(); }
     void profile();
     void unreadableProfile();
+    void profileNotSettings_data();
+    void profileNotSettings();
 };
 
 void TestSpecialFiles::openRegularFile_data()
@@ -297,6 +299,60 @@ void TestSpecialFiles::unreadableProfile()
     app.Exit();
     QFile::setPermissions(app.Config().ProfilePath(), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(app.Config().ReadProfile(), QByteArray("[Help]\nPath=/kept.hlp\n"));
+}
+
+void TestSpecialFiles::profileNotSettings_data()
+{
+    // A profile that is no settings file: its size beyond the file (sparse) when not
+    // empty, its text, and why it is not read.
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 7919) % 251);
+    QTest::newRow("binary") << qint64(0) << binary
+                            << QStringLiteral("It holds bytes that are not text.");
+    QTest::newRow("a line of no key")
+        << qint64(0) << QByteArray("[Help]\nPath=/kept.hlp\nnot a setting\n")
+        << QStringLiteral("Line 3 is neither a section nor a key.");
+    QTest::newRow("200 MB") << qint64(200) << QByteArray("[Help]\nPath=/kept.hlp\n")
+                            << QStringLiteral(
+                                   "It is larger than 8 MB, far larger than settings are.");
+}
+
+void TestSpecialFiles::profileNotSettings()
+{
+    // Defaults, said once, and the file left as it was however the run changes them.
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    AppFixture app;
+    app.Config().WriteProfile(text);
+    if (size > 0)
+        QVERIFY(QFile::resize(app.Config().ProfilePath(), size << 20));
+    const FileStatus was = StatFile(app.Config().ProfilePath());
+    QVERIFY(app.Start());
+    QCOMPARE(
+        app.Prompts().MessageTexts(),
+        QStringList{QStringLiteral("The settings cannot be read from %1.\n%2\nVesk starts with "
+                                   "its default settings, and changes to them are not kept.")
+                        .arg(app.Config().ProfilePath(), reason)});
+    QVERIFY(app.App().m_szHelpPath.isEmpty());
+    app.App().m_szHelpPath = "/changed.hlp";
+    QVERIFY(!app.App().WriteProfileString("Help", "Other", "x")); // not written
+    // Kept for this run alone.
+    QCOMPARE(app.App().GetProfileString("Help", "Other"), QString("x"));
+    QVERIFY(app.Close());
+    app.Exit();
+    QCOMPARE(app.Prompts().MessageTexts().size(), qsizetype(1));
+    const FileStatus now = StatFile(app.Config().ProfilePath());
+    QCOMPARE(now.nSize, was.nSize);
+    QCOMPARE(now.nModifiedNs, was.nModifiedNs);
+    QCOMPARE(now.nInode, was.nInode);
+    QFile file(app.Config().ProfilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(text.size()), text);
 }
 
 QTEST_MAIN(TestSpecialFiles)

@@ -146,8 +146,11 @@ BOOL CDravoltApp::InitInstance()
 
 int CDravoltApp::ExitInstance()
 {
+    BeginProfileChanges();
     SaveSettings();
-    return CWinApp::ExitInstance();
+    const int nCode = CWinApp::ExitInstance();
+    EndProfileChanges();
+    return nCode;
 }
 
 void CDravoltApp::WinHelp(unsigned long, UINT) {}

@@ -27,6 +27,8 @@ void CMainFrame::SaveSession()
 {
     if (!g_pApp)
         return;
+    // One write of the profile for all of it.
+    g_pApp->BeginProfileChanges();
     g_pApp->WriteProfileString(kWindowSection, QStringLiteral("Geometry"),
                                QString::fromLatin1(saveGeometry().toBase64()));
 
@@ -65,6 +67,7 @@ void CMainFrame::SaveSession()
         g_pApp->WriteProfileInt(kEditorsSection, QStringLiteral("Line%1").arg(i + 1), lines[i]);
     }
     g_pApp->WriteProfileInt(kEditorsSection, QStringLiteral("Maximized"), bMaximized ? 1 : 0);
+    g_pApp->EndProfileChanges();
 }
 
 void CMainFrame::RestoreWindowPlacement()

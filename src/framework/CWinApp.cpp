@@ -3,8 +3,10 @@
 #include "CDocTemplate.h"
 #include "CDocument.h"
 #include "CMDIFrameWnd.h"
+#include "CProfileFile.h"
 #include "CPrompts.h"
 #include "CRecentFileList.h"
+#include "CSaveFile.h"
 #include "FileCheck.h"
 #include "FileSystemName.h"
 #include "FrameworkIds.h"
@@ -18,9 +20,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -87,7 +87,9 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
+    BeginProfileChanges();
     SaveStdProfileSettings();
+    EndProfileChanges();
     return 0;
 }
 
@@ -180,33 +182,106 @@ QString CWinApp::GetProfilePath() const
     return dir + QLatin1Char('/') + m_pszProfileName + QLatin1String(".ini");
 }
 
-QSettings& CWinApp::Profile()
+std::optional<QByteArray> CWinApp::ReadProfileText(QString* pReason) const
+{
+    // Never opened unless it is a regular file: an open of a named pipe waits for ever.
+    const QString path = GetProfilePath();
+    const FileStatus status = StatFile(path);
+    if (!status.Exists() && status.nError == ENOENT)
+        return QByteArray();
+    if (!status.IsRegular()) {
+        *pReason = NotRegularReason(status);
+        return std::nullopt;
+    }
+    const int fd = OpenRegularFileDescriptor(path, pReason);
+    if (fd < 0)
+        return std::nullopt;
+    // One byte more than a profile may have is enough to know it is too large.
+    QByteArray text;
+    const qint64 nMax = CProfileFile::kMaxSize + 1;
+    text.resize(qsizetype(std::min(std::max<qint64>(status.nSize, 4096), nMax)));
+    qsizetype nDone = 0;
+    while (nDone < nMax) {
+        if (nDone == text.size())
+            text.resize(qsizetype(std::min<qint64>(text.size() * 2, nMax)));
+        const ssize_t n = ::read(fd, text.data() + nDone, size_t(text.size() - nDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *pReason = FileErrorText(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        nDone += n;
+    }
+    ::close(fd);
+    text.truncate(nDone);
+    return text;
+}
+
+CProfileFile& CWinApp::Profile()
 {
     if (m_pProfile)
         return *m_pProfile;
-    // The profile is read by QSettings, which would wait forever on a named pipe: it
-    // gets only a regular file it can open, or none yet. Anything else leaves it alone;
-    // the settings of this run then live in a scratch file of their own and are lost
-    // at the end.
-    const QString path = GetProfilePath();
-    const FileStatus status = StatFile(path);
+    // A profile that cannot be read is left alone: the settings of this run then live in
+    // memory only and are lost at the end.
+    m_pProfile = std::make_unique<CProfileFile>();
     QString reason;
-    if (status.IsRegular()) {
-        const int fd = OpenRegularFileDescriptor(path, &reason);
-        if (fd >= 0)
-            ::close(fd);
-    } else if (status.Exists() || status.nError != ENOENT) {
-        reason = NotRegularReason(status);
-    }
-    if (reason.isEmpty()) {
-        m_pProfile = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        return *m_pProfile;
-    }
-    m_strProfileProblem = reason;
-    m_pScratchProfile = std::make_unique<QTemporaryFile>();
-    m_pScratchProfile->open();
-    m_pProfile = std::make_unique<QSettings>(m_pScratchProfile->fileName(), QSettings::IniFormat);
+    const std::optional<QByteArray> text = ReadProfileText(&reason);
+    m_bProfileKept = text && m_pProfile->Parse(*text, &reason);
+    if (!m_bProfileKept)
+        m_strProfileProblem = reason;
     return *m_pProfile;
+}
+
+BOOL CWinApp::FlushProfile()
+{
+    if (m_profileChanges.empty())
+        return TRUE;
+    std::vector<ProfileChange> changes;
+    changes.swap(m_profileChanges);
+    if (!m_bProfileKept)
+        return FALSE;
+    // Another run may have written the file since it was read: what it wrote stays, and
+    // this run's changes go over it. A file that no longer reads as settings is left
+    // alone.
+    CProfileFile current;
+    QString reason;
+    const std::optional<QByteArray> text = ReadProfileText(&reason);
+    if (!text || !current.Parse(*text, &reason))
+        return FALSE;
+    bool bChanged = false;
+    for (const ProfileChange& change : changes)
+        bChanged = current.SetValue(change.section, change.key, change.value) || bChanged;
+    *m_pProfile = current;
+    if (!bChanged)
+        return TRUE;
+    const QString path = GetProfilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Replaced whole and at once, keeping its owner, its mode and a link to it.
+    CSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return FALSE;
+    const QByteArray bytes = current.Text();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return FALSE;
+    }
+    return file.commit() ? TRUE : FALSE;
+}
+
+void CWinApp::BeginProfileChanges()
+{
+    ++m_nProfileBatch;
+}
+
+BOOL CWinApp::EndProfileChanges()
+{
+    if (m_nProfileBatch > 0 && --m_nProfileBatch > 0)
+        return TRUE;
+    return FlushProfile();
 }
 
 QString CWinApp::TakeProfileProblem()
@@ -220,37 +295,31 @@ QString CWinApp::TakeProfileProblem()
 QString CWinApp::GetProfileString(const QString& section, const QString& entry,
                                   const QString& strDefault)
 {
-    const QVariant value = Profile().value(section + QLatin1Char('/') + entry);
-    return value.isValid() ? value.toString() : strDefault;
+    return Profile().Value(section, entry).value_or(strDefault);
 }
 
 int CWinApp::GetProfileInt(const QString& section, const QString& entry, int nDefault)
 {
-    const QVariant value = Profile().value(section + QLatin1Char('/') + entry);
-    if (!value.isValid())
+    const std::optional<QString> value = Profile().Value(section, entry);
+    if (!value)
         return nDefault;
     // Like the platform: the leading number counts, anything else is 0.
     static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d+)"));
-    const QRegularExpressionMatch match = leading.match(value.toString());
+    const QRegularExpressionMatch match = leading.match(*value);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 BOOL CWinApp::WriteProfileString(const QString& section, const QString& entry, const QString& value)
 {
-    QSettings& profile = Profile();
-    profile.setValue(section + QLatin1Char('/') + entry, value);
-    // QSettings writes the whole file beside the old one and renames it into place.
-    profile.sync();
-    return profile.status() == QSettings::NoError;
+    if (!Profile().SetValue(section, entry, value))
+        return TRUE;
+    m_profileChanges.push_back({section, entry, value});
+    return m_nProfileBatch > 0 ? TRUE : FlushProfile();
 }
 
 int CWinApp::GetProfileEntryCount(const QString& section)
 {
-    QSettings& profile = Profile();
-    profile.beginGroup(section);
-    const qsizetype nKeys = profile.childKeys().size();
-    profile.endGroup();
-    return static_cast<int>(std::min<qsizetype>(nKeys, INT_MAX));
+    return Profile().EntryCount(section);
 }
 
 BOOL CWinApp::WriteProfileInt(const QString& section, const QString& entry, int nValue)

@@ -10,15 +10,15 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDocTemplate;
 class CDocument;
 class CMDIFrameWnd;
 class CRecentFileList;
+class CProfileFile;
 class QPrinter;
-class QSettings;
-class QTemporaryFile;
 
 class CWinApp : public CCmdTarget
 {
@@ -54,9 +54,14 @@ public:
     BOOL WriteProfileInt(const QString& section, const QString& entry, int nValue);
     // How many entries the section holds: the bound of any count read from it.
     int GetProfileEntryCount(const QString& section);
-    // When the profile could not be read (it is not a regular file, or it cannot be
-    // opened): the message that says so and that the defaults are in use, the first
-    // time it is asked for; empty otherwise.
+    // Writes between these two reach the file together, at the end: one write of it.
+    void BeginProfileChanges();
+    BOOL EndProfileChanges();
+    // The profile keeps every byte that Vesk does not change (CProfileFile): a write
+    // changes the line of its key only, and only when the value is another. When the
+    // profile could not be read (it is not a regular file, it cannot be opened, it
+    // does not read as settings): the message that says so and that the defaults are in use, the
+    // first time it is asked for; empty otherwise.
     QString TakeProfileProblem();
 
     // The folder a file dialog for files of a kind starts in: the one last chosen from
@@ -111,10 +116,21 @@ protected:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 
 private:
-    QSettings& Profile();
+    CProfileFile& Profile();
+    // The profile's text, empty when there is none yet; nothing, with the reason, when
+    // it cannot be read.
+    std::optional<QByteArray> ReadProfileText(QString* pReason) const;
+    BOOL FlushProfile();
 
-    std::unique_ptr<QSettings> m_pProfile;
-    std::unique_ptr<QTemporaryFile> m_pScratchProfile;
+    struct ProfileChange {
+        QString section;
+        QString key;
+        QString value;
+    };
+    std::unique_ptr<CProfileFile> m_pProfile;
+    bool m_bProfileKept = false; // whether changes reach the file
+    std::vector<ProfileChange> m_profileChanges;
+    int m_nProfileBatch = 0;
     QString m_strProfileProblem;
     bool m_bProfileProblemTold = false;
     std::unique_ptr<QPrinter> m_pPrinter;
