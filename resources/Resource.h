@@ -78,6 +78,14 @@ enum : UINT {
     IDS_REPLACE_DONE = 5011,
     IDS_REPLACE_CHANGED = 5012,
     IDS_REPLACE_FAILED = 5013,
+    // project settings, libraries and the run's arguments
+    IDS_SETTINGS_UNREADABLE = 4800,
+    IDS_SETTINGS_UNWRITABLE = 4801,
+    IDS_PROJECT_MOVED = 4802,
+    IDS_RUN_BAD_ARGUMENTS = 4803,
+    IDS_RUN_BAD_OPTIONS = 4804,
+    IDS_RUN_BAD_ENVIRONMENT = 4805,
+    IDS_RUN_NO_WORKING_FOLDER = 4806,
 
     // Dialogs and pictures
     IDD_ABOUTBOX = 100,
@@ -130,6 +138,7 @@ enum : UINT {
     ID_SEARCH_GOTO_FILE = 0x8502,
     ID_SEARCH_STOP = 0x8503,
     ID_SEARCH_APPLY = 0x8504,
+    ID_PROJECT_SETTINGS = 0x8400,
 
     // Status bar panes: the caret's line and column, the file's line ends and how its
     // bytes are shown

@@ -98,6 +98,20 @@ const StringTableEntry kStrings[] = {
     {IDS_REPLACE_DONE, "Replaced %1 hits in %2 files."},
     {IDS_REPLACE_CHANGED, " Left alone, changed since the search: %1."},
     {IDS_REPLACE_FAILED, " Not written: %1."},
+    // Project settings, libraries and the run's arguments.
+    {IDS_SETTINGS_UNREADABLE, "The project's settings cannot be read from %1.\n%2\nThe project "
+                              "is run and compiled with the default settings."},
+    {IDS_SETTINGS_UNWRITABLE, "The project's settings cannot be written to %1.\n%2"},
+    {IDS_PROJECT_MOVED, "The project was in %1 when it was last saved: %2 entries now name "
+                        "its files here."},
+    {IDS_RUN_BAD_ARGUMENTS, "Cannot run the main class: in the program arguments, %1. Correct "
+                            "them in Project > Settings.\n"},
+    {IDS_RUN_BAD_OPTIONS, "Cannot run the main class: in the VM options, %1. Correct them in "
+                          "Project > Settings.\n"},
+    {IDS_RUN_BAD_ENVIRONMENT, "Cannot run the main class: the environment line \"%1\" names no "
+                              "variable (write NAME=value). Correct it in Project > Settings.\n"},
+    {IDS_RUN_NO_WORKING_FOLDER, "Cannot run the main class: the working folder %1 is not there. "
+                                "Choose another in Project > Settings.\n"},
 
     // The framework's own texts.
     {AFX_IDS_UNTITLED, "Untitled"},
@@ -193,6 +207,8 @@ const StringTableEntry kStrings[] = {
     {ID_SEARCH_GOTO_FILE, "Open a source of the project by a part of its name\nGo to File"},
     {ID_SEARCH_STOP, "Stop the search across files\nStop Search"},
     {ID_SEARCH_APPLY, "Make the ticked replacements\nReplace"},
+    {ID_PROJECT_SETTINGS, "Program arguments, VM options, working folder, environment and "
+                          "libraries of the project\nProject Settings"},
 };
 
 // --- menu 129, while an editor is active -------------------------------------------
@@ -250,6 +266,8 @@ const MenuItemDef kProject[] = {
     {ID_SEARCH_FIND_IN_FILES, "F&ind in Files...\tCtrl+Shift+F"},
     {ID_SEARCH_REPLACE_IN_FILES, "R&eplace in Files...\tCtrl+Shift+H"},
     {ID_SEARCH_GOTO_FILE, "Go to Fi&le...\tCtrl+Shift+R"},
+    {0, nullptr},
+    {ID_PROJECT_SETTINGS, "Se&ttings..."},
 };
 const MenuItemDef kBuild[] = {
     {ID_BUILD_COMPILE, "&Compile...\tF7"},

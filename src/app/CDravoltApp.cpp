@@ -33,6 +33,7 @@ const CmdEntry<CDravoltApp> kAppCommands[] = {
     {ID_PROJECT_NEW, &CDravoltApp::OnNewProject, &CDravoltApp::OnUpdateNewProject},
     {ID_PROJECT_CLOSE, &CDravoltApp::OnCloseProject, &CDravoltApp::OnUpdateCloseProject},
     {ID_PROJECT_OPEN, &CDravoltApp::OnOpenProject, &CDravoltApp::OnUpdateOpenProject},
+    {ID_PROJECT_SETTINGS, &CDravoltApp::OnProjectSettings, &CDravoltApp::OnUpdateProjectSettings},
     {ID_BUILD_REBUILDALL, &CDravoltApp::OnRebuildAll, &CDravoltApp::OnUpdateRebuildAll},
     {ID_BUILD_STOP, &CDravoltApp::OnStopBuild, &CDravoltApp::OnUpdateStopBuild},
     {ID_HELP_INDEX, &CDravoltApp::OnHelpSearch, &CDravoltApp::OnUpdateHelpSearch},

@@ -64,6 +64,9 @@ public:
     void OnUpdateNewProject(CCmdUI* pCmdUI);
     void OnCloseProject();
     void OnUpdateCloseProject(CCmdUI* pCmdUI);
+    // Project > Settings: the run settings and libraries of the open project.
+    void OnProjectSettings();
+    void OnUpdateProjectSettings(CCmdUI* pCmdUI);
     void OnOpenProject();
     void OnUpdateOpenProject(CCmdUI* pCmdUI);
     void OnRebuildAll();

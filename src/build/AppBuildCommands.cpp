@@ -11,15 +11,48 @@
 #include "resources/Resource.h"
 
 #include "framework/FileCheck.h"
+#include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
 
+#include <optional>
+
 namespace
 {
+// What the project's settings add to the run of its main class; nothing, with the line
+// that says why into pError, when they cannot be used.
+std::optional<JavaRunSettings> RunSettings(const CProjectSettings& settings, QString& error)
+{
+    JavaRunSettings run;
+    run.classPath = settings.ClassPathEntries();
+    const ShellWords options = settings.VMOptions();
+    if (!options.error.isEmpty()) {
+        error = AfxLoadString(IDS_RUN_BAD_OPTIONS).arg(options.error);
+        return std::nullopt;
+    }
+    run.vmOptions = options.words;
+    const ShellWords arguments = settings.ProgramArguments();
+    if (!arguments.error.isEmpty()) {
+        error = AfxLoadString(IDS_RUN_BAD_ARGUMENTS).arg(arguments.error);
+        return std::nullopt;
+    }
+    run.arguments = arguments.words;
+    if (const QStringList invalid = settings.InvalidEnvironmentLines(); !invalid.isEmpty()) {
+        error = AfxLoadString(IDS_RUN_BAD_ENVIRONMENT).arg(invalid.first());
+        return std::nullopt;
+    }
+    run.workDir = settings.m_strWorkingFolder;
+    if (!run.workDir.isEmpty() && !StatFile(run.workDir).IsFolder()) {
+        error = AfxLoadString(IDS_RUN_NO_WORKING_FOLDER).arg(DisplayFileName(run.workDir));
+        return std::nullopt;
+    }
+    return run;
+}
+
 // Runs command, made for the project entry named entryName, in a terminal window. The
-// output pane is shown and emptied first; failures are lines in it.
-void RunProject(CProject* pProject, JavaCommand (*makeCommand)(const QString&),
-                const QString& entryName)
+// output pane is shown and emptied first; failures are lines in it. The main class
+// runs with the project's settings.
+void RunProject(CProject* pProject, JavaTool tool, const QString& entryName)
 {
     QString path;
     pProject->FindFileByName(entryName, path);
@@ -33,7 +66,22 @@ void RunProject(CProject* pProject, JavaCommand (*makeCommand)(const QString&),
         g_pMainFrame->AppendOutput(AfxLoadString(IDS_JDK_ERROR));
         return;
     }
-    const JavaCommand command = makeCommand(path);
+    JavaCommand command;
+    std::optional<QProcessEnvironment> environment;
+    if (tool == JavaTool::Interpreter) {
+        const CProjectSettings& settings = pProject->Settings();
+        QString error;
+        const std::optional<JavaRunSettings> run = RunSettings(settings, error);
+        if (!run) {
+            g_pMainFrame->AppendOutput(error);
+            return;
+        }
+        command = CJavaToolchain::RunCommand(path, *run);
+        if (!settings.m_environment.isEmpty())
+            environment = settings.Environment(QProcessEnvironment::systemEnvironment());
+    } else {
+        command = CJavaToolchain::AppletCommand(path);
+    }
     if (!command.refusal.isEmpty()) {
         g_pMainFrame->AppendOutput(command.refusal);
         return;
@@ -44,7 +92,7 @@ void RunProject(CProject* pProject, JavaCommand (*makeCommand)(const QString&),
     }
     const QString title = CJavaToolchain::ToolName(command.tool) + u' ' + command.args.join(u' ');
     const TerminalRunResult result =
-        RunInTerminal(command.program, command.args, command.workDir, title);
+        RunInTerminal(command.program, command.args, command.workDir, title, environment);
     if (result.status == TerminalRun::NoTerminal)
         g_pMainFrame->AppendOutput(NoTerminalMessage(result.tried));
 }
@@ -77,7 +125,7 @@ void CDravoltApp::OnRunMainClass()
 {
     if (!m_pProject || g_buildState.m_bBuilding)
         return;
-    RunProject(m_pProject, &CJavaToolchain::RunCommand, m_pProject->m_strMainClass);
+    RunProject(m_pProject, JavaTool::Interpreter, m_pProject->m_strMainClass);
 }
 
 void CDravoltApp::OnUpdateRunMainClass(CCmdUI* pCmdUI)
@@ -90,7 +138,7 @@ void CDravoltApp::OnRunAppletViewer()
 {
     if (!m_pProject || g_buildState.m_bBuilding)
         return;
-    RunProject(m_pProject, &CJavaToolchain::AppletCommand, m_pProject->m_strMainHTML);
+    RunProject(m_pProject, JavaTool::AppletViewer, m_pProject->m_strMainHTML);
 }
 
 void CDravoltApp::OnUpdateRunAppletViewer(CCmdUI* pCmdUI)

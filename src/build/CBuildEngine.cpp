@@ -100,15 +100,23 @@ CBuildEngine::~CBuildEngine()
     g_buildState.Reset();
 }
 
+void CBuildEngine::TakeProjectLibraries()
+{
+    const CProject* pProject = m_host.Project();
+    m_toolchain.SetLibraries(pProject && pProject->m_bOpen ? pProject->Settings().ClassPathEntries()
+                                                           : QStringList());
+}
+
 bool CBuildEngine::Compile(const QString& path)
 {
+    TakeProjectLibraries();
     return StartCompile(path, path, NextFile{}, true);
 }
 
 bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
                                 const NextFile& next, bool bFreshPane)
 {
-    const JavaCommand command = CJavaToolchain::CompileCommand(path);
+    const JavaCommand command = m_toolchain.CompileCommandFor(path);
     if (!g_redirectFile.Create()) {
         m_host.AppendOutput(
             AfxLoadString(IDS_REDIRECT_CREATE_ERROR)
@@ -381,6 +389,7 @@ void CBuildEngine::RebuildAll(POSITION pos)
     QString displayText;
     POSITION posNext;
     if (!pos) {
+        TakeProjectLibraries();
         m_host.ClearOutput();
         m_host.ShowOutput();
         m_host.AppendOutput(AfxLoadString(IDS_SEARCHING_MODIFIED));

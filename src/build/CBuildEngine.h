@@ -82,6 +82,8 @@ public:
     int CompilesTakenAhead() const { return m_nTakenAhead; }
 
 private:
+    // The open project's libraries go on the class path of the compiles that follow.
+    void TakeProjectLibraries();
     bool StartCompile(const QString& path, const QString& displayText, const NextFile& next,
                       bool bFreshPane);
     // The compiler's output, read back from the redirect file into the pane. False when

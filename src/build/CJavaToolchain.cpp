@@ -79,9 +79,11 @@ QString FileArgument(const QString& name)
     return IsOptionLike(name) ? QStringLiteral("./") + name : name;
 }
 
-QString RootClassPath()
+QString RootClassPath(const QStringList& libraries, const QString& root)
 {
-    QString path = QStringLiteral(".");
+    QString path = root;
+    for (const QString& library : libraries)
+        path += u':' + library;
     const QString classPath = qEnvironmentVariable("CLASSPATH");
     if (!classPath.isEmpty())
         path += u':' + classPath;
@@ -93,7 +95,8 @@ JavaCommand CJavaToolchain::CompileCommand(const QString& sourcePath)
     return CompileCommand(sourcePath, ToolPath(JavaTool::Compiler));
 }
 
-JavaCommand CJavaToolchain::CompileCommand(const QString& sourcePath, const QString& program)
+JavaCommand CJavaToolchain::CompileCommand(const QString& sourcePath, const QString& program,
+                                           const QStringList& libraries)
 {
     JavaCommand command;
     command.tool = JavaTool::Compiler;
@@ -104,19 +107,25 @@ JavaCommand CJavaToolchain::CompileCommand(const QString& sourcePath, const QStr
     if (!package.isEmpty() && root) {
         command.workDir = *root;
         command.args = QStringList{QStringLiteral("-sourcepath"), QStringLiteral("."),
-                                   QStringLiteral("-classpath"), RootClassPath(),
+                                   QStringLiteral("-classpath"), RootClassPath(libraries),
                                    sourcePath.mid(root->size())};
         return command;
     }
     command.workDir = parts.DriveDir();
     command.args = QStringList{FileArgument(parts.NameWithExt())};
+    // Without libraries javac finds the classes as the Part's command line lets it: in
+    // its folder, or on $CLASSPATH.
+    if (!libraries.isEmpty())
+        command.args =
+            QStringList{QStringLiteral("-classpath"), RootClassPath(libraries)} + command.args;
     if (!package.isEmpty())
         command.note = AfxLoadString(IDS_PACKAGE_FOLDER_MISMATCH)
                            .arg(parts.NameWithExt(), package, QString(package).replace(u'.', u'/'));
     return command;
 }
 
-JavaCommand CJavaToolchain::RunCommand(const QString& mainClassPath)
+JavaCommand CJavaToolchain::RunCommand(const QString& mainClassPath,
+                                       const JavaRunSettings& settings)
 {
     JavaCommand command;
     command.tool = JavaTool::Interpreter;
@@ -131,13 +140,19 @@ JavaCommand CJavaToolchain::RunCommand(const QString& mainClassPath)
     }
     const QString package = ReadDeclaredPackage(mainClassPath);
     const std::optional<QString> root = SourceRoot(mainClassPath, package);
-    if (!package.isEmpty() && root) {
-        command.workDir = *root;
-        command.args =
-            QStringList{QStringLiteral("-classpath"), RootClassPath(), package + u'.' + className};
-        return command;
-    }
-    command.args = QStringList{className};
+    const bool bPackage = !package.isEmpty() && root;
+    const QString classRoot = bPackage ? *root : parts.DriveDir();
+    // Run elsewhere, the class path names the classes' folder in full.
+    const bool bOwnFolder = !settings.workDir.isEmpty();
+    const QString rootEntry = bOwnFolder ? QDir::cleanPath(classRoot) : QStringLiteral(".");
+    command.workDir = bOwnFolder ? settings.workDir : classRoot;
+    if (!command.workDir.endsWith(u'/'))
+        command.workDir += u'/';
+    command.args = settings.vmOptions;
+    if (bPackage || bOwnFolder || !settings.classPath.isEmpty())
+        command.args << QStringLiteral("-classpath")
+                     << RootClassPath(settings.classPath, rootEntry);
+    command.args << (bPackage ? package + u'.' + className : className) << settings.arguments;
     return command;
 }
 

@@ -36,6 +36,17 @@ struct JavaCommand {
     bool operator==(const JavaCommand&) const = default;
 };
 
+// What a project adds to the run of its main class: its libraries, the options of
+// java, the program's own arguments (each its own argument) and the folder it runs in.
+struct JavaRunSettings {
+    QStringList classPath; // absolute jars and class folders
+    QStringList vmOptions;
+    QStringList arguments;
+    QString workDir; // empty: where the main class's class path begins
+
+    bool operator==(const JavaRunSettings&) const = default;
+};
+
 class CJavaToolchain
 {
 public:
@@ -54,11 +65,17 @@ public:
     // javac in its source root with the root as source path and class path and the
     // source's path from the root.
     static JavaCommand CompileCommand(const QString& sourcePath);
-    // The same with javac at program, as ToolPath found it (for many sources at once).
-    static JavaCommand CompileCommand(const QString& sourcePath, const QString& program);
+    // The same with javac at program, as ToolPath found it (for many sources at once),
+    // and the project's libraries (absolute paths) on the class path.
+    static JavaCommand CompileCommand(const QString& sourcePath, const QString& program,
+                                      const QStringList& libraries = {});
     // java with the class name in the main class's folder, or with the qualified name
-    // from the source root for a class in a named package.
-    static JavaCommand RunCommand(const QString& mainClassPath);
+    // from the source root for a class in a named package. The project's settings put
+    // the options before the class, the program's arguments after it, and the
+    // libraries on the class path; with a working folder of its own the class path
+    // names the class's folder by its full path.
+    static JavaCommand RunCommand(const QString& mainClassPath,
+                                  const JavaRunSettings& settings = {});
     // appletviewer with the page's name in its folder.
     static JavaCommand AppletCommand(const QString& pagePath);
 
@@ -82,6 +99,14 @@ public:
     // more of it than that).
     void SetOutputLimit(qint64 nBytes) { m_nOutputLimit = nBytes; }
     qint64 OutputLimit() const { return m_nOutputLimit; }
+    // The libraries of the project the build is for: the compiles of CompileCommandFor
+    // have them on their class path.
+    void SetLibraries(const QStringList& libraries) { m_libraries = libraries; }
+    const QStringList& Libraries() const { return m_libraries; }
+    JavaCommand CompileCommandFor(const QString& sourcePath) const
+    {
+        return CompileCommand(sourcePath, ToolPath(JavaTool::Compiler), m_libraries);
+    }
 
     // The warm compiler: on (the default) or off, as the profile says.
     void SetWarmCompilerEnabled(bool bEnabled);
@@ -124,6 +149,7 @@ private:
 
     bool m_bWarmEnabled = true;
     qint64 m_nOutputLimit = qint64(64) << 20;
+    QStringList m_libraries;
     std::unique_ptr<CScratchFolder> m_pScratch;
     int m_nScratchFolders = 0;
     // The most recently used last.
@@ -136,5 +162,6 @@ private:
 // be read as an option or an argument file, so it is given as "./name".
 QString FileArgument(const QString& name);
 
-// The class path for a source root: the root, then $CLASSPATH when it is set.
-QString RootClassPath();
+// The class path for a source root: the root ("." or the folder given), the libraries,
+// then $CLASSPATH when it is set.
+QString RootClassPath(const QStringList& libraries = {}, const QString& root = QStringLiteral("."));

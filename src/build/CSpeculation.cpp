@@ -42,7 +42,7 @@ void CSpeculation::Start(const QStringList& sources)
             continue;
         CSpeculativeCompile::Ahead ahead;
         ahead.source = source;
-        ahead.command = CJavaToolchain::CompileCommand(source, javac);
+        ahead.command = CJavaToolchain::CompileCommand(source, javac, m_toolchain.Libraries());
         auto found = services.find(ahead.command.workDir);
         if (found == services.end()) {
             if (nServices >= CJavaToolchain::kMaxServices)

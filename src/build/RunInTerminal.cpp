@@ -55,7 +55,8 @@ QStringList KeepOpenCommand(const QString& program, const QStringList& args)
 }
 
 TerminalRunResult RunInTerminal(const QString& program, const QStringList& args,
-                                const QString& workDir, const QString& title)
+                                const QString& workDir, const QString& title,
+                                const std::optional<QProcessEnvironment>& environment)
 {
     TerminalRunResult result;
     const QStringList command = KeepOpenCommand(program, args);
@@ -64,7 +65,13 @@ TerminalRunResult RunInTerminal(const QString& program, const QStringList& args,
         const QString path = QStandardPaths::findExecutable(candidate);
         if (path.isEmpty())
             continue;
-        if (QProcess::startDetached(path, TerminalArguments(candidate, title, command), workDir)) {
+        QProcess terminal;
+        terminal.setProgram(path);
+        terminal.setArguments(TerminalArguments(candidate, title, command));
+        terminal.setWorkingDirectory(workDir);
+        if (environment)
+            terminal.setProcessEnvironment(*environment);
+        if (terminal.startDetached()) {
             result.status = TerminalRun::Started;
             return result;
         }

@@ -6,8 +6,11 @@
 // that gets its path and its arguments as positional parameters (never as script
 // text), says how it ended and waits for Enter, so the window stays open.
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 enum class TerminalRun {
     Started,
@@ -30,9 +33,11 @@ QStringList TerminalArguments(const QString& terminal, const QString& title,
 // The command that runs program with args, then reports its end and waits for Enter.
 QStringList KeepOpenCommand(const QString& program, const QStringList& args);
 
-// Runs program (a path) with args in workDir, in a terminal window with title.
+// Runs program (a path) with args in workDir, in a terminal window with title; with
+// environment, the terminal and so the program get it instead of Vesk's own.
 TerminalRunResult RunInTerminal(const QString& program, const QStringList& args,
-                                const QString& workDir, const QString& title);
+                                const QString& workDir, const QString& title,
+                                const std::optional<QProcessEnvironment>& environment = {});
 
 // The output pane's line for a run that found no terminal.
 QString NoTerminalMessage(const QStringList& tried);

@@ -2,11 +2,17 @@
 // project files by name, also of files that come from outside (the command line, a drop).
 
 #include "CProject.h"
+#include "CProjectSettingsDlg.h"
 #include "app/CDravoltApp.h"
+#include "app/CMainFrame.h"
 #include "build/BuildState.h"
 
+#include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
+#include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
+#include "framework/StringTable.h"
+#include "resources/Resource.h"
 
 #include <QFileInfo>
 
@@ -57,6 +63,29 @@ void CDravoltApp::OnCloseProject()
 void CDravoltApp::OnUpdateCloseProject(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_pProject && m_pProject->m_bOpen && !g_buildState.m_bBuilding);
+}
+
+void CDravoltApp::OnProjectSettings()
+{
+    if (!m_pProject || !m_pProject->m_bOpen)
+        return;
+    CProjectSettingsDlg dialog(m_pProject->Settings(),
+                               QFileInfo(m_pProject->m_strPath).absolutePath(), g_pMainFrame);
+    // A file that cannot be written keeps the dialog's choices in it for another try.
+    while (dialog.DoModal() == IDOK) {
+        QString error;
+        if (m_pProject->SetSettings(dialog.Settings(), &error))
+            return;
+        AfxMessageBox(
+            AfxLoadString(IDS_SETTINGS_UNWRITABLE)
+                .arg(DisplayFileName(CProjectSettings::FilePath(m_pProject->m_strPath)), error),
+            MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CDravoltApp::OnUpdateProjectSettings(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pProject && m_pProject->m_bOpen);
 }
 
 CDocument* CDravoltApp::OpenDocumentFile(const QString& path)

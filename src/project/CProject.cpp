@@ -100,6 +100,7 @@ BOOL CProject::OpenProject(const QString& path, BOOL bCreate)
     m_strMainHTML.clear();
     m_nVersion = kVersionWithMainHTML;
     m_bReadInPart = FALSE;
+    m_settings = CProjectSettings();
 
     if (bCreate) {
         if (!QFileInfo::exists(path)) {
@@ -122,6 +123,7 @@ BOOL CProject::OpenProject(const QString& path, BOOL bCreate)
         try {
             // A read that failed after the file was opened leaves the project modified.
             m_bReadInPart = !OnOpenDocument(path) && IsModified();
+            ReadSettings(path);
             UpdateAllViews(nullptr, kHintWholeProject, nullptr);
             return TRUE;
         } catch (const std::bad_alloc&) {
@@ -139,6 +141,75 @@ BOOL CProject::OpenProject(const QString& path, BOOL bCreate)
     } catch (const std::bad_alloc&) {
         // Not even the empty tree could be shown: it stays as the close left it.
     }
+    return TRUE;
+}
+
+void CProject::ReadSettings(const QString& path)
+{
+    QString error;
+    if (!m_settings.Read(path, &error)) {
+        AfxMessageBox(AfxLoadString(IDS_SETTINGS_UNREADABLE)
+                          .arg(DisplayFileName(CProjectSettings::FilePath(path)), error),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const QString oldFolder = m_settings.m_strSavedFolder;
+    const int nMoved = FollowMovedFolder();
+    if (nMoved > 0 && g_pMainFrame)
+        g_pMainFrame->SetStatusText(
+            AfxLoadString(IDS_PROJECT_MOVED).arg(DisplayFileName(oldFolder)).arg(nMoved));
+}
+
+int CProject::FollowMovedFolder()
+{
+    const QString folder = QFileInfo(m_strPath).absolutePath();
+    const QString oldFolder = m_settings.m_strSavedFolder;
+    if (oldFolder.isEmpty() || oldFolder == folder)
+        return 0;
+    const QString oldPrefix = oldFolder.endsWith(u'/') ? oldFolder : oldFolder + u'/';
+    int nMoved = 0;
+    for (POSITION pos = m_fileList.GetHeadPosition(); pos;) {
+        QString& entry = m_fileList.GetNext(pos);
+        if (!entry.startsWith(oldPrefix) || QFileInfo::exists(entry))
+            continue;
+        const QString moved = folder + u'/' + entry.mid(oldPrefix.size());
+        if (!QFileInfo::exists(moved))
+            continue;
+        entry = moved;
+        ++nMoved;
+    }
+    if (nMoved > 0)
+        SetModifiedFlag(TRUE);
+    return nMoved;
+}
+
+bool CProject::SetSettings(const CProjectSettings& settings, QString* pError)
+{
+    CProjectSettings written = settings;
+    written.m_strSavedFolder = QFileInfo(m_strPath).absolutePath();
+    if (!written.Write(m_strPath, pError))
+        return false;
+    m_settings = written;
+    return true;
+}
+
+BOOL CProject::OnSaveDocument(const QString& path)
+{
+    if (!CDocument::OnSaveDocument(path))
+        return FALSE;
+    // The project's file is written; its settings follow it when it has any, so that
+    // they say where the project is now. Their failure is told, the save stands.
+    if (m_settings.IsDefault() && !QFileInfo::exists(CProjectSettings::FilePath(path)))
+        return TRUE;
+    CProjectSettings written = m_settings;
+    written.m_strSavedFolder = QFileInfo(path).absolutePath();
+    QString error;
+    if (written.Write(path, &error))
+        m_settings = written;
+    else
+        AfxMessageBox(AfxLoadString(IDS_SETTINGS_UNWRITABLE)
+                          .arg(DisplayFileName(CProjectSettings::FilePath(path)), error),
+                      MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
 }
 

@@ -3,6 +3,8 @@
 // The one project of a run: the files of one program by full path, its main class and
 // main HTML page, kept in a .vesk file.
 
+#include "CProjectSettings.h"
+
 #include "framework/CDocument.h"
 #include "framework/CStringList.h"
 
@@ -29,6 +31,12 @@ public:
     QString m_strMainClass;
     QString m_strMainHTML;
     CStringList m_fileList;
+
+    // The settings kept beside the project file: run settings and libraries.
+    const CProjectSettings& Settings() const { return m_settings; }
+    // New settings, written to their file at once. False (the old ones kept) when the
+    // file cannot be written; the reason is in pError.
+    bool SetSettings(const CProjectSettings& settings, QString* pError = nullptr);
 
     // Opens the project file at path, or with bCreate starts a new, empty project to be
     // stored there. FALSE only when a new file cannot be created.
@@ -60,8 +68,19 @@ public:
     // Save reaches the project only while it is open; the framework's Close and Save As
     // never apply to it.
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+    // The settings file follows the project's file: where it was saved to.
+    BOOL OnSaveDocument(const QString& path) override;
+
+    // Entries that name files under the folder the project was in when its settings were
+    // written, gone from there but present at the same place under the project's folder
+    // now: the project was moved or copied with its folder. Returns how many were taken.
+    int FollowMovedFolder();
 
 private:
     // Saves to the project's file, or asks for a name when it has none.
     BOOL SaveWrittenInFull();
+    // The settings of the project file at path, and the entries moved with its folder.
+    void ReadSettings(const QString& path);
+
+    CProjectSettings m_settings;
 };
