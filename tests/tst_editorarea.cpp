@@ -40,6 +40,7 @@ private slots:
     void emptyAreaInWindowColour();
     void minimizedEditorsFollowTheBottom();
     void framesStayInsideAShrinkingArea();
+    void newFramesFitTheArea();
     void newWindowSharesTheText();
     void windowNumbersFollowTheWindowsLeft();
     void closingTheActiveEditorFrontsThePreviousOne();
@@ -166,6 +167,39 @@ void TestEditorArea::framesStayInsideAShrinkingArea()
     // The large one kept its width and its place, and lost only height.
     QCOMPARE(FrameOf(pPlaced)->geometry().topLeft(), QPoint(0, 0));
     QCOMPARE(FrameOf(pPlaced)->width(), area.width() * 3 / 4);
+}
+
+void TestEditorArea::newFramesFitTheArea()
+{
+    // However small the editor area (a large scale on a small screen), a new editor
+    // window opens inside it, also a cascade of them.
+    QTemporaryDir dir;
+    for (const QSize window : {QSize(800, 600), QSize(420, 360), QSize(300, 260)}) {
+        AppFixture app;
+        QVERIFY(app.Start());
+        app.Frame()->resize(window);
+        ProcessEvents();
+        QMdiArea* pArea = app.Frame()->MDIClient();
+        for (int i = 0; i < 4; ++i) {
+            CDravoltView* pView = app.OpenEditor(
+                WriteFile(dir.filePath(QStringLiteral("F%1.java").arg(i)), "class F {}\n"));
+            QVERIFY(pView);
+            ProcessEvents();
+            const QRect area = pArea->viewport()->rect();
+            const QRect frame = FrameOf(pView)->geometry();
+            QVERIFY2(area.contains(frame),
+                     qPrintable(QStringLiteral("window %1x%2, editor %3: %4,%5 %6x%7 in %8x%9")
+                                    .arg(window.width())
+                                    .arg(window.height())
+                                    .arg(i)
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+        }
+    }
 }
 
 void TestEditorArea::newWindowSharesTheText()

@@ -15,6 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -92,6 +95,10 @@ private slots:
     void lightPaletteKeepsTheColouring();
     void paletteChangeReachesOpenPanes();
     void picturesForScaleTwo();
+    void braceStandsOut_data();
+    void braceStandsOut();
+    void disabledTextIsPlain();
+    void caretFollowsTheDesktop();
 };
 
 void TestLooks::readableOn_data()
@@ -233,11 +240,105 @@ void TestLooks::picturesForScaleTwo()
     QTreeWidgetItem* pRoot = f.Tree()->topLevelItem(0);
     QVERIFY(pRoot);
     QVERIFY(pRoot->icon(0).availableSizes().contains(QSize(32, 32)));
+    // Their white background is the mask: they sit on the tree's paper, dark or light.
+    for (const qreal ratio : {1.0, 2.0}) {
+        QVERIFY(!QPixmap(QStringLiteral(":/icons/folder_open.xpm")).hasAlpha());
+        QVERIFY2(pRoot->icon(0).pixmap(QSize(16, 16), ratio).hasAlpha(),
+                 qPrintable(QString::number(ratio)));
+    }
     // A screen that scales by 2 gets the large drawing, marked as such.
     const QPixmap logo = AfxLoadBitmap(QStringLiteral(":/icons/logo.xpm"), 2.0);
     QCOMPARE(logo.devicePixelRatio(), 2.0);
     QCOMPARE(logo.deviceIndependentSize().toSize(),
              QPixmap(QStringLiteral(":/icons/logo.xpm")).size());
+}
+
+void TestLooks::braceStandsOut_data()
+{
+    QTest::addColumn<QColor>("paper");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("highlight");
+    const QPalette dark = DarkPalette();
+    QTest::newRow("dark") << dark.color(QPalette::Base) << dark.color(QPalette::Text)
+                          << dark.color(QPalette::Highlight);
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black) << QColor(0x30, 0x8C, 0xC6);
+    QTest::newRow("black, dark highlight")
+        << QColor(Qt::black) << QColor(0xC0, 0xC0, 0xC0) << QColor(0x10, 0x10, 0x40);
+    QTest::newRow("cream, pale highlight")
+        << QColor(0xF0, 0xEB, 0xD8) << QColor(0x20, 0x20, 0x20) << QColor(0xE0, 0xE8, 0xFF);
+    QTest::newRow("mid grey") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white)
+                              << QColor(0x88, 0x88, 0x88);
+    QTest::newRow("grey highlight")
+        << QColor(0x1E, 0x1E, 0x1E) << QColor(0xDC, 0xDC, 0xDC) << QColor(0x1E, 0x1E, 0x1E);
+}
+
+void TestLooks::braceStandsOut()
+{
+    // A matched brace's background stands out from the paper (3:1, as the guidelines ask
+    // of what must be seen), its text reads well on it (4.5:1), in an open editor too.
+    QFETCH(QColor, paper);
+    QFETCH(QColor, text);
+    QFETCH(QColor, highlight);
+    QPalette palette = DarkPalette();
+    palette.setColor(QPalette::Base, paper);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Highlight, highlight);
+    ScopedPalette scoped(palette);
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    CDravoltView* pView =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "class A {}\n"));
+    QVERIFY(pView);
+    for (const bool bColouring : {true, false}) {
+        const QColor back = Back(pView, Sci::STYLE_BRACELIGHT);
+        const QColor fore = Fore(pView, Sci::STYLE_BRACELIGHT);
+        QVERIFY2(ContrastRatio(back, paper) >= 3.0, qPrintable(back.name()));
+        QVERIFY2(ContrastRatio(fore, back) >= 4.5, qPrintable(fore.name() + back.name()));
+        if (bColouring)
+            app.Command(ID_OPTIONS_SYNTAX_COLOURING);
+    }
+    // Of the highlight's hue where it has one.
+    const QColor back = BraceBackgroundOn(highlight, paper);
+    if (highlight.hslSaturation() > 20)
+        QVERIFY(qAbs(back.hslHue() - highlight.hslHue()) <= 2);
+}
+
+void TestLooks::disabledTextIsPlain()
+{
+    // A style that etches disabled text (a light copy under it, a ghost on a dark
+    // palette) draws it plainly in Vesk; the style is the desktop's still.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QVERIFY(QApplication::style()->styleHint(QStyle::SH_EtchDisabledText) != 0);
+    AppFixture app;
+    QVERIFY(app.Start());
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_EtchDisabledText), 0);
+    const auto* pProxy = qobject_cast<QProxyStyle*>(QApplication::style());
+    QVERIFY(pProxy && pProxy->baseStyle());
+    QCOMPARE(pProxy->baseStyle()->name(), QStringLiteral("windows"));
+    QCOMPARE(app.Frame()->style()->styleHint(QStyle::SH_EtchDisabledText), 0);
+}
+
+void TestLooks::caretFollowsTheDesktop()
+{
+    // The caret blinks as the desktop says, and not at all where it says so; a change of
+    // the setting reaches the open editor and the output pane.
+    QStyleHints* pHints = QGuiApplication::styleHints();
+    const int before = pHints->cursorFlashTime();
+    pHints->setCursorFlashTime(0);
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    CDravoltView* pView =
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("A.java")), "class A {}\n"));
+    QVERIFY(pView);
+    const std::initializer_list<QsciScintillaBase*> panes = {pView, app.Frame()->GetOutputWnd()};
+    for (QsciScintillaBase* pPane : panes)
+        QCOMPARE(pPane->SendScintilla(Sci::SCI_GETCARETPERIOD), 0L);
+    pHints->setCursorFlashTime(1200);
+    for (QsciScintillaBase* pPane : panes)
+        QCOMPARE(pPane->SendScintilla(Sci::SCI_GETCARETPERIOD), 600L);
+    pHints->setCursorFlashTime(before);
 }
 
 QTEST_MAIN(TestLooks)

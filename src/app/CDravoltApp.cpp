@@ -1,5 +1,6 @@
 #include "CDravoltApp.h"
 
+#include "CDesktopStyle.h"
 #include "CMainFrame.h"
 #include "build/CScratchFolder.h"
 #include "editor/CChildFrame.h"
@@ -84,6 +85,7 @@ BOOL CDravoltApp::InitInstance()
     LoadSettings();
     CreateFonts();
     InstallHelpEngine();
+    CDesktopStyle::Install();
 
     auto* pMainFrame = new CMainFrame;
     if (!pMainFrame->LoadFrame()) {

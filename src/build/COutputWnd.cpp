@@ -11,6 +11,7 @@
 
 #include "framework/CMDIChildWnd.h"
 #include "framework/CScintillaAccessible.h"
+#include "framework/CaretBlink.h"
 #include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
 #include "framework/StatusLineColumn.h"
@@ -160,6 +161,7 @@ COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     setAccessibleName(QStringLiteral("Output"));
     CScintillaAccessible::Attach(this, CScintillaAccessible::Access::ReadOnly);
+    FollowDesktopCaretBlink(this);
     setUtf8(true);
     setEolMode(QsciScintilla::EolWindows);
     for (int margin = 0; margin < 3; ++margin)

@@ -11,6 +11,7 @@
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CScintillaAccessible.h"
+#include "framework/CaretBlink.h"
 #include "framework/ClipboardState.h"
 #include "framework/DroppedFiles.h"
 #include "framework/StatusLineColumn.h"
@@ -110,6 +111,7 @@ CDravoltView::CDravoltView()
     });
     SendScintilla(SCI_SETMODEVENTMASK, kQuietModEvents);
     CScintillaAccessible::Attach(this, CScintillaAccessible::Access::Editable);
+    FollowDesktopCaretBlink(this);
     // After every change of the text or the selection: the line-number margin's width,
     // and what the edit commands may do.
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CDravoltView::OnCharAdded);

@@ -10,8 +10,6 @@
 
 namespace
 {
-// How much of the highlight colour a matched brace's background takes.
-constexpr double kBraceTint = 0.35;
 // How much of a style's own background (an unclosed string's) shows on a dark paper.
 constexpr double kStylePaperTint = 0.25;
 const QColor kUnmatchedBrace(0xC0, 0x00, 0x00);
@@ -50,8 +48,9 @@ void CDravoltView::ApplyColours()
     setSelectionBackgroundColor(pal.color(QPalette::Highlight));
     setMarginsBackgroundColor(pal.color(QPalette::Window));
     setMarginsForegroundColor(pal.color(QPalette::WindowText));
-    setMatchedBraceForegroundColor(text);
-    setMatchedBraceBackgroundColor(TintOn(pal.color(QPalette::Highlight), paper, kBraceTint));
+    const QColor brace = BraceBackgroundOn(pal.color(QPalette::Highlight), paper);
+    setMatchedBraceBackgroundColor(brace);
+    setMatchedBraceForegroundColor(BraceTextOn(brace, text));
     setUnmatchedBraceForegroundColor(ReadableOn(kUnmatchedBrace, paper));
     setUnmatchedBraceBackgroundColor(paper);
 }

@@ -60,6 +60,37 @@ QColor TintOn(const QColor& colour, const QColor& paper, double dAmount)
                             static_cast<float>(mix(colour.blueF(), paper.blueF())));
 }
 
+QColor BraceBackgroundOn(const QColor& highlight, const QColor& paper)
+{
+    constexpr double kStandsOut = 3.0;
+    // From the paper's lightness away from it, darker on a light paper and lighter on a
+    // dark one, until the colour stands out.
+    const float hue = std::max(highlight.hslHueF(), 0.0f);
+    const float saturation = highlight.hslSaturationF();
+    const bool bDark = IsDark(paper);
+    const float start = paper.lightnessF();
+    QColor found = bDark ? QColor(Qt::white) : QColor(Qt::black);
+    for (int step = 0; step <= 100; ++step) {
+        const float lightness =
+            std::clamp(bDark ? start + float(step) / 100 : start - float(step) / 100, 0.0f, 1.0f);
+        const QColor candidate = QColor::fromHslF(hue, saturation, lightness);
+        if (ContrastRatio(candidate, paper) >= kStandsOut) {
+            found = candidate;
+            break;
+        }
+    }
+    return found;
+}
+
+QColor BraceTextOn(const QColor& background, const QColor& text)
+{
+    if (ContrastRatio(text, background) >= 4.5)
+        return text;
+    return ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background)
+               ? QColor(Qt::black)
+               : QColor(Qt::white);
+}
+
 void ApplyPaletteColours(QsciScintilla* pPane, const QPalette& palette)
 {
     // The text's style and the default one, which also fills the room after the text.

@@ -23,5 +23,12 @@ QColor ReadableOn(const QColor& designed, const QColor& paper);
 // A background tint of a colour on this paper: the colour mixed into it.
 QColor TintOn(const QColor& colour, const QColor& paper, double dAmount);
 
+// The background of a matched brace: of the highlight's hue, and far enough from the
+// paper in lightness that it stands out (a contrast of at least 3 with it).
+QColor BraceBackgroundOn(const QColor& highlight, const QColor& paper);
+// The brace's text on that background: the palette's text where it reads well on it
+// (a contrast of 4.5), else black or white, whichever reads better.
+QColor BraceTextOn(const QColor& background, const QColor& text);
+
 // The palette's text, paper and selection on a pane without its own colouring.
 void ApplyPaletteColours(QsciScintilla* pPane, const QPalette& palette);

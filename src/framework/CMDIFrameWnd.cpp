@@ -160,9 +160,11 @@ void CMDIFrameWnd::AddMDIChild(CMDIChildWnd* pFrame)
     // Like a cascade: three quarters of the area, each new window a step further in.
     const QSize area = m_hWndMDIClient->viewport()->size();
     const int step = pFrame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pFrame);
-    const QSize size(std::max(area.width() * 3 / 4, 200), std::max(area.height() * 3 / 4, 150));
+    // Never larger than the area, however small it is (a large scale on a small screen).
+    const QSize size(std::min(std::max(area.width() * 3 / 4, 200), std::max(area.width(), 1)),
+                     std::min(std::max(area.height() * 3 / 4, 150), std::max(area.height(), 1)));
     const int room =
-        std::max(1, std::min(area.width() - size.width(), area.height() - size.height()) /
+        std::max(0, std::min(area.width() - size.width(), area.height() - size.height()) /
                         std::max(step, 1));
     const int offset = (nOpen % (room + 1)) * step;
     pFrame->setGeometry(offset, offset, size.width(), size.height());

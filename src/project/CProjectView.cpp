@@ -17,6 +17,7 @@
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
 
+#include <QBitmap>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -84,9 +85,16 @@ int CProjectView::AddImage(const QString& file)
     // The same picture whether the item is selected or not, shown as it is drawn. A
     // picture that cannot be loaded leaves an empty icon: the item shows none.
     // The large drawing is for screens that scale by 2.
+    // White is the pictures' background: it is taken as their mask, so that they sit on
+    // the tree's own paper (a dark one too).
+    const auto masked = [](QPixmap picture) {
+        if (!picture.isNull())
+            picture.setMask(picture.createMaskFromColor(Qt::white));
+        return picture;
+    };
     QIcon icon;
-    const QPixmap pixmap(file);
-    QPixmap large(AfxDoubleSizeName(file));
+    const QPixmap pixmap = masked(QPixmap(file));
+    QPixmap large = masked(QPixmap(AfxDoubleSizeName(file)));
     large.setDevicePixelRatio(2.0);
     if (!pixmap.isNull()) {
         for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
