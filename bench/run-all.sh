@@ -74,6 +74,7 @@ run outputpane_a11y bench/outputpane-a11y.sh "$build"
 program bench_outofdate
 program bench_compile_latency
 program bench_build "$runs"
+QT_QPA_PLATFORM=offscreen program bench_search "$runs"
 
 # --- the table --------------------------------------------------------------------------
 # The value after KEY on the line that starts with it ("key value" or "key median value").
@@ -165,6 +166,18 @@ for n in 10 200 1000; do
     "$(num "$(value bench_build rebuild_${n}_ms)" 0)" "" "" \
     "at most 1.5 x one javac $(num "$(value bench_build javac_${n}_ms)" 0) ms: $(num "$(value bench_build rebuild_${n}_ratio)" 2) x"
 done
+for kind in literal regex; do
+  row "Find in Files, a $kind, last hit shown (ms)" \
+    "$(num "$(value bench_search ${kind}_last_shown_ms)" 1)" "" "" \
+    "at most 1.0 x rg $(num "$(value bench_search ${kind}_rg_ms)" 1) ms: $(num "$(value bench_search ${kind}_ratio)" 2) x"
+  row "  first hit painted (ms)" "$(num "$(value bench_search ${kind}_first_painted_ms)" 1)" "" "" \
+    "within 50; $(value bench_search ${kind}_hits) hits in $(value bench_search tree_files) files of $(num "$(value bench_search tree_mb)" 0) MB"
+  row "  peak memory added by the search (MB)" \
+    "$(num "$(value bench_search ${kind}_peak_growth_mb)" 1)" "" "" "bounded by the hits kept, not the tree"
+done
+if ! command -v rg >/dev/null; then
+  echo "ripgrep is not installed (Debian: ripgrep): Find in Files has no figure to compare with"
+fi
 if ! command -v scite >/dev/null; then
   echo "SciTE is not installed (Debian: scite): its column is empty"
 fi

@@ -63,6 +63,16 @@ CSearchCommands::CSearchCommands(ISearchHost& host, CSearchResultsWnd& pane, QOb
 
 CSearchCommands::~CSearchCommands() = default;
 
+CFindInFilesDlg* CSearchCommands::Dialog() const
+{
+    return m_pDialog;
+}
+
+CGotoFileDlg* CSearchCommands::GotoFileDialog() const
+{
+    return m_pGotoFile;
+}
+
 BOOL CSearchCommands::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     return DispatchCmd<CSearchCommands>(this, kSearchCommands, nID, pCmdUI);

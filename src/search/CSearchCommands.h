@@ -39,8 +39,8 @@ public:
     void ApplyReplacements();
 
     CSearchEngine& Engine() const { return *m_pEngine; }
-    CFindInFilesDlg* Dialog() const { return m_pDialog; }
-    CGotoFileDlg* GotoFileDialog() const { return m_pGotoFile; }
+    CFindInFilesDlg* Dialog() const;
+    CGotoFileDlg* GotoFileDialog() const;
 
 private:
     void OpenDialog(bool bReplace);

@@ -12,6 +12,9 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +22,7 @@
 
 qint64 CSearchEngine::nMaxFileSize = qint64(256) * 1024 * 1024;
 int CSearchEngine::nThreads =
-    static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 
 std::vector<QRegularExpression> CSearchQuery::PatternExpressions() const
 {
@@ -82,10 +85,23 @@ ReadResult ReadFile(const QString& path, std::vector<char>& buffer, qsizetype& n
     return ReadResult::Ok;
 }
 
+// Whether the text is shown as UTF-8, as the editor decides it; most sources are ASCII
+// throughout, which is seen in one pass at memory speed.
 bool IsValidUtf8(const char* p, qsizetype n)
 {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) != 0)
+            break;
+    }
+#endif
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
+        ++i;
+    if (i == n)
+        return true;
     CTextScanner scanner;
-    scanner.Feed(p, n);
+    scanner.Feed(p + i, n - i);
     scanner.Finish();
     return scanner.IsUtf8();
 }

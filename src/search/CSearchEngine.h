@@ -47,7 +47,9 @@ public:
 
     // The largest file searched; a larger one is counted as unreadable.
     static qint64 nMaxFileSize;
-    // The workers: by default as many as the processor has cores, at most 16.
+    // The workers: by default as many as the processor has cores, at most 8. (Reading
+    // and searching files in memory gains little from more; on a busy machine more
+    // threads only leave some of them waiting for a core with the last files.)
     static int nThreads;
 
 signals:
