@@ -302,8 +302,12 @@ void TestSearchEngine::listedFilesAndMissingOnes()
     QCOMPARE(result.hits, std::vector<Hit>({{"Beta.java", 1, 9, "alpha"},
                                             {"Beta.java", 3, 13, "alpha"},
                                             {"notes.txt", 1, 0, "alpha"}}));
-    QCOMPARE(result.files.front().nOrder, qsizetype(0));
-    QCOMPARE(result.files.back().nOrder, qsizetype(3));
+    // The files come as they are done; their places are those of the list.
+    std::vector<qsizetype> orders;
+    for (const CFileHits& file : result.files)
+        orders.push_back(file.nOrder);
+    std::sort(orders.begin(), orders.end());
+    QCOMPARE(orders, std::vector<qsizetype>({0, 3}));
 }
 
 void TestSearchEngine::longLinesAreCutAroundTheMatch()
