@@ -4,6 +4,8 @@
 #include "BuildTools.h"
 #include "TestSupport.h"
 
+#include "app/CMainFrame.h"
+#include "app/CMainSplitWnd.h"
 #include "build/CScratchFolder.h"
 
 #include "editor/CDravoltView.h"
@@ -77,6 +79,8 @@ private slots:
     void windowPlacement();
     void editorsComeBackWithTheProject();
     void editorsOfAnotherProjectStayClosed();
+    void caretColumnsComeBack();
+    void outputPaneComesBack();
     void editorCountBoundedByEntries_data();
     void editorCountBoundedByEntries();
     void compileFolderOfAKilledRunGoesAtTheStart();
@@ -235,6 +239,99 @@ void TestRemembered::editorsComeBackWithTheProject()
     QCOMPARE(pRecent->GetAt(1), pathB);
     QCOMPARE(pRecent->GetAt(2), pathC);
     QCOMPARE(pRecent->GetAt(3), outside);
+}
+
+void TestRemembered::caretColumnsComeBack()
+{
+    // Each editor's caret comes back on its line and column, the column counted in
+    // characters (a two-byte one before it), no further than a line that got shorter.
+    QTemporaryDir dir;
+    const QString pathA = WriteFile(dir.filePath("A.java"), "int a;\r\n  caf\xc3\xa9 = 1;\r\n");
+    const QString pathB =
+        WriteFile(dir.filePath("B.java"), "class B {\r\n    int longer;\r\n}\r\n");
+    const QString project = WriteFile(dir.filePath("p.vesk"), ProjectBytes({pathA, pathB}));
+    QByteArray profile;
+    {
+        AppFixture app;
+        app.Config().WriteProfile("[Vesk]\nProject=" + project.toUtf8() + "\n");
+        QVERIFY(app.Start());
+        CDravoltView* pA = app.OpenEditor(pathA);
+        CDravoltView* pB = app.OpenEditor(pathB);
+        QVERIFY(pA && pB);
+        // After "café =" on line 2 of A; after "int longer" on line 2 of B.
+        pA->SendScintilla(Sci::SCI_GOTOPOS,
+                          static_cast<uintptr_t>(QByteArray("int a;\r\n  caf\xc3\xa9 =").size()));
+        pB->SendScintilla(Sci::SCI_GOTOPOS,
+                          static_cast<uintptr_t>(QByteArray("class B {\r\n    int longer").size()));
+        QVERIFY(app.Close());
+        profile = Profile(app);
+    }
+    QVERIFY(profile.contains("Column1=9"));
+    QVERIFY(profile.contains("Column2=15"));
+    // B's line got shorter since.
+    WriteFile(pathB, "class B {\r\n    int x;\r\n}\r\n");
+    AppFixture app;
+    app.Config().WriteProfile(profile);
+    QVERIFY(app.Start());
+    const auto caret = [](CDravoltView* pView) {
+        const long nPos = pView->SendScintilla(Sci::SCI_GETCURRENTPOS);
+        const long nLine = pView->SendScintilla(Sci::SCI_LINEFROMPOSITION, nPos);
+        return QPair<long, long>(nLine + 1,
+                                 pView->SendScintilla(Sci::SCI_COUNTCHARACTERS,
+                                                      static_cast<uintptr_t>(pView->SendScintilla(
+                                                          Sci::SCI_POSITIONFROMLINE, nLine)),
+                                                      nPos) +
+                                     1);
+    };
+    QCOMPARE(caret(EditorOf(app, pathA)), (QPair<long, long>(2, 9)));
+    QCOMPARE(caret(EditorOf(app, pathB)), (QPair<long, long>(2, 11)));
+}
+
+void TestRemembered::outputPaneComesBack()
+{
+    // The output pane shows again at the next start if it showed at the end, with the
+    // same share of the height; hidden, it keeps the share it had for when it is shown.
+    const auto outputShare = [](AppFixture& app) {
+        const QList<int> rows = app.Frame()->m_wndMainSplit->sizes();
+        return double(rows.value(1)) / (rows.value(0) + rows.value(1));
+    };
+    QByteArray profile;
+    {
+        AppFixture app;
+        QVERIFY(app.Start());
+        QVERIFY(!app.Frame()->m_bOutputVisible);
+        app.Command(ID_VIEW_OUTPUT);
+        ProcessEvents();
+        const QList<int> rows = app.Frame()->m_wndMainSplit->sizes();
+        const int total = rows.value(0) + rows.value(1);
+        app.Frame()->m_wndMainSplit->setSizes({total - total / 2, total / 2});
+        ProcessEvents();
+        QVERIFY(app.Close());
+        profile = Profile(app);
+    }
+    {
+        AppFixture app;
+        app.Config().WriteProfile(profile);
+        QVERIFY(app.Start());
+        ProcessEvents();
+        QVERIFY(app.Frame()->m_bOutputVisible);
+        QVERIFY2(qAbs(outputShare(app) - 0.5) < 0.02,
+                 qPrintable(QString::number(outputShare(app))));
+        // Hidden at the end: hidden at the next start, its share kept for later.
+        app.Command(ID_VIEW_OUTPUT);
+        ProcessEvents();
+        QVERIFY(app.Close());
+        profile = Profile(app);
+    }
+    AppFixture app;
+    app.Config().WriteProfile(profile);
+    QVERIFY(app.Start());
+    ProcessEvents();
+    QVERIFY(!app.Frame()->m_bOutputVisible);
+    QCOMPARE(app.Frame()->m_wndMainSplit->sizes().value(1), 0);
+    app.Command(ID_VIEW_OUTPUT);
+    ProcessEvents();
+    QVERIFY2(qAbs(outputShare(app) - 0.5) < 0.02, qPrintable(QString::number(outputShare(app))));
 }
 
 void TestRemembered::editorsOfAnotherProjectStayClosed()

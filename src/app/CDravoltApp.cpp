@@ -129,6 +129,7 @@ BOOL CDravoltApp::InitInstance()
 
     pMainFrame->RestoreWindowPlacement();
     pMainFrame->show();
+    pMainFrame->RestoreOutputPane();
     pMainFrame->RestoreEditors();
     for (const QString& path : sources)
         OpenDocumentFile(path);

@@ -68,6 +68,8 @@ public:
     // the project of the last run is open again.
     void SaveSession();
     void RestoreWindowPlacement();
+    // Shows the output pane if it showed at the end of the last run, at the height it had.
+    void RestoreOutputPane();
     void RestoreEditors();
     // The open editor of a file name with extension, or that file of the project opened.
     CDravoltView* FindOrOpenEditor(const QString& name) override;

@@ -1,9 +1,11 @@
 // What the main window keeps of a run for the next: its own size, place and maximized
-// state, and the editors open with the project (their files and caret lines), which
-// come back when the next run starts with that project.
+// state, whether the output pane shows and its share of the height, and the editors
+// open with the project (their files and carets' lines and columns), which come back
+// when the next run starts with that project.
 
 #include "CDravoltApp.h"
 #include "CMainFrame.h"
+#include "CMainSplitWnd.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
 
@@ -36,8 +38,18 @@ void CMainFrame::SaveSession()
     // this order, the one that was in front is in front again.
     const CProject* pProject = g_pApp->m_pProject;
     const bool bProject = pProject && pProject->m_bOpen;
+    // The output pane's height as the share of the rows it takes (total over its own).
+    const QList<int> rows = m_wndMainSplit ? m_wndMainSplit->sizes() : QList<int>();
+    const double ratio = m_bOutputVisible && rows.value(1) > 0
+                             ? double(rows.value(0) + rows.value(1)) / rows.value(1)
+                             : double(m_fOutputRatio);
+    g_pApp->WriteProfileInt(kWindowSection, QStringLiteral("Output"), m_bOutputVisible ? 1 : 0);
+    g_pApp->WriteProfileString(kWindowSection, QStringLiteral("OutputRatio"),
+                               QString::number(ratio, 'f', 4));
+
     QStringList files;
     QList<int> lines;
+    QList<int> columns;
     bool bMaximized = false;
     if (bProject && MDIClient()) {
         std::vector<CDocument*> seen;
@@ -53,9 +65,16 @@ void CMainFrame::SaveSession()
             if (seen.size() == 1)
                 bMaximized = pFrame->isMaximized();
             const long nPos = pView->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+            const long nLine = pView->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, nPos);
+            const long nLineStart =
+                pView->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, nLine);
             files.prepend(pDoc->GetPathName());
-            lines.prepend(static_cast<int>(
-                pView->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, nPos) + 1));
+            lines.prepend(static_cast<int>(nLine + 1));
+            // In characters, as the status bar counts them.
+            columns.prepend(
+                static_cast<int>(pView->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS,
+                                                      static_cast<uintptr_t>(nLineStart), nPos) +
+                                 1));
         }
     }
     g_pApp->WriteProfileString(kEditorsSection, QStringLiteral("Project"),
@@ -65,6 +84,7 @@ void CMainFrame::SaveSession()
     for (qsizetype i = 0; i < files.size(); ++i) {
         g_pApp->WriteProfileString(kEditorsSection, QStringLiteral("File%1").arg(i + 1), files[i]);
         g_pApp->WriteProfileInt(kEditorsSection, QStringLiteral("Line%1").arg(i + 1), lines[i]);
+        g_pApp->WriteProfileInt(kEditorsSection, QStringLiteral("Column%1").arg(i + 1), columns[i]);
     }
     g_pApp->WriteProfileInt(kEditorsSection, QStringLiteral("Maximized"), bMaximized ? 1 : 0);
     g_pApp->EndProfileChanges();
@@ -79,6 +99,21 @@ void CMainFrame::RestoreWindowPlacement()
         g_pApp->GetProfileString(kWindowSection, QStringLiteral("Geometry")).toLatin1());
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+}
+
+void CMainFrame::RestoreOutputPane()
+{
+    if (!g_pApp)
+        return;
+    // A share that no pane could have (damaged, hand-made) leaves the default.
+    bool bOk = false;
+    const double ratio =
+        g_pApp->GetProfileString(kWindowSection, QStringLiteral("OutputRatio")).toDouble(&bOk);
+    if (bOk && ratio > 1.0 && ratio <= 100.0)
+        m_fOutputRatio = static_cast<float>(ratio);
+    const bool bVisible = g_pApp->GetProfileInt(kWindowSection, QStringLiteral("Output"), 0) != 0;
+    if (bVisible != bool(m_bOutputVisible))
+        OnViewOutput();
 }
 
 void CMainFrame::RestoreEditors()
@@ -112,6 +147,22 @@ void CMainFrame::RestoreEditors()
             g_pApp->GetProfileInt(kEditorsSection, QStringLiteral("Line%1").arg(i), 1);
         pView->SendScintilla(QsciScintillaBase::SCI_GOTOLINE,
                              static_cast<long>(std::max(nLine, 1) - 1));
+        // The column in characters, no further than the line's end (the file may have
+        // changed since).
+        const int nColumn =
+            g_pApp->GetProfileInt(kEditorsSection, QStringLiteral("Column%1").arg(i), 1);
+        if (nColumn > 1) {
+            const long nStart = pView->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+            const long nEnd = pView->SendScintilla(
+                QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                pView->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, nStart));
+            const long nAvailable = pView->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS,
+                                                         static_cast<uintptr_t>(nStart), nEnd);
+            const long nPos = pView->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE,
+                                                   static_cast<uintptr_t>(nStart),
+                                                   std::min<long>(nColumn - 1, nAvailable));
+            pView->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<uintptr_t>(nPos));
+        }
         pLast = pView;
     }
     if (pRecent) {
