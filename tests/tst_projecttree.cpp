@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
@@ -115,6 +117,8 @@ private slots:
     void rightButtonPressSelectsAndShowsTheMenu();
     void closingEmptiesTheTree();
     void treeOfAProjectOfItsOwn();
+    void keyboardReachesAndWorksTheTree();
+    void commandsFromAnEditor();
 };
 
 void ProjectTreeTest::picturesLoad()
@@ -854,6 +858,167 @@ void ProjectTreeTest::treeOfAProjectOfItsOwn()
     QVERIFY(project.CloseProject());
     QCOMPARE(tree.topLevelItemCount(), 0);
     QVERIFY(!tree.HasLines());
+}
+
+namespace
+{
+// A key as the window system delivers it: to whatever has the keyboard now.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* pFocus = QApplication::focusWidget();
+    QVERIFY(pFocus);
+    QTest::keyClick(pFocus, key, modifiers);
+    ProcessEvents();
+}
+
+bool HasFocus(const QWidget* pWidget)
+{
+    const QWidget* pFocus = QApplication::focusWidget();
+    return pFocus && (pFocus == pWidget || pWidget->isAncestorOf(pFocus));
+}
+} // namespace
+
+void ProjectTreeTest::keyboardReachesAndWorksTheTree()
+{
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
+    g_pMainFrame->show();
+    QVERIFY(QTest::qWaitForWindowActive(g_pMainFrame));
+    const QString alpha = WriteFile(f.Path(QStringLiteral("Alpha.java")), "class Alpha {}\n");
+    const QString beta = WriteFile(f.Path(QStringLiteral("Beta.java")), "class Beta {}\n");
+    f.OpenProjectFile({alpha, beta}, QString(), QString());
+    CDravoltView* pAlpha = f.app.OpenEditor(alpha);
+    QVERIFY(pAlpha);
+    pAlpha->setFocus();
+    ProcessEvents();
+    QTRY_VERIFY(HasFocus(pAlpha));
+    g_pMainFrame->ShowOutput();
+    ProcessEvents();
+    QWidget* pOutput = g_pMainFrame->GetOutputWnd();
+
+    // F6 from the editor to the tree, on to the output pane, and round to the editor;
+    // Shift+F6 back the other way.
+    PressKey(Qt::Key_F6);
+    QVERIFY(HasFocus(f.Tree()));
+    PressKey(Qt::Key_F6);
+    QVERIFY(HasFocus(pOutput));
+    PressKey(Qt::Key_F6);
+    QVERIFY(HasFocus(pAlpha));
+    PressKey(Qt::Key_F6, Qt::ShiftModifier);
+    QVERIFY(HasFocus(pOutput));
+    PressKey(Qt::Key_F6, Qt::ShiftModifier);
+    QVERIFY(HasFocus(f.Tree()));
+
+    // Down to a file and Enter: it opens, and the editor has the keyboard.
+    f.Tree()->setCurrentItem(f.Tree()->GetRootItem());
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Down);
+    QCOMPARE(f.Tree()->GetSelectedItem()->text(0), QStringLiteral("Beta.java"));
+    PressKey(Qt::Key_Return);
+    QCOMPARE(g_pMainFrame->MDIChildren().size(), size_t(2));
+    QCOMPARE(g_pMainFrame->MDIGetActive()->GetActiveDocument()->GetPathName(), beta);
+    QTRY_VERIFY(HasFocus(g_pMainFrame->MDIGetActive()->GetActiveView()->GetWnd()));
+    // Enter on the root opens nothing.
+    PressKey(Qt::Key_F6);
+    QVERIFY(HasFocus(f.Tree()));
+    f.Tree()->setCurrentItem(f.Tree()->GetRootItem());
+    PressKey(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(g_pMainFrame->MDIChildren().size(), size_t(2));
+
+    // Delete takes the selected file out of the project; the file stays on disk.
+    f.Tree()->setCurrentItem(f.Item(QStringLiteral("Alpha.java")));
+    PressKey(Qt::Key_Delete);
+    QCOMPARE(f.ItemTexts(), QStringList{"Beta.java"});
+    QCOMPARE(ProjectEntries(*f.Project()), QStringList{beta});
+    QVERIFY(QFileInfo::exists(alpha));
+    // Not during a build, as Delete File is not.
+    {
+        const BuildInProgress building;
+        f.Tree()->setCurrentItem(f.Item(QStringLiteral("Beta.java")));
+        PressKey(Qt::Key_Delete);
+        QCOMPARE(f.ItemTexts(), QStringList{"Beta.java"});
+    }
+    QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectTreeTest::commandsFromAnEditor()
+{
+    ProjectFixture f;
+    QVERIFY(f.Start());
+    g_pMainFrame->show();
+    QVERIFY(QTest::qWaitForWindowActive(g_pMainFrame));
+    // Right after New Project, nothing clicked yet: Add File works.
+    f.NewProject(f.Path(QStringLiteral("Demo.vesk")));
+    const QString hello = WriteFile(f.Path(QStringLiteral("Hello.java")), "class Hello {}\n");
+    const QString page = WriteFile(f.Path(QStringLiteral("index.html")), "<html></html>\n");
+    const QString outside = WriteFile(f.Path(QStringLiteral("Outside.java")), "class Outside {}\n");
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_ADDFILE));
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_ADDFOLDER));
+    f.AddFile(hello);
+    f.AddFile(page);
+    QCOMPARE(f.ItemTexts(), (QStringList{"Hello.java", "index.html"}));
+
+    // The tree's selection is the root; with the editor of Hello.java active, Delete File
+    // and Main Class are for Hello.java, Main HTML is not.
+    f.FocusTree();
+    f.Select(QString());
+    CDravoltView* pHello = f.app.OpenEditor(hello);
+    QVERIFY(pHello);
+    pHello->setFocus();
+    ProcessEvents();
+    QTRY_VERIFY(HasFocus(pHello));
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_ADDFILE));
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_MAINCLASS));
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_MAINHTML));
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_DELETEFILE));
+    f.app.Command(ID_PROJECT_MAINCLASS);
+    QCOMPARE(f.Project()->m_strMainClass, QStringLiteral("Hello.java"));
+    QCOMPARE(PictureOf(f.Tree(), f.Item(QStringLiteral("Hello.java"))), MainClass);
+    f.app.Command(ID_PROJECT_MAINCLASS);
+    QCOMPARE(f.Project()->m_strMainClass, QString());
+    {
+        const BuildInProgress building;
+        QVERIFY(!f.app.IsEnabled(ID_PROJECT_MAINCLASS));
+        QVERIFY(!f.app.IsEnabled(ID_PROJECT_DELETEFILE));
+        QVERIFY(!f.app.IsEnabled(ID_PROJECT_ADDFILE));
+    }
+
+    // The page's editor: Main HTML, also during a build.
+    CDravoltView* pPage = f.app.OpenEditor(page);
+    QVERIFY(pPage);
+    pPage->setFocus();
+    ProcessEvents();
+    {
+        const BuildInProgress building;
+        QVERIFY(f.app.IsEnabled(ID_PROJECT_MAINHTML));
+    }
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_MAINCLASS));
+    f.app.Command(ID_PROJECT_MAINHTML);
+    QCOMPARE(f.Project()->m_strMainHTML, QStringLiteral("index.html"));
+
+    // A file not in the project: nothing to delete or choose.
+    CDravoltView* pOutside = f.app.OpenEditor(outside);
+    QVERIFY(pOutside);
+    pOutside->setFocus();
+    ProcessEvents();
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_DELETEFILE));
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_MAINCLASS));
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_ADDFILE));
+
+    // Delete File from Hello.java's editor takes it out; the editor stays open.
+    pHello->setFocus();
+    ProcessEvents();
+    f.app.Command(ID_PROJECT_DELETEFILE);
+    QCOMPARE(ProjectEntries(*f.Project()), QStringList{page});
+    QCOMPARE(g_pMainFrame->MDIChildren().size(), size_t(3));
+
+    // Back in the tree, its selection counts again.
+    f.FocusTree();
+    f.Select(QString());
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_DELETEFILE));
+    f.Select(QStringLiteral("index.html"));
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_DELETEFILE));
+    QVERIFY(f.app.Prompts().unexpected.empty());
 }
 
 QTEST_MAIN(ProjectTreeTest)

@@ -225,5 +225,7 @@ BOOL CDravoltApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     if (DispatchCmd<CDravoltApp>(this, kAppCommands, nID, pCmdUI))
         return TRUE;
+    if (m_projectCommands.OnCmdMsg(nID, pCmdUI))
+        return TRUE;
     return CWinApp::OnCmdMsg(nID, pCmdUI);
 }

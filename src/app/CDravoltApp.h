@@ -3,6 +3,8 @@
 // The application object: starts the system, keeps the settings in the profile, owns
 // the three fonts and the one project object, and answers the application's commands.
 
+#include "project/CProjectCommands.h"
+
 #include "framework/CFont.h"
 #include "framework/CWinApp.h"
 
@@ -89,6 +91,9 @@ public:
     void OnOptionsTabs();
 
 private:
+    // The project commands while the tree does not answer them (an editor is active).
+    CProjectCommands m_projectCommands;
+
     // Of files from outside: the project to open (the last named) and the other files.
     static void SplitProjectAndSources(const QStringList& paths, QString& project,
                                        QStringList& sources);

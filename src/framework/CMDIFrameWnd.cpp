@@ -370,8 +370,10 @@ void CMDIFrameWnd::FocusPane(int nStep)
         if (pWnd && pWnd->isVisible() && pWnd->focusPolicy() != Qt::NoFocus)
             panes.push_back(pWnd);
     }
+    // The round goes from the active editor to the panes in their order (the tree
+    // first) and back to the editor.
     if (CMDIChildWnd* pChild = MDIGetActive(); pChild && pChild->GetActiveView())
-        panes.insert(panes.begin() + (panes.empty() ? 0 : 1), pChild->GetActiveView()->GetWnd());
+        panes.insert(panes.begin(), pChild->GetActiveView()->GetWnd());
     if (panes.empty())
         return;
     int current = 0;

@@ -17,13 +17,17 @@
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace
 {
@@ -107,8 +111,25 @@ int CProjectView::AddImage(const QString& file)
     return static_cast<int>(m_imageList.size()) - 1;
 }
 
+bool CProjectView::IsTreeActive() const
+{
+    const QWidget* pFocus = QApplication::focusWidget();
+    if (pFocus && (pFocus == this || isAncestorOf(pFocus)))
+        return true;
+    // Without an editor the tree's selection is all there is to act on.
+    auto* pFrame = dynamic_cast<CMDIFrameWnd*>(const_cast<CProjectView*>(this)->GetParentFrame());
+    return !pFrame || !pFrame->MDIGetActive();
+}
+
 BOOL CProjectView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
+    // While an editor has the keyboard, the project commands act on its file
+    // (CProjectCommands), not on the item selected here.
+    const bool bProjectCommand =
+        std::any_of(std::begin(kProjectViewCommands), std::end(kProjectViewCommands),
+                    [nID](const CmdEntry<CProjectView>& entry) { return entry.nID == nID; });
+    if (bProjectCommand && !IsTreeActive())
+        return CView::OnCmdMsg(nID, pCmdUI);
     return DispatchCmd<CProjectView>(this, kProjectViewCommands, nID, pCmdUI) ||
            CView::OnCmdMsg(nID, pCmdUI);
 }
@@ -499,6 +520,24 @@ void CProjectView::OnContextMenu(const QPoint& globalPos)
         return;
     g_pMainFrame->ActivateFrame();
     g_pMainFrame->TrackPopupMenu(g_popupProjectView, globalPos);
+}
+
+void CProjectView::keyPressEvent(QKeyEvent* event)
+{
+    const bool bPlain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    auto* pFrame = dynamic_cast<CMDIFrameWnd*>(GetParentFrame());
+    if (bPlain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // As the double click: the selected file opens, or comes to the front.
+        event->accept();
+        OnLButtonDblClk();
+        return;
+    }
+    if (bPlain && event->key() == Qt::Key_Delete && pFrame) {
+        event->accept();
+        pFrame->ExecuteCommand(ID_PROJECT_DELETEFILE);
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void CProjectView::mouseDoubleClickEvent(QMouseEvent* event)

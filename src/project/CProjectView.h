@@ -23,6 +23,9 @@ public:
     QWidget* GetWnd() override { return this; }
     void OnUpdate(CView* pSender, LPARAM lHint, void* pHint) override;
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+    // The keyboard is here, or there is no editor: the project commands act on the
+    // selected item.
+    bool IsTreeActive() const;
 
     // Adds the item of one file below the root; always TRUE.
     BOOL InsertFileItem(const QString& path, POSITION pos, BOOL bSortAndExpand);
@@ -58,6 +61,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Enter opens the selected file, Delete takes it out of the project.
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
