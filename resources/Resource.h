@@ -140,6 +140,18 @@ enum : UINT {
     ID_SEARCH_APPLY = 0x8504,
     ID_PROJECT_SETTINGS = 0x8400,
 
+    // The debugger and the Console
+    ID_DEBUG_GO = 0x8600,
+    ID_DEBUG_STOP = 0x8601,
+    ID_DEBUG_STEP_OVER = 0x8602,
+    ID_DEBUG_STEP_INTO = 0x8603,
+    ID_DEBUG_STEP_OUT = 0x8604,
+    ID_DEBUG_RUN_TO_CURSOR = 0x8605,
+    ID_DEBUG_TOGGLE_BREAKPOINT = 0x8606,
+    ID_DEBUG_BREAK_ON_EXCEPTION = 0x8607,
+    ID_DEBUG_RUN_IN_CONSOLE = 0x8608,
+    ID_DEBUG_CLEAR_BREAKPOINTS = 0x8609,
+
     // Status bar panes: the caret's line and column, the file's line ends and how its
     // bytes are shown
     ID_INDICATOR_LINECOL = 0xE706,

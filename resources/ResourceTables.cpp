@@ -209,6 +209,16 @@ const StringTableEntry kStrings[] = {
     {ID_SEARCH_APPLY, "Make the ticked replacements\nReplace"},
     {ID_PROJECT_SETTINGS, "Program arguments, VM options, working folder, environment and "
                           "libraries of the project\nProject Settings"},
+    {ID_DEBUG_GO, "Run the main class under the debugger, or let the stopped program go on\nDebug"},
+    {ID_DEBUG_STOP, "End the program being debugged\nStop Debugging"},
+    {ID_DEBUG_STEP_OVER, "Run the current line, calls and all\nStep Over"},
+    {ID_DEBUG_STEP_INTO, "Run into the method called on the current line\nStep Into"},
+    {ID_DEBUG_STEP_OUT, "Run to the end of the current method\nStep Out"},
+    {ID_DEBUG_RUN_TO_CURSOR, "Let the program run to the line of the caret\nRun to Cursor"},
+    {ID_DEBUG_TOGGLE_BREAKPOINT, "Set or clear a breakpoint on the line of the caret\nToggle Breakpoint"},
+    {ID_DEBUG_BREAK_ON_EXCEPTION, "Stop the program at an exception that nothing catches\nBreak on Uncaught Exceptions"},
+    {ID_DEBUG_RUN_IN_CONSOLE, "Run Main Class in the Console pane instead of a terminal window\nRun in Console"},
+    {ID_DEBUG_CLEAR_BREAKPOINTS, "Remove every breakpoint of the project\nClear Breakpoints"},
 };
 
 // --- menu 129, while an editor is active -------------------------------------------
@@ -281,6 +291,21 @@ const MenuItemDef kBuild[] = {
     {ID_BUILD_RUN, "&Run Main Class"},
     {ID_BUILD_APPLETVIEWER, "&Run AppletViewer"},
 };
+const MenuItemDef kDebug[] = {
+    {ID_DEBUG_GO, "&Debug Main Class\tF5"},
+    {ID_DEBUG_STOP, "S&top Debugging\tShift+F5"},
+    {0, nullptr},
+    {ID_DEBUG_STEP_OVER, "Step &Over\tF10"},
+    {ID_DEBUG_STEP_INTO, "Step &Into\tF11"},
+    {ID_DEBUG_STEP_OUT, "Step O&ut\tShift+F11"},
+    {ID_DEBUG_RUN_TO_CURSOR, "Run to &Cursor\tCtrl+F10"},
+    {0, nullptr},
+    {ID_DEBUG_TOGGLE_BREAKPOINT, "Toggle &Breakpoint\tF9"},
+    {ID_DEBUG_CLEAR_BREAKPOINTS, "C&lear Breakpoints"},
+    {ID_DEBUG_BREAK_ON_EXCEPTION, "Break on Uncaught &Exceptions"},
+    {0, nullptr},
+    {ID_DEBUG_RUN_IN_CONSOLE, "Run Main Class in the Co&nsole"},
+};
 const MenuItemDef kOptions[] = {
     {ID_OPTIONS_HELPSETUP, "Help Setup..."},
     {ID_OPTIONS_FONT, "Font..."},
@@ -304,7 +329,7 @@ const MenuItemDef kHelp[] = {
 };
 const PopupDef kMenu129[] = {
     {"&File", kFile129},    {"&Edit", kEdit129},       {"&View", kView},
-    {"&Project", kProject}, {"&Build", kBuild},        {"&Options", kOptions},
+    {"&Project", kProject}, {"&Build", kBuild},        {"&Debug", kDebug}, {"&Options", kOptions},
     {"&Window", kWindow129}, {"&Help", kHelp},
 };
 
@@ -325,7 +350,7 @@ const MenuItemDef kFile128[] = {
 };
 const PopupDef kMenu128[] = {
     {"&File", kFile128},  {"&View", kView},       {"&Project", kProject},
-    {"&Build", kBuild},   {"&Options", kOptions}, {"&Help", kHelp},
+    {"&Build", kBuild},   {"&Debug", kDebug}, {"&Options", kOptions}, {"&Help", kHelp},
 };
 
 // --- menu 135, the context menus ---------------------------------------------------
@@ -383,6 +408,13 @@ const AccelDef kAccelerators[] = {
     {QKeyCombination(Qt::Key_F7), ID_BUILD_COMPILE},
     {QKeyCombination(Qt::Key_F4), ID_BUILD_NEXTERROR},
     {Qt::SHIFT | Qt::Key_F4, ID_BUILD_PREVERROR},
+    {QKeyCombination(Qt::Key_F5), ID_DEBUG_GO},
+    {Qt::SHIFT | Qt::Key_F5, ID_DEBUG_STOP},
+    {QKeyCombination(Qt::Key_F9), ID_DEBUG_TOGGLE_BREAKPOINT},
+    {QKeyCombination(Qt::Key_F10), ID_DEBUG_STEP_OVER},
+    {QKeyCombination(Qt::Key_F11), ID_DEBUG_STEP_INTO},
+    {Qt::SHIFT | Qt::Key_F11, ID_DEBUG_STEP_OUT},
+    {Qt::CTRL | Qt::Key_F10, ID_DEBUG_RUN_TO_CURSOR},
     {QKeyCombination(Qt::Key_F1), ID_HELP},
     {Qt::SHIFT | Qt::Key_F1, ID_CONTEXT_HELP},
     {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},

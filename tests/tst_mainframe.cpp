@@ -192,13 +192,13 @@ void TestMainFrame::menusFollowTheActiveEditor()
 {
     AppFixture app;
     QVERIFY(app.Start());
-    const QStringList without{"&File", "&View", "&Project", "&Build", "&Options", "&Help"};
+    const QStringList without{"&File", "&View", "&Project", "&Build", "&Debug", "&Options", "&Help"};
     QCOMPARE(MenuTitles(app.Frame()), without);
     QCOMPARE(app.Frame()->GetCommandAction(ID_PROJECT_OPEN)->text(), QString("Open Pro&ject..."));
     app.Command(ID_FILE_NEW);
     app.Frame()->UpdateCmdUI();
     QCOMPARE(MenuTitles(app.Frame()), (QStringList{"&File", "&Edit", "&View", "&Project", "&Build",
-                                                   "&Options", "&Window", "&Help"}));
+                                                   "&Debug", "&Options", "&Window", "&Help"}));
     QCOMPARE(app.Frame()->GetCommandAction(ID_PROJECT_OPEN)->text(), QString("O&pen Project..."));
     // The untitled editor's title follows the document name.
     QCOMPARE(app.Frame()->windowTitle(), QString("Vesk - untitled1"));

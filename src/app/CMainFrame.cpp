@@ -5,6 +5,7 @@
 #include "build/BuildState.h"
 #include "build/CBuildEngine.h"
 #include "build/COutputWnd.h"
+#include "debug/CDebugger.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
 #include "project/CProjectView.h"
@@ -88,6 +89,8 @@ BOOL CMainFrame::OnCreate()
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
+    if (m_pDebugger && m_pDebugger->OnCmdMsg(nID, pCmdUI))
+        return TRUE;
     if (DispatchCmd<CMainFrame>(this, kMainFrameCommands, nID, pCmdUI))
         return TRUE;
     return CMDIFrameWnd::OnCmdMsg(nID, pCmdUI);

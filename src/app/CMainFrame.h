@@ -22,6 +22,7 @@ enum : UINT {
 };
 
 class CBuildEngine;
+class CDebugger;
 class QTimer;
 class CDravoltView;
 class CIDESplitWnd;
@@ -43,6 +44,7 @@ public:
     CMainSplitWnd* m_wndMainSplit = nullptr;
     CIDESplitWnd* m_wndIDESplit = nullptr;
     QPointer<COutputWnd> m_pOutputWnd; // null once the pane is gone
+    QPointer<CDebugger> m_pDebugger;   // the debugger's commands and panes
     CProjectView* m_pProjectView = nullptr;
     CMDIClientWnd* m_pMDIClientWnd = nullptr;
     std::set<CDravoltView*> m_mapEditors;

@@ -6,6 +6,7 @@
 #include "CMainFrame.h"
 #include "CMainSplitWnd.h"
 #include "build/COutputWnd.h"
+#include "debug/CDebugger.h"
 #include "editor/CMDIClientWnd.h"
 #include "project/CProjectView.h"
 
@@ -46,6 +47,7 @@ BOOL CMainFrame::OnCreateClient()
     RegisterPaneView(m_pProjectView);
     RegisterPaneView(m_pOutputWnd);
     setCentralWidget(m_wndMainSplit);
+    m_pDebugger = new CDebugger(this);
     m_nOutputFocusPolicy = m_pOutputWnd->focusPolicy();
     UpdateOutputFocus();
     // The window's first focus is the editor area's: no pane is the active view until

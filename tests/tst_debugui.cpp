@@ -1,0 +1,246 @@
+// The debugger in the program: F9 and a click in the margin set breakpoints that move
+// with the text and are there again in the next run; Debug Main Class stops at one,
+// marks the line in its editor, shows the frames and the variables; Step Into opens the
+// source of the method called; Stop Build ends the program; Run Main Class in the
+// Console with a line of input.
+
+#include "BuildTools.h"
+#include "TestSupport.h"
+#include "build/CJavaToolchain.h"
+#include "debug/CBreakpoints.h"
+#include "debug/CCallStackWnd.h"
+#include "debug/CConsoleWnd.h"
+#include "debug/CDebugger.h"
+#include "debug/CVariablesWnd.h"
+#include "editor/CDravoltView.h"
+#include "project/CProject.h"
+#include "resources/Resource.h"
+
+#include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace
+{
+constexpr int kDeadlineMs = 120000;
+
+const QByteArray kMain = "public class Main {\n"                             // 1
+                         "    public static void main(String[] args) {\n"    // 2
+                         "        int n = 7;\n"                              // 3
+                         "        String s = \"seven\";\n"                   // 4
+                         "        int total = Helper.twice(n);\n"            // 5
+                         "        System.out.println(\"total=\" + total);\n" // 6
+                         "    }\n"                                           // 7
+                         "}\n";
+const QByteArray kHelper = "public class Helper {\n"         // 1
+                           "    static int twice(int x) {\n" // 2
+                           "        return x * 2;\n"         // 3
+                           "    }\n"                         // 4
+                           "}\n";
+const QByteArray kEcho = "public class Echo {\n"
+                         "    public static void main(String[] args) throws Exception {\n"
+                         "        String line = new java.io.BufferedReader(\n"
+                         "            new java.io.InputStreamReader(System.in)).readLine();\n"
+                         "        System.out.println(\"echo:\" + line);\n"
+                         "        System.err.println(\"done\");\n"
+                         "    }\n"
+                         "}\n";
+
+bool HasMarker(QsciScintilla* pEditor, int nLine, int nMarker)
+{
+    return (pEditor->markersAtLine(nLine) & (1 << nMarker)) != 0;
+}
+
+CDravoltView* ActiveEditor()
+{
+    CMDIChildWnd* pChild = g_pMainFrame->MDIGetActive();
+    return pChild ? dynamic_cast<CDravoltView*>(pChild->GetActiveView()) : nullptr;
+}
+
+QString ActivePath()
+{
+    CDravoltView* pView = ActiveEditor();
+    return pView && pView->GetDocument() ? pView->GetDocument()->GetPathName() : QString();
+}
+
+bool WaitForState(CDebugSession::State state)
+{
+    return QTest::qWaitFor([state] { return CDebugger::Instance()->Session().GetState() == state; },
+                           kDeadlineMs);
+}
+
+int CaretLine()
+{
+    int nLine = -1, nIndex = 0;
+    ActiveEditor()->getCursorPosition(&nLine, &nIndex);
+    return nLine;
+}
+} // namespace
+
+class TestDebugUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void breakpointsMoveAndStay();
+    void debugMainClass();
+    void runInConsole();
+};
+
+void TestDebugUi::initTestCase()
+{
+    if (CJavaToolchain::ToolPath(JavaTool::Compiler).isEmpty() ||
+        CDebugSession::ServiceJar().isEmpty())
+        QSKIP("no JDK, or the debugger's service is not built");
+}
+
+void TestDebugUi::breakpointsMoveAndStay()
+{
+    ProjectFixture fixture;
+    QVERIFY(fixture.Start());
+    const QString main = WriteFile(fixture.Path(QStringLiteral("Main.java")), kMain);
+    fixture.OpenProjectFile({main}, QStringLiteral("Main.java"), QString());
+    const QString project = fixture.Project()->m_strPath;
+    CDravoltView* pView = fixture.app.OpenEditor(main);
+    QVERIFY(pView);
+    CBreakpoints& breakpoints = CDebugger::Instance()->Breakpoints();
+
+    pView->setCursorPosition(4, 3);
+    QVERIFY(fixture.app.IsEnabled(ID_DEBUG_TOGGLE_BREAKPOINT));
+    fixture.app.Command(ID_DEBUG_TOGGLE_BREAKPOINT);
+    QCOMPARE(breakpoints.Entries().size(), std::size_t(1));
+    QVERIFY(HasMarker(pView, 4, CBreakpoints::kBreakpointMarker));
+    // A click in the margin sets the second, and a second click takes it away again.
+    emit pView->marginClicked(1, 2, Qt::NoModifier);
+    QVERIFY(HasMarker(pView, 2, CBreakpoints::kBreakpointMarker));
+    emit pView->marginClicked(1, 2, Qt::NoModifier);
+    QVERIFY(!HasMarker(pView, 2, CBreakpoints::kBreakpointMarker));
+    QCOMPARE(breakpoints.Entries().size(), std::size_t(1));
+
+    // Two lines typed above it, then one taken away: it follows its line.
+    pView->insertAt(QStringLiteral("// one\r\n// two\r\n"), 0, 0);
+    QCOMPARE(breakpoints.Entries()[0].nLine, 6);
+    QVERIFY(HasMarker(pView, 6, CBreakpoints::kBreakpointMarker));
+    pView->setSelection(0, 0, 1, 0);
+    pView->removeSelectedText();
+    QCOMPARE(breakpoints.Entries()[0].nLine, 5);
+    breakpoints.SetCondition(breakpoints.Entries()[0].nId, QStringLiteral("n > 1"), 0);
+    QVERIFY(QFileInfo::exists(CBreakpoints::FileFor(project)));
+
+    // The next run of the program has it, in the margin of the editor opened then.
+    fixture.app.Close();
+    fixture.app.Exit();
+    AppFixture again;
+    again.Config().WriteProfile(fixture.app.Config().ReadProfile());
+    QVERIFY(again.Start());
+    QVERIFY(again.App().m_pProject->m_bOpen);
+    CDravoltView* pAgain = again.OpenEditor(main);
+    QVERIFY(pAgain);
+    again.Frame()->UpdateCmdUI();
+    const auto& kept = CDebugger::Instance()->Breakpoints().Entries();
+    QCOMPARE(kept.size(), std::size_t(1));
+    QCOMPARE(kept[0].path, main);
+    QCOMPARE(kept[0].nLine, 5);
+    QCOMPARE(kept[0].condition, QStringLiteral("n > 1"));
+    QVERIFY(HasMarker(pAgain, 5, CBreakpoints::kBreakpointMarker));
+}
+
+void TestDebugUi::debugMainClass()
+{
+    ProjectFixture fixture;
+    QVERIFY(fixture.Start());
+    const QString main = WriteFile(fixture.Path(QStringLiteral("Main.java")), kMain);
+    const QString helper = WriteFile(fixture.Path(QStringLiteral("Helper.java")), kHelper);
+    fixture.OpenProjectFile({main, helper}, QStringLiteral("Main.java"), QString());
+    CDravoltView* pView = fixture.app.OpenEditor(main);
+    QVERIFY(pView);
+    pView->setCursorPosition(4, 0);
+    fixture.app.Command(ID_DEBUG_TOGGLE_BREAKPOINT);
+    QVERIFY(fixture.app.IsEnabled(ID_DEBUG_GO));
+    QVERIFY(!fixture.app.IsEnabled(ID_DEBUG_STEP_OVER));
+    fixture.app.Command(ID_DEBUG_GO);
+    CDebugger* pDebugger = CDebugger::Instance();
+    QVERIFY(WaitForState(CDebugSession::State::Stopped));
+
+    // The line is marked in its editor and the caret is on it.
+    QCOMPARE(ActivePath(), main);
+    QVERIFY(HasMarker(ActiveEditor(), 4, CBreakpoints::kCurrentLineMarker));
+    QCOMPARE(CaretLine(), 4);
+    QCOMPARE(pDebugger->CallStack()->topLevelItemCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(pDebugger->Variables()->TopLevel(QStringLiteral("n")), kDeadlineMs);
+    QCOMPARE(pDebugger->Variables()->TopLevel(QStringLiteral("n"))->text(CVariablesWnd::kValue),
+             QStringLiteral("7"));
+    QCOMPARE(pDebugger->Variables()->TopLevel(QStringLiteral("s"))->text(CVariablesWnd::kValue),
+             QStringLiteral("\"seven\""));
+    QVERIFY(fixture.app.IsEnabled(ID_DEBUG_STEP_INTO));
+    QVERIFY(fixture.app.IsEnabled(ID_BUILD_STOP));
+
+    // Step Into opens the source of the method it goes into.
+    fixture.app.Command(ID_DEBUG_STEP_INTO);
+    QVERIFY(WaitForState(CDebugSession::State::Stopped));
+    QCOMPARE(ActivePath(), helper);
+    QVERIFY(HasMarker(ActiveEditor(), 2, CBreakpoints::kCurrentLineMarker));
+    QVERIFY(!HasMarker(pView, 4, CBreakpoints::kCurrentLineMarker));
+    QCOMPARE(pDebugger->CallStack()->topLevelItemCount(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(pDebugger->Variables()->TopLevel(QStringLiteral("x")), kDeadlineMs);
+    // The caller's frame, chosen in the Call Stack: its line and its variables.
+    emit pDebugger->CallStack()->itemClicked(pDebugger->CallStack()->topLevelItem(1), 0);
+    QCOMPARE(ActivePath(), main);
+    QCOMPARE(CaretLine(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(pDebugger->Variables()->TopLevel(QStringLiteral("n")), kDeadlineMs);
+
+    // Stop Build ends the program being debugged.
+    fixture.app.Command(ID_BUILD_STOP);
+    QVERIFY(WaitForState(CDebugSession::State::Ended));
+    QTRY_VERIFY_WITH_TIMEOUT(!pDebugger->Console()->IsRunning(), kDeadlineMs);
+    QVERIFY(!pDebugger->Console()->Text().contains(QStringLiteral("total=")));
+    QVERIFY(!HasMarker(ActiveEditor(), 2, CBreakpoints::kCurrentLineMarker));
+    QCOMPARE(pDebugger->Variables()->topLevelItemCount(), 0);
+
+    // Again, to its end: Continue (F5) runs on from the breakpoint.
+    fixture.app.Command(ID_DEBUG_GO);
+    QVERIFY(WaitForState(CDebugSession::State::Stopped));
+    fixture.app.Command(ID_DEBUG_GO);
+    QVERIFY(WaitForState(CDebugSession::State::Ended));
+    QTRY_VERIFY_WITH_TIMEOUT(pDebugger->Console()->Text().contains(QStringLiteral("total=14\n")),
+                             kDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pDebugger->Console()->Text().contains(QStringLiteral("exit code 0")),
+                             kDeadlineMs);
+}
+
+void TestDebugUi::runInConsole()
+{
+    ProjectFixture fixture;
+    QVERIFY(fixture.Start());
+    const QString echo = WriteFile(fixture.Path(QStringLiteral("Echo.java")), kEcho);
+    CConsoleWnd compile;
+    ChildSpec spec;
+    spec.program = CJavaToolchain::ToolPath(JavaTool::Compiler);
+    spec.args = {QStringLiteral("Echo.java")};
+    spec.workDir = QFileInfo(echo).absolutePath();
+    QVERIFY(compile.Start(spec, QString()));
+    QTRY_VERIFY_WITH_TIMEOUT(!compile.IsRunning(), kDeadlineMs);
+    fixture.OpenProjectFile({echo}, QStringLiteral("Echo.java"), QString());
+
+    QVERIFY(!fixture.app.IsChecked(ID_DEBUG_RUN_IN_CONSOLE));
+    fixture.app.Command(ID_DEBUG_RUN_IN_CONSOLE);
+    QVERIFY(fixture.app.IsChecked(ID_DEBUG_RUN_IN_CONSOLE));
+    fixture.app.Command(ID_BUILD_RUN);
+    CConsoleWnd* pConsole = CDebugger::Instance()->Console();
+    QVERIFY(pConsole->IsRunning());
+    pConsole->InputLine()->setText(QStringLiteral("hello"));
+    QTest::keyClick(pConsole->InputLine(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!pConsole->IsRunning(), kDeadlineMs);
+    const QString text = pConsole->Text();
+    QVERIFY2(text.contains(QStringLiteral("echo:hello\n")), qPrintable(text));
+    QCOMPARE(pConsole->StyleAt(text.indexOf(QStringLiteral("done"))),
+             int(CConsoleWnd::kErrorStyle));
+    QVERIFY(text.endsWith(QStringLiteral("The program ended with exit code 0.\n")));
+    // The setting is kept in the profile.
+    QVERIFY(fixture.app.Config().ReadProfile().contains("RunInConsole=1"));
+}
+
+QTEST_MAIN(TestDebugUi)
+#include "tst_debugui.moc"
