@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTabBar>
+#include <QTabWidget>
 
 CDebugger* CDebugger::s_pInstance = nullptr;
 
@@ -83,12 +85,21 @@ CDebugger::CDebugger(QMainWindow* pFrame)
 {
     s_pInstance = this;
     m_pVariables->SetSession(m_pSession.get());
-    QDockWidget* pConsole = AddDock(m_pConsole, QStringLiteral("Console"));
-    for (QWidget* pPane :
-         std::initializer_list<QWidget*>{m_pVariables, m_pCallStack, m_pBreakpointsView}) {
-        QDockWidget* pDock = AddDock(pPane, pPane->objectName());
-        pFrame->tabifyDockWidget(pConsole, pDock);
-    }
+    // The panes share a dock below the editors, a tab each.
+    m_pDock = new QDockWidget(QStringLiteral("Console and Debugger"), m_pFrame);
+    m_pDock->setObjectName(QStringLiteral("Debugger panes"));
+    m_pDock->setAccessibleName(m_pDock->windowTitle());
+    m_pDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    m_pTabs = new QTabWidget(m_pDock);
+    m_pTabs->setAccessibleName(QStringLiteral("Console and debugger panes"));
+    m_pTabs->tabBar()->setAccessibleName(QStringLiteral("Console and debugger panes"));
+    m_pDock->setWidget(m_pTabs);
+    m_pFrame->addDockWidget(Qt::BottomDockWidgetArea, m_pDock);
+    m_pDock->hide();
+    AddPane(m_pConsole, QStringLiteral("Console"));
+    AddPane(m_pVariables, QStringLiteral("Variables"));
+    AddPane(m_pCallStack, QStringLiteral("Call Stack"));
+    AddPane(m_pBreakpointsView, QStringLiteral("Breakpoints"));
     if (g_pApp)
         m_bUncaught = g_pApp->GetProfileInt(kSection, kBreakOnUncaught, 1) != 0;
     m_pSession->SetBreakOnUncaught(m_bUncaught);
@@ -144,25 +155,16 @@ CDebugger::~CDebugger()
         s_pInstance = nullptr;
 }
 
-QDockWidget* CDebugger::AddDock(QWidget* pPane, const QString& title)
+void CDebugger::AddPane(QWidget* pPane, const QString& title)
 {
-    auto* pDock = new QDockWidget(title, m_pFrame);
-    pDock->setObjectName(title + QStringLiteral(" pane"));
-    pDock->setWidget(pPane);
-    pDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    m_pFrame->addDockWidget(Qt::BottomDockWidgetArea, pDock);
-    pDock->hide();
-    m_docks[pPane] = pDock;
-    return pDock;
+    m_pTabs->addTab(pPane, title);
 }
 
 void CDebugger::ShowPane(QWidget* pPane)
 {
-    const auto it = m_docks.find(pPane);
-    if (it == m_docks.end())
-        return;
-    it->second->show();
-    it->second->raise();
+    m_pDock->show();
+    m_pDock->raise();
+    m_pTabs->setCurrentWidget(pPane);
 }
 
 BOOL CDebugger::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
@@ -359,8 +361,7 @@ void CDebugger::StartProgram()
 void CDebugger::OnUpdateDebugGo(CCmdUI* pCmdUI)
 {
     const bool bStopped = m_pSession->GetState() == CDebugSession::State::Stopped;
-    pCmdUI->SetText(bStopped ? QStringLiteral("&Continue\tF5")
-                             : QStringLiteral("&Debug Main Class\tF5"));
+    pCmdUI->SetText(bStopped ? QStringLiteral("&Continue") : QStringLiteral("&Debug Main Class"));
     pCmdUI->Enable(bStopped || (!m_pSession->IsActive() && !m_bCompiling &&
                                 !g_buildState.m_bBuilding && !MainClassPath().isEmpty()));
 }

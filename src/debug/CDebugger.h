@@ -30,13 +30,14 @@ class CDravoltView;
 class CVariablesWnd;
 class QDockWidget;
 class QMainWindow;
+class QTabWidget;
 class QsciScintilla;
 
 class CDebugger : public QObject, public CCmdTarget
 {
     Q_OBJECT
 public:
-    // Makes the panes as docks of pFrame, below the editors.
+    // Makes the panes, tabs of a dock of pFrame below the editors.
     explicit CDebugger(QMainWindow* pFrame);
     ~CDebugger() override;
     static CDebugger* Instance() { return s_pInstance; }
@@ -90,7 +91,7 @@ private:
     void ShowFrame(const DebugFrame& frame, bool bCurrent);
     void ClearStoppedLine();
     CDravoltView* ActiveEditor() const;
-    QDockWidget* AddDock(QWidget* pPane, const QString& title);
+    void AddPane(QWidget* pPane, const QString& title);
 
     static CDebugger* s_pInstance;
     QMainWindow* m_pFrame;
@@ -100,7 +101,8 @@ private:
     CVariablesWnd* m_pVariables;
     CCallStackWnd* m_pCallStack;
     CBreakpointsWnd* m_pBreakpointsView;
-    std::map<QWidget*, QDockWidget*> m_docks;
+    QDockWidget* m_pDock;
+    QTabWidget* m_pTabs;
     QString m_strProject; // the project whose breakpoints are shown
     std::set<QsciScintilla*> m_attached;
     // What the service was given: the id and the breakpoint as it was sent.
