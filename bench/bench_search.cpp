@@ -41,6 +41,7 @@ public:
     std::vector<CDravoltView*> Editors() override { return {}; }
     CDravoltView* ActiveEditor() override { return nullptr; }
     CDravoltView* OpenEditor(const QString&) override { return nullptr; }
+    void ShowEditor(CDravoltView*) override {}
     void ShowResults() override {}
     QWidget* DialogParent() override { return nullptr; }
 };

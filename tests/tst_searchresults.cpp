@@ -50,6 +50,7 @@ public:
         opened << path;
         return m_app.OpenEditor(path);
     }
+    void ShowEditor(CDravoltView* pView) override { pView->setFocus(); }
     void ShowResults() override { ++nShown; }
     QWidget* DialogParent() override { return m_app.Frame(); }
 

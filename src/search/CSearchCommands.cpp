@@ -246,5 +246,5 @@ void CSearchCommands::OpenPlace(const QString& strPath, int nLine, qsizetype nCo
     const long nEnd = std::min<long>(nStart + static_cast<long>(nLength), nTextLength);
     pView->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<uintptr_t>(nStart), nEnd);
     pView->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
-    pView->setFocus();
+    m_host.ShowEditor(pView);
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -146,13 +147,16 @@ BOOL CSearchResultsWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 
 void CSearchResultsWnd::OnRowsInserted(const QModelIndex& parent, int nFirst, int nLast)
 {
-    // Files come in unfolded; the first hit is the current row, so Enter opens it.
+    // Files come in unfolded; the first hit is the current row, so Enter opens it, until
+    // the user picks another (files done later may come before it).
     if (parent.isValid())
         return;
     for (int nRow = nFirst; nRow <= nLast; ++nRow)
         m_pTree->expand(m_pModel->FileIndex(nRow));
-    if (!m_pTree->currentIndex().isValid()) {
+    if (m_bFirstIsCurrent) {
+        m_bSettingCurrent = true;
         m_pTree->setCurrentIndex(m_pModel->StepHit(QModelIndex(), 1));
+        m_bSettingCurrent = false;
     }
 }
 

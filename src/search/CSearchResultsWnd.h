@@ -68,4 +68,7 @@ private:
     QPushButton* m_pStop = nullptr;
     QPushButton* m_pApply = nullptr;
     bool m_bRunning = false;
+    // The first hit is kept current while new files come, until the user moves.
+    bool m_bFirstIsCurrent = true;
+    bool m_bSettingCurrent = false;
 };

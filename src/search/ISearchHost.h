@@ -28,6 +28,8 @@ public:
     // The editor of the file at path, opened when it is not open; null when the file
     // cannot be opened.
     virtual CDravoltView* OpenEditor(const QString& path) = 0;
+    // Brings an editor's window to the front with the keyboard.
+    virtual void ShowEditor(CDravoltView* pView) = 0;
 
     // Brings the Search Results pane into view, in front of the other panes.
     virtual void ShowResults() = 0;
