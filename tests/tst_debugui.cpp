@@ -14,6 +14,7 @@
 #include "debug/CVariablesWnd.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
+#include "project/CProjectSettings.h"
 #include "resources/Resource.h"
 
 #include "framework/CDocument.h"
@@ -44,6 +45,8 @@ const QByteArray kEcho = "public class Echo {\n"
                          "        String line = new java.io.BufferedReader(\n"
                          "            new java.io.InputStreamReader(System.in)).readLine();\n"
                          "        System.out.println(\"echo:\" + line);\n"
+                         "        System.out.println(\"args=\" + String.join(\"|\", args)\n"
+                         "            + \" env=\" + System.getenv(\"ECHO_ENV\"));\n"
                          "        System.err.println(\"done\");\n"
                          "    }\n"
                          "}\n";
@@ -222,6 +225,11 @@ void TestDebugUi::runInConsole()
     spec.workDir = QFileInfo(echo).absolutePath();
     QVERIFY(compile.Start(spec, QString()));
     QTRY_VERIFY_WITH_TIMEOUT(!compile.IsRunning(), kDeadlineMs);
+    // The project's arguments and environment reach the program.
+    CProjectSettings settings;
+    settings.m_strArguments = QStringLiteral("one 'two words'");
+    settings.m_environment = {QStringLiteral("ECHO_ENV=from settings")};
+    QVERIFY(settings.Write(fixture.Path(QStringLiteral("Given.vesk"))));
     fixture.OpenProjectFile({echo}, QStringLiteral("Echo.java"), QString());
 
     QVERIFY(!fixture.app.IsChecked(ID_DEBUG_RUN_IN_CONSOLE));
@@ -235,6 +243,8 @@ void TestDebugUi::runInConsole()
     QTRY_VERIFY_WITH_TIMEOUT(!pConsole->IsRunning(), kDeadlineMs);
     const QString text = pConsole->Text();
     QVERIFY2(text.contains(QStringLiteral("echo:hello\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("args=one|two words env=from settings\n")),
+             qPrintable(text));
     QCOMPARE(pConsole->StyleAt(text.indexOf(QStringLiteral("done"))),
              int(CConsoleWnd::kErrorStyle));
     QVERIFY(text.endsWith(QStringLiteral("The program ended with exit code 0.\n")));

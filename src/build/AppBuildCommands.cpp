@@ -4,6 +4,7 @@
 #include "BuildState.h"
 #include "CBuildEngine.h"
 #include "COutputWnd.h"
+#include "ProjectRun.h"
 #include "RunInTerminal.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
@@ -17,11 +18,7 @@
 
 #include <optional>
 
-namespace
-{
-// What the project's settings add to the run of its main class; nothing, with the line
-// that says why into pError, when they cannot be used.
-std::optional<JavaRunSettings> RunSettings(const CProjectSettings& settings, QString& error)
+std::optional<JavaRunSettings> ProjectRunSettings(const CProjectSettings& settings, QString& error)
 {
     JavaRunSettings run;
     run.classPath = settings.ClassPathEntries();
@@ -49,6 +46,8 @@ std::optional<JavaRunSettings> RunSettings(const CProjectSettings& settings, QSt
     return run;
 }
 
+namespace
+{
 // Runs command, made for the project entry named entryName, in a terminal window. The
 // output pane is shown and emptied first; failures are lines in it. The main class
 // runs with the project's settings.
@@ -71,7 +70,7 @@ void RunProject(CProject* pProject, JavaTool tool, const QString& entryName)
     if (tool == JavaTool::Interpreter) {
         const CProjectSettings& settings = pProject->Settings();
         QString error;
-        const std::optional<JavaRunSettings> run = RunSettings(settings, error);
+        const std::optional<JavaRunSettings> run = ProjectRunSettings(settings, error);
         if (!run) {
             g_pMainFrame->AppendOutput(error);
             return;

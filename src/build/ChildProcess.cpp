@@ -60,14 +60,27 @@ pid_t StartChild(const ChildSpec& spec, int* pError)
     for (QByteArray& arg : argBytes)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> given;
+    if (spec.environment) {
+        for (const QString& entry : *spec.environment)
+            given.push_back(entry.toLocal8Bit());
+    }
+    std::vector<char*> source;
+    if (spec.environment) {
+        for (QByteArray& entry : given)
+            source.push_back(entry.data());
+    } else {
+        for (char** pp = environ; *pp; ++pp)
+            source.push_back(*pp);
+    }
     std::vector<char*> envp;
-    for (char** pp = environ; *pp; ++pp) {
-        const QByteArrayView entry(*pp);
+    for (char* pEntry : source) {
+        const QByteArrayView entry(pEntry);
         bool bRemoved = false;
         for (const QString& name : spec.removeFromEnvironment)
             bRemoved = bRemoved || entry.startsWith(name.toLocal8Bit() + '=');
         if (!bRemoved)
-            envp.push_back(*pp);
+            envp.push_back(pEntry);
     }
     envp.push_back(nullptr);
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <sys/types.h>
 
 struct ChildSpec {
@@ -19,6 +21,8 @@ struct ChildSpec {
     int nStderr = -1;
     // Names of environment variables the child does not get.
     QStringList removeFromEnvironment;
+    // The child's whole environment ("NAME=value" each) instead of this process's.
+    std::optional<QStringList> environment;
     // Added to the child's nice value (0: it runs at Vesk's priority).
     int nNiceIncrement = 0;
 };

@@ -218,6 +218,7 @@ void CDebugSession::OnLine(const QStringList& f)
         spec.program = m_launch.java;
         spec.args = QStringList{AgentOption(field(1))} + m_launch.args;
         spec.workDir = m_launch.workDir;
+        spec.environment = m_launch.environment;
         connect(m_pConsole, &CConsoleWnd::ProgramEnded, this, &CDebugSession::OnProgramEnded,
                 Qt::UniqueConnection);
         if (!m_pConsole->Start(spec, m_launch.title))

@@ -35,6 +35,7 @@ public:
         QString workDir;  // the folder the program runs in
         QString jar;      // the service's jar; empty: ServiceJar()
         QString title;    // the Console pane's first line
+        std::optional<QStringList> environment; // the program's, when not Vesk's
     };
 
     explicit CDebugSession(QObject* parent = nullptr);

@@ -11,8 +11,10 @@
 #include "build/CJavaToolchain.h"
 #include "build/COutputWnd.h"
 #include "build/JavaPackage.h"
+#include "build/ProjectRun.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
+#include "project/CProjectSettings.h"
 #include "resources/Resource.h"
 
 #include "framework/CCmdUI.h"
@@ -69,6 +71,32 @@ QString MainClassPath()
     if (pProject && !pProject->m_strMainClass.isEmpty())
         pProject->FindFileByName(pProject->m_strMainClass, path);
     return path;
+}
+
+// The main class's command with the project's settings, and the environment they give;
+// a refusal in the command's note when they cannot be used.
+JavaCommand ProjectCommand(const QString& mainClass, std::optional<QStringList>* pEnvironment)
+{
+    CProject* pProject = OpenProject();
+    QString error;
+    const std::optional<JavaRunSettings> run =
+        pProject ? ProjectRunSettings(pProject->Settings(), error) : JavaRunSettings();
+    if (!run) {
+        JavaCommand command;
+        command.refusal = error;
+        return command;
+    }
+    if (pProject && !pProject->Settings().m_environment.isEmpty())
+        *pEnvironment = pProject->Settings()
+                            .Environment(QProcessEnvironment::systemEnvironment())
+                            .toStringList();
+    return CJavaToolchain::RunCommand(mainClass, *run);
+}
+
+QStringList ProjectLibraries()
+{
+    CProject* pProject = OpenProject();
+    return pProject ? pProject->Settings().ClassPathEntries() : QStringList();
 }
 
 QString DocumentPath(CDravoltView* pView)
@@ -332,7 +360,8 @@ void CDebugger::OnDebugGo()
 void CDebugger::StartProgram()
 {
     const QString mainClass = MainClassPath();
-    const JavaCommand command = CJavaToolchain::RunCommand(mainClass);
+    std::optional<QStringList> environment;
+    const JavaCommand command = ProjectCommand(mainClass, &environment);
     if (!command.refusal.isEmpty() || command.program.isEmpty()) {
         m_pConsole->AppendNote(!command.refusal.isEmpty()
                                    ? command.refusal
@@ -353,6 +382,7 @@ void CDebugger::StartProgram()
     launch.java = command.program;
     launch.args = args;
     launch.workDir = command.workDir;
+    launch.environment = environment;
     launch.title = QStringLiteral("Debugging ") + args.last();
     SyncBreakpoints();
     m_pSession->Start(launch, m_pConsole);
@@ -485,7 +515,8 @@ void CDebugger::OnRunMainClass()
     const QString mainClass = MainClassPath();
     if (mainClass.isEmpty())
         return;
-    const JavaCommand command = CJavaToolchain::RunCommand(mainClass);
+    std::optional<QStringList> environment;
+    const JavaCommand command = ProjectCommand(mainClass, &environment);
     ShowPane(m_pConsole);
     if (!command.refusal.isEmpty() || command.program.isEmpty()) {
         m_pConsole->Start(ChildSpec{}, QString());
@@ -498,6 +529,7 @@ void CDebugger::OnRunMainClass()
     spec.program = command.program;
     spec.args = command.args;
     spec.workDir = command.workDir;
+    spec.environment = environment;
     m_pConsole->Start(spec,
                       CJavaToolchain::ToolName(command.tool) + u' ' + command.args.join(u' '));
     m_pConsole->InputLine()->setFocus();
