@@ -111,7 +111,6 @@ struct CSearchEngine::Run {
     CSearchQuery query;
     Snapshots snapshots;
     CSearchEngine* pEngine = nullptr;
-    int nGeneration = 0;
 
     std::atomic<bool> bStop{false};
     std::atomic<qsizetype> nKept{0};
@@ -308,9 +307,9 @@ void CSearchEngine::Run::Hand(CFileHits* pHits, const CSearchStats& counts)
     }
     if (bPost) {
         CSearchEngine* pTo = pEngine;
-        const int nGen = nGeneration;
-        QMetaObject::invokeMethod(
-            pTo, [pTo, nGen] { pTo->Deliver(nGen); }, Qt::QueuedConnection);
+        // By name, with nothing of ours in the call: what it hands over goes through the
+        // mutex (ThreadSanitizer sees that; it does not see Qt's own locking).
+        QMetaObject::invokeMethod(pTo, "Deliver", Qt::QueuedConnection);
     }
 }
 
@@ -319,9 +318,7 @@ void CSearchEngine::Run::Ended()
     if (nLive.fetch_sub(1) != 1)
         return;
     CSearchEngine* pTo = pEngine;
-    const int nGen = nGeneration;
-    QMetaObject::invokeMethod(
-        pTo, [pTo, nGen] { pTo->Finish(nGen); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(pTo, "Finish", Qt::QueuedConnection);
 }
 
 CSearchEngine::CSearchEngine(QObject* pParent) : QObject(pParent) {}
@@ -338,7 +335,6 @@ bool CSearchEngine::Start(const CSearchQuery& query, const Snapshots& snapshots)
     Wait();
     m_query = query;
     m_stats = CSearchStats();
-    ++m_nGeneration;
     {
         const CFileSearcher check(query);
         if (!check.IsValid()) {
@@ -350,7 +346,6 @@ bool CSearchEngine::Start(const CSearchQuery& query, const Snapshots& snapshots)
     pRun->query = query;
     pRun->snapshots = snapshots;
     pRun->pEngine = this;
-    pRun->nGeneration = m_nGeneration;
     const bool bWalk = !query.strFolder.isEmpty();
     if (bWalk) {
         pRun->query.strFolder = QDir::cleanPath(QDir(query.strFolder).absolutePath());
@@ -397,9 +392,12 @@ void CSearchEngine::Wait()
     }
 }
 
-void CSearchEngine::Deliver(int nGeneration)
+// A call posted by a run that has been replaced since reaches the one that runs now:
+// taking its hits early or telling of its end once all its workers have ended does no
+// harm.
+void CSearchEngine::Deliver()
 {
-    if (nGeneration != m_nGeneration || !m_pRun)
+    if (!m_pRun)
         return;
     std::vector<CFileHits> found;
     {
@@ -414,12 +412,12 @@ void CSearchEngine::Deliver(int nGeneration)
     emit Progress();
 }
 
-void CSearchEngine::Finish(int nGeneration)
+void CSearchEngine::Finish()
 {
-    if (nGeneration != m_nGeneration || !m_pRun)
+    if (!m_pRun || m_pRun->nLive.load() != 0)
         return;
     Wait();
-    Deliver(nGeneration);
+    Deliver();
     m_pRun.reset();
     emit Finished();
 }

@@ -60,11 +60,11 @@ signals:
 
 private:
     struct Run;
-    void Deliver(int nGeneration);
-    void Finish(int nGeneration);
+    // Called from the workers, queued to the window's thread.
+    Q_INVOKABLE void Deliver();
+    Q_INVOKABLE void Finish();
 
     CSearchQuery m_query;
     CSearchStats m_stats;
     std::shared_ptr<Run> m_pRun;
-    int m_nGeneration = 0;
 };
