@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Takes the screenshots of Vesk on a dark desktop at a scale factor of 2 that docs/ shows:
+# Takes the screenshots of Vesk on a dark desktop at a scale factor of 2 that docs/ shows
+# (docs/dark-scale2.png on a large screen, docs/dark-scale2-small-screen.png on one of
+# 1280 by 1024 with the Edit menu open):
 # a project with an editor, compiler messages and a brace matched, under an X server of
 # its own (Xvfb), the dark palette coming from qt6ct's "darker" colour scheme as a desktop
 # configured with it gives it.
@@ -59,15 +61,26 @@ data = bytes([2, 0, 0, 0, len(files), 0]) + b''.join(s(f) for f in files) + s(fi
 open(os.path.join(src, 'Hello.vesk'), 'wb').write(data)
 EOF
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 2400x1500x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-
 export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORMTHEME=qt6ct QT_SCALE_FACTOR=2
-(cd "$work/src" && exec "$vesk" Hello.vesk Hello.java) >"$work/vesk.log" 2>&1 &
-pids+=($!)
+
+# An X server of the given size with Vesk on the project; $win is its main window.
+start() { # WIDTHxHEIGHT
+  rm -f "$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$work/display")"
+  rm -f "$work/config/Vesk.ini"
+  (cd "$work/src" && exec "$vesk" Hello.vesk Hello.java) >"$work/vesk.log" 2>&1 &
+  pids+=($!)
+  win="$(wait_for '^Vesk')"
+}
+stop() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
+}
 
 wait_for() { # a window whose name matches
   for _ in $(seq 200); do
@@ -78,8 +91,9 @@ wait_for() { # a window whose name matches
   cat "$work/vesk.log" >&2
   exit 1
 }
-win="$(wait_for '^Vesk')"
-# X's pixels: the window is 1200 by 740 at the scale of 2.
+
+# 1. A large screen: the window 1200 by 740 at the scale of 2 (X's pixels twice that).
+start 2400x1500
 xdotool windowsize "$win" 2400 1480 windowmove "$win" 0 0
 sleep 1
 xdotool windowfocus --sync "$win" 2>/dev/null || true
@@ -96,3 +110,16 @@ sleep 1
 import -window root -crop 2400x1480+0+0 "$root/docs/dark-scale2.png"
 xdotool key Num_Lock
 echo "screenshot-dark.sh: wrote docs/dark-scale2.png"
+stop
+
+# 2. A screen of 1280 by 1024 at the scale of 2: the editor window fits the editor area,
+# the Edit menu shows its disabled items plainly, the tree's pictures on its paper.
+start 1280x1024
+xdotool windowsize "$win" 1280 1024 windowmove "$win" 0 0
+sleep 1
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key alt+e
+sleep 1
+import -window root "$root/docs/dark-scale2-small-screen.png"
+xdotool key Escape
+echo "screenshot-dark.sh: wrote docs/dark-scale2-small-screen.png"

@@ -11,7 +11,7 @@ PACKAGES=(
   dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils file
   poppler-utils fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   openbox dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
-  ripgrep
+  ripgrep qt6ct
 )
 
 missing=()
