@@ -14,10 +14,12 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/CRecentFileList.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -56,6 +58,7 @@ private slots:
     void fontSettings();
     void fontCommandKeepsFaceAndHeightOnly();
     void menusFollowTheActiveEditor();
+    void ampersandsOfNamesInMenus();
     void statusBarTexts();
     void captionOfTheProjectTree();
     void closeWithModifiedProjectCancelled();
@@ -192,7 +195,8 @@ void TestMainFrame::menusFollowTheActiveEditor()
 {
     AppFixture app;
     QVERIFY(app.Start());
-    const QStringList without{"&File", "&View", "&Project", "&Build", "&Debug", "&Options", "&Help"};
+    const QStringList without{"&File",  "&View",    "&Project", "&Build",
+                              "&Debug", "&Options", "&Help"};
     QCOMPARE(MenuTitles(app.Frame()), without);
     QCOMPARE(app.Frame()->GetCommandAction(ID_PROJECT_OPEN)->text(), QString("Open Pro&ject..."));
     app.Command(ID_FILE_NEW);
@@ -205,6 +209,40 @@ void TestMainFrame::menusFollowTheActiveEditor()
     app.Command(ID_FILE_CLOSE);
     app.Frame()->UpdateCmdUI();
     QCOMPARE(MenuTitles(app.Frame()), without);
+}
+
+void TestMainFrame::ampersandsOfNamesInMenus()
+{
+    // A file named with an '&' shows it in the Window menu and the recent files, as a
+    // screen reader reads it too: not as the mnemonic of the letter after it.
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    QVERIFY(
+        app.OpenEditor(WriteFile(dir.filePath(QStringLiteral("Load&Save.java")), "class A {}\n")));
+    app.Frame()->UpdateCmdUI();
+    const auto said = [&app](const QString& title) {
+        QStringList names;
+        for (QAction* pAction : app.Frame()->menuBar()->actions()) {
+            if (pAction->text() != title || !pAction->menu())
+                continue;
+            emit pAction->menu()->aboutToShow();
+            QAccessibleInterface* pMenu = QAccessible::queryAccessibleInterface(pAction->menu());
+            for (int i = 0; pMenu && i < pMenu->childCount(); ++i)
+                names << pMenu->child(i)->text(QAccessible::Name);
+        }
+        return names;
+    };
+    QVERIFY2(said(QStringLiteral("&Window")).contains(QStringLiteral("1 Load&Save.java")),
+             qPrintable(said(QStringLiteral("&Window")).join(u'|')));
+    // (A long path shows its end.)
+    const QStringList file = said(QStringLiteral("&File"));
+    QVERIFY2(std::any_of(file.begin(), file.end(),
+                         [](const QString& name) {
+                             return name.startsWith(QLatin1String("1 ")) &&
+                                    name.endsWith(QLatin1String("/Load&Save.java"));
+                         }),
+             qPrintable(file.join(u'|')));
 }
 
 void TestMainFrame::statusBarTexts()
