@@ -76,6 +76,7 @@ class TestRemembered : public QObject
 private slots:
     void dialogFoldersFollowTheirKind();
     void dialogFolderGoneFallsBack();
+    void dialogFolderKeptOnlyWhereTheChoiceWorked();
     void windowPlacement();
     void editorsComeBackWithTheProject();
     void editorsOfAnotherProjectStayClosed();
@@ -156,6 +157,44 @@ void TestRemembered::dialogFolderGoneFallsBack()
     app.Prompts().CancelFile();
     app.Command(ID_FILE_OPEN);
     QCOMPARE(LastDialogFolder(app), QString());
+}
+
+void TestRemembered::dialogFolderKeptOnlyWhereTheChoiceWorked()
+{
+    QTemporaryDir dir;
+    const QString project = WriteFile(dir.filePath("p/p.vesk"), ProjectBytes({}));
+    const QString source = WriteFile(dir.filePath("src/A.java"), "class A {}\n");
+    QByteArray profile;
+    {
+        AppFixture app;
+        app.Config().WriteProfile("[Vesk]\nProject=" + project.toUtf8() + "\n");
+        QVERIFY(app.Start());
+        // A new project in a folder that takes no file (not even root's), and a source
+        // that is not there: neither folder is kept. (The project stays open under the
+        // name it could not be given.)
+        app.Prompts().AnswerFile("/proc/new.vesk");
+        app.Command(ID_PROJECT_NEW);
+        app.Prompts().AnswerFile(dir.filePath("gone/B.java"));
+        app.Command(ID_FILE_OPEN);
+        QCOMPARE(app.Prompts().MessageTexts().size(), qsizetype(2));
+        app.Prompts().CancelFile();
+        app.Command(ID_PROJECT_OPEN);
+        QCOMPARE(LastDialogFolder(app), QString());
+        app.Prompts().CancelFile();
+        app.Command(ID_FILE_OPEN);
+        QCOMPARE(LastDialogFolder(app), QString());
+        // What worked is kept.
+        app.Prompts().AnswerFile(source);
+        app.Command(ID_FILE_OPEN);
+        app.Prompts().CancelFile();
+        app.Command(ID_FILE_OPEN);
+        QCOMPARE(LastDialogFolder(app), dir.filePath("src"));
+        QVERIFY(app.Close());
+        profile = Profile(app);
+    }
+    QVERIFY2(!profile.contains("[Folders]\nProjects="), profile.constData());
+    QVERIFY2(profile.contains("[Folders]\nSources=" + dir.filePath("src").toUtf8() + "\n"),
+             profile.constData());
 }
 
 void TestRemembered::windowPlacement()

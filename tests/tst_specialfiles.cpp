@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "build/JavaPackage.h"
+#include "framework/CFileNameIconProvider.h"
 #include "framework/CRecentFileList.h"
 #include "framework/FileCheck.h"
 #include "framework/FrameworkIds.h"
@@ -16,11 +17,19 @@
 #include "project/CProject.h"
 #include "resources/Resource.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMimeDatabase>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -84,6 +93,9 @@ private slots:
     void unreadableProfile();
     void profileNotSettings_data();
     void profileNotSettings();
+    void dialogIconsByName_data();
+    void dialogIconsByName();
+    void dialogListsPipesWithoutWaiting();
 };
 
 void TestSpecialFiles::openRegularFile_data()
@@ -353,6 +365,95 @@ void TestSpecialFiles::profileNotSettings()
     QFile file(app.Config().ProfilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(text.size()), text);
+}
+
+namespace
+{
+// A folder of files whose contents a look at them would wait on or be misled by: a
+// named pipe no one writes (its open waits), one held open for writing with nothing
+// in it (its read waits), and files whose first bytes say something else than their
+// names.
+struct DialogFolder {
+    QTemporaryDir dir;
+    int fdWriter = -1;
+    DialogFolder()
+    {
+        const QByteArray silent = QFile::encodeName(dir.filePath("silent"));
+        const QByteArray held = QFile::encodeName(dir.filePath("held.java"));
+        QVERIFY(::mkfifo(silent.constData(), 0600) == 0);
+        QVERIFY(::mkfifo(held.constData(), 0600) == 0);
+        fdWriter = ::open(held.constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(fdWriter >= 0);
+        WriteFile(dir.filePath("A.java"), "\x89PNG\r\n\x1a\n");
+        WriteFile(dir.filePath("notes"), "%PDF-1.4\n");
+        QVERIFY(QDir().mkdir(dir.filePath("sub")));
+    }
+    ~DialogFolder()
+    {
+        if (fdWriter >= 0)
+            ::close(fdWriter);
+    }
+};
+} // namespace
+
+void TestSpecialFiles::dialogIconsByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("pipe that no one writes") << "silent"
+                                             << "Named pipe";
+    QTest::newRow("pipe whose read blocks") << "held.java"
+                                            << "Named pipe";
+    QTest::newRow("a source that begins as a picture")
+        << "A.java" << QMimeDatabase().mimeTypeForName("text/x-java").comment();
+    QTest::newRow("no name to go by, the head of a PDF") << "notes"
+                                                         << "File";
+    QTest::newRow("folder") << "sub"
+                            << "Folder";
+    // A regular file of the system whose read waits for the kernel's next message.
+    QTest::newRow("/proc/kmsg") << "/proc/kmsg"
+                                << "File";
+}
+
+void TestSpecialFiles::dialogIconsByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    HangGuard guard;
+    DialogFolder folder;
+    CFileNameIconProvider provider;
+    if (name.startsWith(u'/') && !QFileInfo(name).isReadable())
+        QSKIP("Only a user who may read the kernel's messages has a read that waits there.");
+    const QFileInfo info(name.startsWith(u'/') ? name : folder.dir.filePath(name));
+    QCOMPARE(provider.type(info), type);
+    QVERIFY(!provider.icon(info).isNull());
+}
+
+void TestSpecialFiles::dialogListsPipesWithoutWaiting()
+{
+    // The dialog as Vesk makes it lists the folder, types and all, from the names: its
+    // lister waits on no file (it shows no pipes, but looks at every file it shows).
+    HangGuard guard;
+    DialogFolder folder;
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    CFileNameIconProvider::UseFor(dialog);
+    auto* pModel = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(pModel);
+    QSignalSpy loaded(pModel, &QFileSystemModel::directoryLoaded);
+    dialog.setDirectory(folder.dir.path());
+    dialog.show();
+    QVERIFY(loaded.wait(30000) || !loaded.isEmpty());
+    const QModelIndex root = pModel->index(folder.dir.path());
+    QTRY_COMPARE_WITH_TIMEOUT(pModel->rowCount(root), 3, 30000);
+    const auto typeOf = [&](const QString& name) {
+        const QModelIndex item = pModel->index(folder.dir.filePath(name));
+        return pModel->data(item.siblingAtColumn(2)).toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(typeOf("notes"), QString("File"), 20000);
+    QCOMPARE(typeOf("A.java"), QMimeDatabase().mimeTypeForName("text/x-java").comment());
+    QCOMPARE(typeOf("sub"), QString("Folder"));
+    dialog.hide();
 }
 
 QTEST_MAIN(TestSpecialFiles)

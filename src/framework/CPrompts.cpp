@@ -1,5 +1,6 @@
 #include "CPrompts.h"
 
+#include "CFileNameIconProvider.h"
 #include "StringTable.h"
 
 #include <QApplication>
@@ -156,6 +157,8 @@ bool CQtPrompts::FileDialog(FileDialogRequest& request)
     dialog.m_bNewFileAllowed = (request.flags & OFN_CREATEPROMPT) != 0;
     // Qt's own dialog, so that an extra check box can be added to it.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Before a folder is listed: nothing in it is ever opened to find its icon.
+    CFileNameIconProvider::UseFor(dialog);
     dialog.setNameFilters(QtNameFilters(request.filter));
     if (!request.defExt.isEmpty())
         dialog.setDefaultSuffix(request.defExt);

@@ -357,8 +357,21 @@ bool CWinApp::DoPromptFileName(FileDialogRequest& request, FolderKind kind)
         return false;
     const QString chosen =
         request.pathNames.isEmpty() ? request.pathName : request.pathNames.constFirst();
-    SetDialogFolder(kind, request.bFolder ? chosen : QFileInfo(chosen).absolutePath());
+    m_pendingFolder.emplace(kind, request.bFolder ? QDir::cleanPath(chosen)
+                                                  : QFileInfo(chosen).absolutePath());
     return true;
+}
+
+void CWinApp::DialogChoiceDone(const QString& path)
+{
+    if (!m_pendingFolder || path.isEmpty())
+        return;
+    const auto& [kind, folder] = *m_pendingFolder;
+    const QString cleaned = QDir::cleanPath(path);
+    if (cleaned != folder && QFileInfo(cleaned).absolutePath() != folder)
+        return;
+    SetDialogFolder(kind, folder);
+    m_pendingFolder.reset();
 }
 
 bool AfxPromptFileName(FileDialogRequest& request, FolderKind kind)
@@ -385,6 +398,7 @@ void CWinApp::SaveStdProfileSettings()
 
 void CWinApp::AddToRecentFileList(const QString& path)
 {
+    DialogChoiceDone(path);
     if (m_pRecentFileList)
         m_pRecentFileList->Add(path);
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CDocTemplate;
@@ -68,9 +69,13 @@ public:
     // (kept in the profile) while it is a folder, or none.
     virtual QString GetDialogFolder(FolderKind kind);
     void SetDialogFolder(FolderKind kind, const QString& folder);
-    // A file dialog started in its kind's folder, unless the request names one; the
-    // folder of what was chosen becomes the kind's.
+    // A file dialog started in its kind's folder, unless the request names one. The
+    // folder of what was chosen becomes the kind's only once what the user chose there
+    // has been done: DialogChoiceDone with the file (or folder) it was done with.
     bool DoPromptFileName(FileDialogRequest& request, FolderKind kind);
+    // Called with a file opened, saved, created or added (AddToRecentFileList calls it):
+    // the folder of the last dialog is kept when the file is in it or is it.
+    void DialogChoiceDone(const QString& path);
 
     // The recent-file list of nMaxMRU entries, read from the profile.
     void LoadStdProfileSettings(int nMaxMRU);
@@ -135,6 +140,8 @@ private:
     bool m_bProfileProblemTold = false;
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bRunning = false;
+    // The folder of the last file dialog, until what was chosen there has been done.
+    std::optional<std::pair<FolderKind, QString>> m_pendingFolder;
 };
 
 CWinApp* AfxGetApp();

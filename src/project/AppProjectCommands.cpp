@@ -9,6 +9,7 @@
 
 #include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
+#include "framework/FileCheck.h"
 #include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
@@ -112,7 +113,10 @@ CDocument* CDravoltApp::OpenDocumentFile(const QString& path)
 QString CDravoltApp::GetDialogFolder(FolderKind kind)
 {
     const QString folder = CWinApp::GetDialogFolder(kind);
-    if (!folder.isEmpty() || !m_pProject || !m_pProject->m_bOpen)
+    // The project's folder, if its file could be made there: a project left open under
+    // the name of a file that could not be created has no folder to start in.
+    if (!folder.isEmpty() || !m_pProject || !m_pProject->m_bOpen ||
+        !StatFile(m_pProject->m_strPath).IsRegular())
         return folder;
     return QFileInfo(m_pProject->m_strPath).absolutePath();
 }

@@ -349,6 +349,7 @@ void CProjectView::OnAddFile()
         return;
     if (request.pathNames.size() > 1) {
         AddChosenFiles(request.pathNames);
+        AfxGetApp()->DialogChoiceDone(request.pathNames.constFirst());
         return;
     }
     // One file: it may be a new one, made here.
@@ -367,6 +368,7 @@ void CProjectView::OnAddFile()
         }
     }
     pProject->AddFile(path);
+    AfxGetApp()->DialogChoiceDone(path);
 }
 
 void CProjectView::OnAddFolder()
@@ -389,6 +391,7 @@ void CProjectView::OnAddFolder()
         return;
     }
     AddChosenFiles(files);
+    AfxGetApp()->DialogChoiceDone(folder);
 }
 
 void CProjectView::AddChosenFiles(const QStringList& files)

@@ -135,8 +135,11 @@ void CFindInFilesDlg::OnBrowse()
     request.bFolder = true;
     request.title = tr("Look in a folder");
     request.initialDir = m_pFolder->text().trimmed();
-    if (AfxPromptFileName(request, FolderKind::Sources) && !request.pathName.isEmpty())
+    if (AfxPromptFileName(request, FolderKind::Sources) && !request.pathName.isEmpty()) {
         m_pFolder->setText(QDir::cleanPath(request.pathName));
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->DialogChoiceDone(request.pathName);
+    }
 }
 
 void CFindInFilesDlg::OnGo()
