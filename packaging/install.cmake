@@ -62,7 +62,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The editor's and the output pane's "courier" is drawn in Liberation Mono, which has
 # Courier's metrics, on every machine (src/framework/CFont.cpp).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# Run Tests runs a project's tests on Debian's JUnit Platform (src/testing/).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, junit5")
 # Compiling and running need a JDK and a terminal, but neither is needed to
 # start the program or edit files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

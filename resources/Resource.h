@@ -151,6 +151,7 @@ enum : UINT {
     ID_DEBUG_BREAK_ON_EXCEPTION = 0x8607,
     ID_DEBUG_RUN_IN_CONSOLE = 0x8608,
     ID_DEBUG_CLEAR_BREAKPOINTS = 0x8609,
+    ID_BUILD_RUN_TESTS = 0x860A,
 
     // Status bar panes: the caret's line and column, the file's line ends and how its
     // bytes are shown

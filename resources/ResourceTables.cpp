@@ -219,6 +219,7 @@ const StringTableEntry kStrings[] = {
     {ID_DEBUG_BREAK_ON_EXCEPTION, "Stop the program at an exception that nothing catches\nBreak on Uncaught Exceptions"},
     {ID_DEBUG_RUN_IN_CONSOLE, "Run Main Class in the Console pane instead of a terminal window\nRun in Console"},
     {ID_DEBUG_CLEAR_BREAKPOINTS, "Remove every breakpoint of the project\nClear Breakpoints"},
+    {ID_BUILD_RUN_TESTS, "Run the project's JUnit tests\nRun Tests"},
 };
 
 // --- menu 129, while an editor is active -------------------------------------------
@@ -290,6 +291,8 @@ const MenuItemDef kBuild[] = {
     {0, nullptr},
     {ID_BUILD_RUN, "&Run Main Class"},
     {ID_BUILD_APPLETVIEWER, "&Run AppletViewer"},
+    {0, nullptr},
+    {ID_BUILD_RUN_TESTS, "Run &Tests"},
 };
 const MenuItemDef kDebug[] = {
     {ID_DEBUG_GO, "&Debug Main Class\tF5"},

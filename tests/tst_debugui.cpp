@@ -16,12 +16,15 @@
 #include "project/CProject.h"
 #include "project/CProjectSettings.h"
 #include "resources/Resource.h"
+#include "testing/CTestRun.h"
+#include "testing/CTestsWnd.h"
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace
 {
@@ -90,6 +93,7 @@ private slots:
     void breakpointsMoveAndStay();
     void debugMainClass();
     void runInConsole();
+    void runTests();
 };
 
 void TestDebugUi::initTestCase()
@@ -250,6 +254,42 @@ void TestDebugUi::runInConsole()
     QVERIFY(text.endsWith(QStringLiteral("The program ended with exit code 0.\n")));
     // The setting is kept in the profile.
     QVERIFY(fixture.app.Config().ReadProfile().contains("RunInConsole=1"));
+}
+
+void TestDebugUi::runTests()
+{
+    if (CTestRun::RunnerJar().isEmpty() || CTestRun::JUnitJar().isEmpty())
+        QSKIP("no junit5, or the test runner is not built");
+    ProjectFixture fixture;
+    QVERIFY(fixture.Start());
+    const QString test = WriteFile(fixture.Path(QStringLiteral("SumTest.java")),
+                                   "import org.junit.jupiter.api.Test;\n"
+                                   "import static org.junit.jupiter.api.Assertions.*;\n"
+                                   "public class SumTest {\n"
+                                   "    @Test void right() { assertEquals(4, 2 + 2); }\n"
+                                   "    @Test void wrong() {\n"
+                                   "        assertEquals(5, 2 + 2);\n"
+                                   "    }\n"
+                                   "}\n");
+    fixture.OpenProjectFile({test}, QString(), QString());
+    QVERIFY(fixture.app.IsEnabled(ID_BUILD_RUN_TESTS));
+    fixture.app.Command(ID_BUILD_RUN_TESTS);
+    CDebugger* pDebugger = CDebugger::Instance();
+    QTRY_VERIFY_WITH_TIMEOUT(pDebugger->TestRun() && !pDebugger->TestRun()->IsRunning() &&
+                                 pDebugger->Tests()->Summary() == u"1 passed, 1 failed, 0 skipped",
+                             kDeadlineMs);
+    // A double click on the failure opens its source at the failing line.
+    QTreeWidgetItem* pWrong =
+        pDebugger->Tests()->Item(QStringLiteral("SumTest"), QStringLiteral("wrong"));
+    QVERIFY(pWrong);
+    emit pDebugger->Tests()->Tree()->itemDoubleClicked(pWrong, 0);
+    QCOMPARE(ActivePath(), test);
+    QCOMPARE(CaretLine(), 5);
+    // Run again, the one test.
+    pDebugger->RunTests(pDebugger->Tests()->Selectors(pWrong));
+    QTRY_VERIFY_WITH_TIMEOUT(pDebugger->TestRun() && !pDebugger->TestRun()->IsRunning() &&
+                                 pDebugger->Tests()->Summary() == u"0 passed, 1 failed, 0 skipped",
+                             kDeadlineMs);
 }
 
 QTEST_MAIN(TestDebugUi)

@@ -16,6 +16,8 @@
 #include "project/CProject.h"
 #include "project/CProjectSettings.h"
 #include "resources/Resource.h"
+#include "testing/CTestRun.h"
+#include "testing/CTestsWnd.h"
 
 #include "framework/CCmdUI.h"
 #include "framework/CDocument.h"
@@ -47,6 +49,7 @@ const CmdEntry<CDebugger> kDebugCommands[] = {
     {ID_DEBUG_BREAK_ON_EXCEPTION, &CDebugger::OnBreakOnException,
      &CDebugger::OnUpdateBreakOnException},
     {ID_DEBUG_RUN_IN_CONSOLE, &CDebugger::OnRunInConsole, &CDebugger::OnUpdateRunInConsole},
+    {ID_BUILD_RUN_TESTS, &CDebugger::OnRunTests, &CDebugger::OnUpdateRunTests},
 };
 
 const QString kSection = QStringLiteral("Debug");
@@ -109,7 +112,7 @@ QString DocumentPath(CDravoltView* pView)
 CDebugger::CDebugger(QMainWindow* pFrame)
     : QObject(pFrame), m_pFrame(pFrame), m_pSession(std::make_unique<CDebugSession>()),
       m_pConsole(new CConsoleWnd), m_pVariables(new CVariablesWnd), m_pCallStack(new CCallStackWnd),
-      m_pBreakpointsView(new CBreakpointsWnd(&m_breakpoints))
+      m_pBreakpointsView(new CBreakpointsWnd(&m_breakpoints)), m_pTests(new CTestsWnd)
 {
     s_pInstance = this;
     m_pVariables->SetSession(m_pSession.get());
@@ -128,6 +131,19 @@ CDebugger::CDebugger(QMainWindow* pFrame)
     AddPane(m_pVariables, QStringLiteral("Variables"));
     AddPane(m_pCallStack, QStringLiteral("Call Stack"));
     AddPane(m_pBreakpointsView, QStringLiteral("Breakpoints"));
+    AddPane(m_pTests, QStringLiteral("Tests"));
+    connect(m_pTests, &CTestsWnd::RunAgain, this, &CDebugger::RunTests);
+    connect(m_pTests, &CTestsWnd::GoTo, this, [this](const QString& source, int nLine) {
+        const QString path = FileOfSource(source);
+        if (path.isEmpty() || !g_pMainFrame)
+            return;
+        if (CDravoltView* pView = g_pMainFrame->OpenEditor(path)) {
+            if (CFrameWnd* pFrame = pView->GetParentFrame())
+                pFrame->ActivateFrame();
+            PlaceEditorCaret(pView, std::max(0, nLine - 1), 0);
+            pView->setFocus();
+        }
+    });
     if (g_pApp)
         m_bUncaught = g_pApp->GetProfileInt(kSection, kBreakOnUncaught, 1) != 0;
     m_pSession->SetBreakOnUncaught(m_bUncaught);
@@ -318,6 +334,13 @@ void CDebugger::OnDebugGo()
         return;
     if (!g_pMainFrame->SaveModifiedEditors())
         return;
+    CompileSources({}, [this] { StartProgram(); });
+}
+
+// The project's sources, compiled with the names of their local variables into a folder
+// of the debugger's; then what comes next, when they compile.
+void CDebugger::CompileSources(const QStringList& extraClassPath, std::function<void()> then)
+{
     const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);
     ShowPane(m_pConsole);
     if (javac.isEmpty()) {
@@ -325,13 +348,16 @@ void CDebugger::OnDebugGo()
         m_pConsole->AppendNote(CJavaToolchain::MissingToolMessage(JavaTool::Compiler));
         return;
     }
-    // The project's sources, compiled with the names of their local variables.
     m_pClasses =
         std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vesk-debug-XXXXXX"));
     ChildSpec spec;
     spec.program = javac;
-    spec.args = {QStringLiteral("-g"), QStringLiteral("-nowarn"),    QStringLiteral("-d"),
-                 m_pClasses->path(),   QStringLiteral("-classpath"), RootClassPath()};
+    spec.args = {QStringLiteral("-g"),
+                 QStringLiteral("-nowarn"),
+                 QStringLiteral("-d"),
+                 m_pClasses->path(),
+                 QStringLiteral("-classpath"),
+                 (QStringList{RootClassPath(ProjectLibraries())} + extraClassPath).join(u':')};
     CProject* pProject = OpenProject();
     POSITION pos = pProject->m_fileList.GetHeadPosition();
     while (pos) {
@@ -339,22 +365,77 @@ void CDebugger::OnDebugGo()
         if (ExtEquals(SplitPath(path).ext, ".java"))
             spec.args << path;
     }
-    spec.workDir = QFileInfo(mainClass).absolutePath();
+    spec.workDir = QFileInfo(pProject->m_strPath).absolutePath();
     m_bCompiling = true;
-    connect(m_pConsole, &CConsoleWnd::ProgramEnded, this, [this](ChildExit exit) {
+    connect(m_pConsole, &CConsoleWnd::ProgramEnded, this, [this, then](ChildExit exit) {
         m_pConsole->disconnect(this);
         m_bCompiling = false;
         if (exit.bSignalled || exit.nCode != 0) {
-            m_pConsole->AppendNote(
-                QStringLiteral("The sources did not compile: the program was not started."));
+            m_pConsole->AppendNote(QStringLiteral("The sources did not compile: nothing was run."));
             return;
         }
-        StartProgram();
+        then();
     });
-    if (!m_pConsole->Start(spec, QStringLiteral("Compiling for the debugger...")))
+    if (!m_pConsole->Start(spec, QStringLiteral("Compiling with the names of local variables...")))
         m_bCompiling = false;
     if (auto* pMain = qobject_cast<CMDIFrameWnd*>(m_pFrame))
         pMain->RequestUpdate();
+}
+
+void CDebugger::OnRunTests()
+{
+    RunTests({});
+}
+
+void CDebugger::RunTests(const QStringList& selectors)
+{
+    if (!CanRunTests() || !g_pMainFrame || !g_pMainFrame->SaveModifiedEditors())
+        return;
+    const QString junit = CTestRun::JUnitJar();
+    if (junit.isEmpty() || CTestRun::RunnerJar().isEmpty()) {
+        ShowPane(m_pConsole);
+        m_pConsole->Start(ChildSpec{}, QString());
+        m_pConsole->AppendNote(
+            junit.isEmpty()
+                ? QStringLiteral("JUnit is not installed: the package junit5 has it.")
+                : QStringLiteral(
+                      "The test runner (vesk-testrunner.jar) is not installed beside Vesk."));
+        return;
+    }
+    CompileSources({junit}, [this, selectors] {
+        m_pTestRun = std::make_unique<CTestRun>();
+        m_pTests->Follow(m_pTestRun.get());
+        connect(m_pTestRun.get(), &CTestRun::Done, this, [this] {
+            if (auto* pMain = qobject_cast<CMDIFrameWnd*>(m_pFrame))
+                pMain->RequestUpdate();
+        });
+        CTestRun::Setup setup;
+        setup.java = CJavaToolchain::ToolPath(JavaTool::Interpreter);
+        std::optional<QStringList> environment;
+        (void)ProjectCommand(MainClassPath(), &environment);
+        setup.environment = environment;
+        setup.classPath = QStringList{m_pClasses->path()} + ProjectLibraries();
+        setup.selectors = selectors.isEmpty()
+                              ? QStringList{QStringLiteral("--classes"), m_pClasses->path()}
+                              : selectors;
+        setup.workDir = QFileInfo(OpenProject()->m_strPath).absolutePath();
+        QString error;
+        ShowPane(m_pTests);
+        if (!m_pTestRun->Start(setup, &error))
+            m_pConsole->AppendNote(error);
+    });
+}
+
+bool CDebugger::CanRunTests() const
+{
+    CProject* pProject = OpenProject();
+    return pProject && !pProject->m_fileList.IsEmpty() && !g_buildState.m_bBuilding &&
+           !m_bCompiling && !m_pSession->IsActive() && !(m_pTestRun && m_pTestRun->IsRunning());
+}
+
+void CDebugger::OnUpdateRunTests(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanRunTests());
 }
 
 void CDebugger::StartProgram()

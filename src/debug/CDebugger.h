@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +29,8 @@ class CBreakpointsWnd;
 class CConsoleWnd;
 class CDravoltView;
 class CVariablesWnd;
+class CTestRun;
+class CTestsWnd;
 class QDockWidget;
 class QMainWindow;
 class QTabWidget;
@@ -80,12 +83,20 @@ public:
     void OnStopBuild();
     void OnUpdateStopBuild(CCmdUI* pCmdUI);
     void OnRunMainClass();
+    // Run Tests: the project's JUnit tests, or those that selectors name.
+    void OnRunTests();
+    void OnUpdateRunTests(CCmdUI* pCmdUI);
+    void RunTests(const QStringList& selectors);
+    CTestsWnd* Tests() const { return m_pTests; }
+    CTestRun* TestRun() const { return m_pTestRun.get(); }
     void OnUpdateRunMainClass(CCmdUI* pCmdUI);
 
 private:
     void Notice();
     void SyncBreakpoints();
     void StartProgram();
+    void CompileSources(const QStringList& extraClassPath, std::function<void()> then);
+    bool CanRunTests() const;
     void OnStopped(const DebugStop& stop);
     void OnEnded();
     void ShowFrame(const DebugFrame& frame, bool bCurrent);
@@ -101,6 +112,8 @@ private:
     CVariablesWnd* m_pVariables;
     CCallStackWnd* m_pCallStack;
     CBreakpointsWnd* m_pBreakpointsView;
+    CTestsWnd* m_pTests;
+    std::unique_ptr<CTestRun> m_pTestRun;
     QDockWidget* m_pDock;
     QTabWidget* m_pTabs;
     QString m_strProject; // the project whose breakpoints are shown

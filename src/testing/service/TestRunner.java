@@ -1,0 +1,212 @@
+/*
+ * Vesk's test runner: runs a project's JUnit tests through the JUnit Platform's launcher
+ * and reports each test as it starts and ends, a line each on its standard output, the
+ * fields separated by tabs (backslash, tab, line feed and carriage return escaped as
+ * \\ \t \n \r). What the tests print goes to its standard error, so that it cannot be
+ * taken for a report.
+ *
+ * Arguments: --classes <folder> (every test in the class folder), --class <name>, or
+ * --method <class>#<method>; as many as wanted.
+ * Lines:
+ *   started  <id> <parent id> <class> <method or empty> <display name> <test|container>
+ *            <the method's parameter types>
+ *   finished <id> <passed|failed|aborted> <milliseconds> <message> <expected> <actual>
+ *            <exception class> <stack> <file> <line>
+ *   skipped  <id> <parent id> <class> <method> <display name> <reason>
+ *   done     <tests found> <failed>
+ */
+
+import java.io.PrintStream;
+import java.io.PrintWriter;
+import java.io.StringWriter;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.Optional;
+import org.junit.platform.engine.DiscoverySelector;
+import org.junit.platform.engine.TestExecutionResult;
+import org.junit.platform.engine.TestSource;
+import org.junit.platform.engine.discovery.DiscoverySelectors;
+import org.junit.platform.engine.support.descriptor.ClassSource;
+import org.junit.platform.engine.support.descriptor.MethodSource;
+import org.junit.platform.launcher.Launcher;
+import org.junit.platform.launcher.LauncherDiscoveryRequest;
+import org.junit.platform.launcher.TestExecutionListener;
+import org.junit.platform.launcher.TestIdentifier;
+import org.junit.platform.launcher.TestPlan;
+import org.junit.platform.launcher.core.LauncherDiscoveryRequestBuilder;
+import org.junit.platform.launcher.core.LauncherFactory;
+import org.opentest4j.AssertionFailedError;
+import org.opentest4j.ValueWrapper;
+
+public final class TestRunner {
+    private static PrintStream s_out;
+
+    static String Escape(String text) {
+        if (text == null)
+            return "";
+        final StringBuilder out = new StringBuilder(text.length());
+        for (int i = 0; i < text.length(); ++i) {
+            final char c = text.charAt(i);
+            switch (c) {
+            case '\\': out.append("\\\\"); break;
+            case '\t': out.append("\\t"); break;
+            case '\n': out.append("\\n"); break;
+            case '\r': out.append("\\r"); break;
+            default: out.append(c);
+            }
+        }
+        return out.toString();
+    }
+
+    static synchronized void Send(Object... fields) {
+        final StringBuilder line = new StringBuilder();
+        for (int i = 0; i < fields.length; ++i) {
+            if (i > 0)
+                line.append('\t');
+            line.append(Escape(fields[i] == null ? "" : String.valueOf(fields[i])));
+        }
+        s_out.print(line);
+        s_out.print('\n');
+        s_out.flush();
+    }
+
+    private static String ClassOf(TestIdentifier id) {
+        final Optional<TestSource> source = id.getSource();
+        if (source.isPresent() && source.get() instanceof MethodSource)
+            return ((MethodSource) source.get()).getClassName();
+        if (source.isPresent() && source.get() instanceof ClassSource)
+            return ((ClassSource) source.get()).getClassName();
+        return "";
+    }
+
+    private static String MethodOf(TestIdentifier id) {
+        final Optional<TestSource> source = id.getSource();
+        if (source.isPresent() && source.get() instanceof MethodSource)
+            return ((MethodSource) source.get()).getMethodName();
+        return "";
+    }
+
+    private static String ParametersOf(TestIdentifier id) {
+        final Optional<TestSource> source = id.getSource();
+        if (source.isPresent() && source.get() instanceof MethodSource)
+            return ((MethodSource) source.get()).getMethodParameterTypes();
+        return "";
+    }
+
+    private static String Value(ValueWrapper value) {
+        return value == null ? "" : value.getStringRepresentation();
+    }
+
+    public static void main(String[] args) {
+        s_out = new PrintStream(new java.io.FileOutputStream(java.io.FileDescriptor.out), true,
+                                StandardCharsets.UTF_8);
+        // What the tests print is theirs, not a report.
+        System.setOut(System.err);
+        final List<DiscoverySelector> selectors = new ArrayList<>();
+        for (int i = 0; i + 1 < args.length; i += 2) {
+            switch (args[i]) {
+            case "--classes":
+                selectors.addAll(DiscoverySelectors.selectClasspathRoots(
+                    Collections.singleton(Paths.get(args[i + 1]))));
+                break;
+            case "--class": selectors.add(DiscoverySelectors.selectClass(args[i + 1])); break;
+            case "--method": selectors.add(DiscoverySelectors.selectMethod(args[i + 1])); break;
+            default: System.err.println("unknown argument " + args[i]);
+            }
+        }
+        final LauncherDiscoveryRequest request =
+            LauncherDiscoveryRequestBuilder.request().selectors(selectors).build();
+        final Launcher launcher = LauncherFactory.create();
+        final Map<String, Long> started = new HashMap<>();
+        final int[] counts = new int[2];
+        launcher.execute(request, new TestExecutionListener() {
+            private TestPlan m_plan;
+
+            @Override
+            public void testPlanExecutionStarted(TestPlan plan) {
+                m_plan = plan;
+            }
+
+            private String Parent(TestIdentifier id) {
+                return id.getParentId().orElse("");
+            }
+
+            @Override
+            public void executionStarted(TestIdentifier id) {
+                if (ClassOf(id).isEmpty())
+                    return; // the engine itself
+                started.put(id.getUniqueId(), System.nanoTime());
+                if (id.isTest())
+                    ++counts[0];
+                Send("started", id.getUniqueId(), Parent(id), ClassOf(id), MethodOf(id),
+                     id.getDisplayName(), id.isTest() ? "test" : "container", ParametersOf(id));
+            }
+
+            @Override
+            public void executionSkipped(TestIdentifier id, String reason) {
+                if (ClassOf(id).isEmpty())
+                    return;
+                Send("skipped", id.getUniqueId(), Parent(id), ClassOf(id), MethodOf(id),
+                     id.getDisplayName(), reason);
+            }
+
+            @Override
+            public void executionFinished(TestIdentifier id, TestExecutionResult result) {
+                final Long start = started.remove(id.getUniqueId());
+                if (start == null)
+                    return;
+                final long millis = (System.nanoTime() - start) / 1000000;
+                final String status = result.getStatus() == TestExecutionResult.Status.SUCCESSFUL
+                    ? "passed"
+                    : result.getStatus() == TestExecutionResult.Status.ABORTED ? "aborted" : "failed";
+                final Throwable thrown = result.getThrowable().orElse(null);
+                if (thrown == null) {
+                    Send("finished", id.getUniqueId(), status, millis, "", "", "", "", "", "", "");
+                    return;
+                }
+                if (result.getStatus() == TestExecutionResult.Status.FAILED)
+                    ++counts[1];
+                String expected = "", actual = "";
+                if (thrown instanceof AssertionFailedError) {
+                    final AssertionFailedError failure = (AssertionFailedError) thrown;
+                    if (failure.isExpectedDefined())
+                        expected = Value(failure.getExpected());
+                    if (failure.isActualDefined())
+                        actual = Value(failure.getActual());
+                }
+                final StringWriter stack = new StringWriter();
+                thrown.printStackTrace(new PrintWriter(stack));
+                // The failing line: the deepest frame of the test's own class, or of a class
+                // that is no part of JUnit or the JDK.
+                String file = "", line = "";
+                final String testClass = ClassOf(id);
+                StackTraceElement own = null;
+                for (Throwable t = thrown; t != null && own == null; t = t.getCause()) {
+                    for (StackTraceElement e : t.getStackTrace()) {
+                        if (e.getClassName().equals(testClass)
+                            || e.getClassName().startsWith(testClass + "$")) {
+                            own = e;
+                            break;
+                        }
+                    }
+                }
+                if (own != null && own.getFileName() != null) {
+                    final String name = own.getClassName();
+                    final int dot = name.lastIndexOf('.');
+                    file = (dot < 0 ? "" : name.substring(0, dot).replace('.', '/') + "/")
+                        + own.getFileName();
+                    line = String.valueOf(own.getLineNumber());
+                }
+                Send("finished", id.getUniqueId(), status, millis, thrown.getMessage(), expected,
+                     actual, thrown.getClass().getName(), stack.toString(), file, line);
+            }
+        });
+        Send("done", counts[0], counts[1]);
+        System.exit(0);
+    }
+}
