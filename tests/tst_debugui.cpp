@@ -119,6 +119,10 @@ void TestDebugUi::breakpointsMoveAndStay()
     fixture.app.Command(ID_DEBUG_TOGGLE_BREAKPOINT);
     QCOMPARE(breakpoints.Entries().size(), std::size_t(1));
     QVERIFY(HasMarker(pView, 4, CBreakpoints::kBreakpointMarker));
+    // The symbol margin is open and shows it.
+    QVERIFY(pView->marginWidth(1) > 0);
+    QVERIFY(pView->SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, 1L) &
+            (1 << CBreakpoints::kBreakpointMarker));
     // A click in the margin sets the second, and a second click takes it away again.
     emit pView->marginClicked(1, 2, Qt::NoModifier);
     QVERIFY(HasMarker(pView, 2, CBreakpoints::kBreakpointMarker));
@@ -183,6 +187,13 @@ void TestDebugUi::debugMainClass()
              QStringLiteral("\"seven\""));
     QVERIFY(fixture.app.IsEnabled(ID_DEBUG_STEP_INTO));
     QVERIFY(fixture.app.IsEnabled(ID_BUILD_STOP));
+    // docs/debugger.png: VESK_DEBUG_SCREENSHOT names where it goes.
+    if (const QByteArray shot = qgetenv("VESK_DEBUG_SCREENSHOT"); !shot.isEmpty()) {
+        g_pMainFrame->resize(1100, 760);
+        g_pMainFrame->show();
+        ProcessEvents();
+        g_pMainFrame->grab().save(QFile::decodeName(shot));
+    }
 
     // Step Into opens the source of the method it goes into.
     fixture.app.Command(ID_DEBUG_STEP_INTO);
@@ -278,6 +289,15 @@ void TestDebugUi::runTests()
     QTRY_VERIFY_WITH_TIMEOUT(pDebugger->TestRun() && !pDebugger->TestRun()->IsRunning() &&
                                  pDebugger->Tests()->Summary() == u"1 passed, 1 failed, 0 skipped",
                              kDeadlineMs);
+    // docs/tests-pane.png: VESK_TESTS_SCREENSHOT names where it goes.
+    if (const QByteArray shot = qgetenv("VESK_TESTS_SCREENSHOT"); !shot.isEmpty()) {
+        g_pMainFrame->resize(1100, 760);
+        g_pMainFrame->show();
+        pDebugger->Tests()->Tree()->setCurrentItem(
+            pDebugger->Tests()->Item(QStringLiteral("SumTest"), QStringLiteral("wrong")));
+        ProcessEvents();
+        g_pMainFrame->grab().save(QFile::decodeName(shot));
+    }
     // A double click on the failure opens its source at the failing line.
     QTreeWidgetItem* pWrong =
         pDebugger->Tests()->Item(QStringLiteral("SumTest"), QStringLiteral("wrong"));

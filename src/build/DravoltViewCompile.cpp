@@ -28,8 +28,15 @@ void ShowMarks(CDravoltView* pView, bool bAny)
     pView->markerDefine(QsciScintilla::RightTriangle, kWarningMarker);
     pView->setMarkerBackgroundColor(kWarningColour, kWarningMarker);
     pView->setMarkerForegroundColor(kWarningColour.darker(), kWarningMarker);
-    pView->setMarginMarkerMask(kMarkMargin, (1 << kErrorMarker) | (1 << kWarningMarker));
-    pView->setMarginWidth(kMarkMargin, bAny ? kMarkMarginWidth : 0);
+    // The margin is shared with other marks (breakpoints): theirs stay in its mask, and
+    // it stays open while any of them is there.
+    const int mask = int(pView->SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, kMarkMargin)) |
+                     (1 << kErrorMarker) | (1 << kWarningMarker);
+    pView->setMarginMarkerMask(kMarkMargin, mask);
+    const int others = mask & ~((1 << kErrorMarker) | (1 << kWarningMarker));
+    const bool bOthers = others != 0 && pView->SendScintilla(QsciScintillaBase::SCI_MARKERNEXT, 0L,
+                                                             long(others)) >= 0;
+    pView->setMarginWidth(kMarkMargin, bAny || bOthers ? kMarkMarginWidth : 0);
 }
 } // namespace
 

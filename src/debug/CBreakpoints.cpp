@@ -34,6 +34,12 @@ void CBreakpoints::DefineMarkers(QsciScintilla* pEditor)
                                  int(mask | (1 << kBreakpointMarker) | (1 << kCurrentLineMarker)));
     pEditor->setMarginSensitivity(0, true);
     pEditor->setMarginSensitivity(kMarkMargin, true);
+    // Open while a breakpoint or the stopped line is in it.
+    constexpr int kMarkMarginWidth = 14;
+    if (pEditor->marginWidth(kMarkMargin) < kMarkMarginWidth &&
+        Send(pEditor, QsciScintillaBase::SCI_MARKERNEXT, 0,
+             (1 << kBreakpointMarker) | (1 << kCurrentLineMarker)) >= 0)
+        pEditor->setMarginWidth(kMarkMargin, kMarkMarginWidth);
 }
 
 CBreakpoints::CBreakpoints(QObject* parent) : QObject(parent) {}
@@ -97,6 +103,7 @@ void CBreakpoints::Place(Entry& entry)
         const int nHandle = pEditor->markerAdd(entry.nLine, kBreakpointMarker);
         if (nHandle >= 0)
             m_markers[entry.nId] = Marker{pEditor, nHandle};
+        DefineMarkers(pEditor);
         return;
     }
 }

@@ -658,6 +658,7 @@ void CDebugger::ShowFrame(const DebugFrame& frame, bool bCurrent)
         CBreakpoints::DefineMarkers(pView);
         pView->markerAdd(nLine, CBreakpoints::kCurrentLineMarker);
         pView->markerAdd(nLine, CBreakpoints::kCurrentLineBackground);
+        CBreakpoints::DefineMarkers(pView);
         m_pStoppedEditor = pView;
         m_nStoppedLine = nLine;
     }
