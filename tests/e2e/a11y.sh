@@ -43,10 +43,15 @@ pstr() {
 api="$tmp/work/api"
 mkdir -p "$api/java/lang"
 printf '<html><head><title>Demo API</title></head><body></body></html>' >"$api/index.html"
-printf 'typeSearchIndex = [{"p":"java.lang","l":"String"}];' >"$api/type-search-index.js"
-printf 'packageSearchIndex = [{"l":"java.lang"}];' >"$api/package-search-index.js"
-printf '<html><head><title>String</title></head><body><h1>Class String</h1><p>Text.</p></body></html>' \
-  >"$api/java/lang/String.html"
+# Two types named String: F1 on the word offers both in "Topics Found".
+mkdir -p "$api/demo"
+printf 'typeSearchIndex = [{"p":"java.lang","l":"String"},{"p":"demo","l":"String"}];' \
+  >"$api/type-search-index.js"
+printf 'packageSearchIndex = [{"l":"java.lang"},{"l":"demo"}];' >"$api/package-search-index.js"
+for page in java/lang demo; do
+  printf '<html><head><title>String</title></head><body><h1>Class String</h1><p>Text.</p></body></html>' \
+    >"$api/$page/String.html"
+done
 printf '[Help]\nPath=%s\n' "$api/index.html" >"$XDG_CONFIG_HOME/Vesk.ini"
 
 # --- keys right after the first paint ------------------------------------------------
@@ -91,22 +96,34 @@ walk '^Vesk - hello' main-window
 shot 2-main-window
 
 # --- the dialogs, each opened with keys and closed with Escape --------------------------
-# keys to open it, its title, the walk's name
+# keys to open it (a menu's: its name, then the item's key, once the menu is open), its
+# title, the walk's name. Escape goes to it once a part of it has the keyboard.
 dialog() {
   step "open $3"
   atspi wait-focus editor 60
-  keys $1
-  [ -n "$(find_window "$2" 60)" ] || fail "the keys \"$1\" showed no window named $2"
+  case "$1" in
+  menu:*)
+    local menu="${1#menu:}" mnemonic
+    mnemonic="${menu:0:1}"
+    keys "alt+${mnemonic,,}"
+    atspi wait-menu "$menu" 60
+    keys "$4"
+    ;;
+  *) keys "$1" ;;
+  esac
+  [ -n "$(find_window "$2" 60)" ] || fail "the keys for $3 showed no window named $2"
   walk "$2" "$3"
   shot "dialog-$3"
+  "$python" "$here/a11ywalk.py" wait-focus "$2" 60
   keys Escape
   wait_for 60 closed "$2" || fail "Escape left $3 open"
 }
 dialog ctrl+h '^Replace' replace
 dialog ctrl+g '^Go [Tt]o' go-to-line
-dialog 'alt+o Return' '^Select Path$' help-setup
-dialog 'alt+h a' '^About' about
-dialog 'alt+h u' '^Support$' support
+# Help Setup is the first item of the Options menu, which opens with it highlighted.
+dialog menu:Options '^Select Path$' help-setup Return
+dialog menu:Help '^About' about a
+dialog menu:Help '^Support$' support u
 dialog ctrl+o '^Open$' open
 
 # --- the help viewer ----------------------------------------------------------------------
@@ -116,8 +133,15 @@ atspi wait-focus editor 60
 keys ctrl+Home Down Down Home
 keys F1
 [ -n "$(find_window 'Vesk Help$' 60)" ] || fail "F1 showed no help viewer"
+[ -n "$(find_window '^Topics Found$' 60)" ] || fail "F1 on String showed no Topics Found"
+walk '^Topics Found$' topics-found
+shot 3-topics-found
+"$python" "$here/a11ywalk.py" wait-focus '^Topics Found$' 60
+keys Return
+wait_for 60 closed '^Topics Found$' || fail "Enter left Topics Found open"
+[ -n "$(find_window '^String.* - Vesk Help$' 60)" ] || fail "Enter in Topics Found showed no page"
 walk 'Vesk Help$' help-viewer
-shot 3-help-viewer
+shot 4-help-viewer
 
 # --- keys right after the first paint of a session's editors -----------------------------
 step "start again with the session's editor, maximized, its caret on line 3"
@@ -133,4 +157,4 @@ wait_for 60 has_x_focus || focus_window "$main" "the main window"
 step "type at once in the session's editor"
 xdotool type --delay 15 "again"
 atspi wait-text editor '\nagain        String s' 60 >/dev/null
-shot 4-typed-at-once-in-the-session
+shot 5-typed-at-once-in-the-session

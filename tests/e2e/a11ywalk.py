@@ -5,6 +5,9 @@ says what it could not name (tests/e2e/a11y.sh). Needs what atspi.py needs.
   a11ywalk.py window WINDOW SECONDS   the program's showing top-level window whose
                                       name matches WINDOW (a regex): waits for it, then
                                       walks it; exit status 1 with every fault found
+  a11ywalk.py wait-focus WINDOW SECONDS
+                                      waits until a part of that window has the
+                                      keyboard focus
 
 A fault is a part that takes the keyboard (focusable) without a role, a part that takes
 the keyboard, an item of a menu, a tool bar or a status bar (a pane), or a top-level
@@ -104,7 +107,29 @@ def walk(window):
     return seen, faults
 
 
+def focused_in(pattern):
+    """A part of the window that has the keyboard focus, or None."""
+    window = top_level(pattern)
+    if window is None:
+        return None
+    pending = [window]
+    while pending:
+        node = pending.pop()
+        try:
+            if node is not window and states(node).contains(Atspi.StateType.FOCUSED):
+                return node
+            pending.extend(c for c in (node.get_child_at_index(i)
+                                       for i in range(node.get_child_count())) if c is not None)
+        except GLib.Error:
+            continue
+    return None
+
+
 def main(argv):
+    if len(argv) == 4 and argv[1] == "wait-focus":
+        if poll(float(argv[3]), lambda: focused_in(argv[2])) is None:
+            fail(f"nothing of a window named {argv[2]!r} had the keyboard focus within {argv[3]} s")
+        return
     if len(argv) != 4 or argv[1] != "window":
         fail(__doc__)
     pattern, seconds = argv[2], float(argv[3])
