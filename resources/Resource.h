@@ -49,6 +49,7 @@ enum : UINT {
     IDS_FILE_NOW_FOLDER = 5400,
     IDS_FILE_NOW_PIPE = 5401,
     IDS_FILE_NOW_NOT_FILE = 5402,
+    IDS_PROJECT_TOO_MANY_FILES = 5403,
     // files added to the project several at once
     IDS_FILES_ADDED = 710,
     IDS_FILES_ADDED_SOME_PRESENT = 711,

@@ -64,6 +64,8 @@ const StringTableEntry kStrings[] = {
     {IDS_FILE_DELETED_SAVE, "The file %1 was deleted on disk.\nSave it again?"},
     {IDS_FILE_NOW_FOLDER, "The file %1 is now a folder; its text is still here."},
     {IDS_FILE_NOW_PIPE, "The file %1 is now a named pipe; its text is still here."},
+    {IDS_PROJECT_TOO_MANY_FILES, "The project file %1 lists %2 files, more than the %3 a project "
+                                 "of Vesk may hold; none of them is read."},
     {IDS_FILE_NOW_NOT_FILE, "The file %1 is now %2; its text is still here."},
     {IDS_FILES_ADDED, "%1 files added to the project."},
     {IDS_FILES_ADDED_SOME_PRESENT, "%1 files added to the project; %2 were in it already."},

@@ -115,6 +115,8 @@ private slots:
     void closeAsksOnlyWhenModified();
     void readInPartAsksBeforeDropping();
     void noMemoryEndsInAMessage();
+    void tooManyEntries_data();
+    void tooManyEntries();
 };
 
 void TestProjectFile::writesExactBytes_data()
@@ -572,6 +574,57 @@ void TestProjectFile::noMemoryEndsInAMessage()
     QVERIFY(project->CloseProject());
     QCOMPARE(ReadFile(path), bytes);
     project->RemoveView(&view);
+}
+
+void TestProjectFile::tooManyEntries_data()
+{
+    // The bound on entries, and how many a file of one-byte entries lists.
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<int>("count");
+    QTest::newRow("at a bound of 3") << qint64(3) << 3;
+    QTest::newRow("one more") << qint64(3) << 4;
+    // 4 MB of them, the usual bound: refused at once, the file never read.
+    QTest::newRow("2,097,136 entries") << CProject::kDefaultMaxEntries << 2097136;
+}
+
+void TestProjectFile::tooManyEntries()
+{
+    QFETCH(qint64, bound);
+    QFETCH(int, count);
+    AppFixture app;
+    QVERIFY(app.Start());
+    QTemporaryDir dir;
+    QByteArray bytes = QByteArray::fromHex("02000000") +
+                       (count < 0xFFFF ? QByteArray(1, char(count)) + QByteArray(1, 0)
+                                       : QByteArray::fromHex("FFFF") +
+                                             QByteArray(reinterpret_cast<const char*>(&count), 4));
+    for (int i = 0; i < count; ++i)
+        bytes += ShortString(QByteArray(1, char('a' + i % 26)));
+    bytes += QByteArray(2, 0);
+    const QString path = WriteFile(dir.filePath("many.vesk"), bytes);
+    const qint64 nOld = CProject::nMaxEntries;
+    CProject::nMaxEntries = bound;
+    CProject* project = app.App().m_pProject;
+    project->OpenProject(path, FALSE);
+    CProject::nMaxEntries = nOld;
+    if (count <= bound) {
+        QCOMPARE(ProjectEntries(*project).size(), qsizetype(count));
+        QVERIFY(app.Prompts().asked.empty());
+        return;
+    }
+    QCOMPARE(app.Prompts().MessageTexts(),
+             QStringList{QStringLiteral("The project file %1 lists %2 files, more than the %3 a "
+                                        "project of Vesk may hold; none of them is read.")
+                             .arg(path)
+                             .arg(count)
+                             .arg(bound)});
+    QVERIFY(ProjectEntries(*project).isEmpty());
+    QCOMPARE(app.Frame()->m_pProjectView->topLevelItem(0)->childCount(), 0);
+    // The file is kept from a save that would drop its entries.
+    QVERIFY(project->IsModified());
+    app.Prompts().AnswerMessage(IDNO);
+    QVERIFY(!project->DoFileSave());
+    QCOMPARE(ReadFile(path), bytes);
 }
 
 QTEST_MAIN(TestProjectFile)

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -69,6 +70,17 @@ void CProject::Serialize(CArchive& ar)
     m_nVersion = ar.ReadInt32();
     const std::uint32_t count = ar.ReadCount();
     for (std::uint32_t i = 0; i < count; ++i) {
+        // Only entries that are really there count towards the bound: a count beyond
+        // what the file holds is a damaged file, read as far as it goes.
+        if (qint64(i) >= nMaxEntries) {
+            m_fileList.RemoveAll();
+            AfxMessageBox(AfxLoadString(IDS_PROJECT_TOO_MANY_FILES)
+                              .arg(DisplayFileName(ar.GetFileName()))
+                              .arg(count)
+                              .arg(nMaxEntries),
+                          MB_OK | MB_ICONEXCLAMATION);
+            throw CUserException();
+        }
         // Each entry takes at least its length byte: a count beyond the bytes that are
         // left ends the read as a file of unexpected format.
         if (ar.BytesLeft() <= 0)

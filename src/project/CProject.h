@@ -43,6 +43,11 @@ public:
     BOOL OpenProject(const QString& path, BOOL bCreate);
     // FALSE when the user cancelled the save question or the save failed.
     BOOL CloseProject();
+    // The most entries a project file may list; one listing more is refused with a
+    // message before any is read (a tree of millions of entries would take minutes and
+    // gigabytes). Tests lower it.
+    static constexpr qint64 kDefaultMaxEntries = 100000;
+    static inline qint64 nMaxEntries = kDefaultMaxEntries;
     // A project file is known by its extension alone: "vesk" in any case.
     static bool IsProjectFile(const QString& path);
     // The first entry whose file name with extension is name (case significant).
