@@ -140,6 +140,7 @@ enum : UINT {
     ID_SEARCH_STOP = 0x8503,
     ID_SEARCH_APPLY = 0x8504,
     ID_PROJECT_SETTINGS = 0x8400,
+    ID_VIEW_BY_PACKAGE = 0x8401,
 
     // The debugger and the Console
     ID_DEBUG_GO = 0x8600,

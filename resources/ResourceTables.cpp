@@ -209,6 +209,7 @@ const StringTableEntry kStrings[] = {
     {ID_SEARCH_GOTO_FILE, "Open a source of the project by a part of its name\nGo to File"},
     {ID_SEARCH_STOP, "Stop the search across files\nStop Search"},
     {ID_SEARCH_APPLY, "Make the ticked replacements\nReplace"},
+    {ID_VIEW_BY_PACKAGE, "Show the project's sources by package, or as one list\nBy Package"},
     {ID_PROJECT_SETTINGS, "Program arguments, VM options, working folder, environment and "
                           "libraries of the project\nProject Settings"},
     {ID_DEBUG_GO, "Run the main class under the debugger, or let the stopped program go on\nDebug"},
@@ -267,6 +268,8 @@ const MenuItemDef kView[] = {
     {ID_VIEW_STATUS_BAR, "&Status Bar"},
     {0, nullptr},
     {ID_VIEW_OUTPUT, "&Output"},
+    {0, nullptr},
+    {ID_VIEW_BY_PACKAGE, "By &Package"},
 };
 const MenuItemDef kProject[] = {
     {ID_PROJECT_ADDFILE, "&Add File"},
@@ -379,6 +382,8 @@ const MenuItemDef kProjectViewPopup[] = {
     {ID_PROJECT_ADDFILE, "&Add File..."},
     {ID_PROJECT_ADDFOLDER, "Add F&older..."},
     {ID_PROJECT_DELETEFILE, "&Delete File"},
+    {0, nullptr},
+    {ID_VIEW_BY_PACKAGE, "By &Package"},
 };
 const MenuItemDef kOutputPopup[] = {
     {ID_BUILD_STOP, "&Stop Build\tCtrl+Break"},

@@ -7,6 +7,7 @@
 #include "build/COutputWnd.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
+#include "project/CProjectTreeItem.h"
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
@@ -119,6 +120,7 @@ private slots:
     void treeOfAProjectOfItsOwn();
     void keyboardReachesAndWorksTheTree();
     void commandsFromAnEditor();
+    void byPackage();
 };
 
 void ProjectTreeTest::picturesLoad()
@@ -766,8 +768,8 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
     QCOMPARE(nMenus, 1);
     QCOMPARE(f.Tree()->GetSelectedItem()->text(0), QStringLiteral("Hello.java"));
     QCOMPARE(texts, (QStringList{"&Main Class", "Main HTML", "-", "&Add File...", "Add F&older...",
-                                 "&Delete File"}));
-    QCOMPARE(enabled, (QList<bool>{true, false, true, true, true, true}));
+                                 "&Delete File", "-", "By &Package"}));
+    QCOMPARE(enabled, (QList<bool>{true, false, true, true, true, true, true, true}));
     QTest::mouseRelease(f.Tree()->viewport(), Qt::RightButton, {}, onHello);
     // The window system's context-menu event that follows the press opens no second one.
     QContextMenuEvent mouseMenu(QContextMenuEvent::Mouse, onHello,
@@ -786,7 +788,7 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
     // The root.
     QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {},
                       f.Tree()->visualItemRect(f.Tree()->GetRootItem()).center());
-    QCOMPARE(enabled, (QList<bool>{false, false, true, true, true, false}));
+    QCOMPARE(enabled, (QList<bool>{false, false, true, true, true, false, true, true}));
 
     // The chosen command goes through the routing to the tree.
     bChooseMainClass = true;
@@ -801,7 +803,7 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
                               f.Tree()->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(f.Tree(), &keyMenu);
     QCOMPARE(nMenus, 5);
-    QCOMPARE(enabled, (QList<bool>{false, true, true, true, true, true}));
+    QCOMPARE(enabled, (QList<bool>{false, true, true, true, true, true, true, true}));
 }
 
 void ProjectTreeTest::closingEmptiesTheTree()
@@ -1019,6 +1021,100 @@ void ProjectTreeTest::commandsFromAnEditor()
     f.Select(QStringLiteral("index.html"));
     QVERIFY(f.app.IsEnabled(ID_PROJECT_DELETEFILE));
     QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+namespace
+{
+// The tree below its root, one line an item, a file indented under its group.
+QStringList Outline(const CProjectView* pTree)
+{
+    QStringList lines;
+    const QTreeWidgetItem* pRoot = pTree->GetRootItem();
+    for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
+        lines << pRoot->child(i)->text(0);
+        for (int j = 0; j < pRoot->child(i)->childCount(); ++j)
+            lines << QStringLiteral("  ") + pRoot->child(i)->child(j)->text(0);
+    }
+    return lines;
+}
+
+QTreeWidgetItem* FileItem(const CProjectView* pTree, const QString& text)
+{
+    for (QTreeWidgetItem* pItem : pTree->FileItems()) {
+        if (pItem->text(0) == text)
+            return pItem;
+    }
+    return nullptr;
+}
+} // namespace
+
+void ProjectTreeTest::byPackage()
+{
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
+    const QString main = WriteFile(f.Path(QStringLiteral("src/com/example/todo/Main.java")),
+                                   "/* the app */\npackage com.example.todo;\nclass Main {}\n");
+    const QString task = WriteFile(f.Path(QStringLiteral("src/com/example/todo/Task.java")),
+                                   "package com.example.todo;\nclass Task {}\n");
+    const QString strings = WriteFile(f.Path(QStringLiteral("src/com/example/util/Strings.java")),
+                                      "package com.example.util;\nclass Strings {}\n");
+    const QString hello = WriteFile(f.Path(QStringLiteral("src/Hello.java")), "class Hello {}\n");
+    const QString page = WriteFile(f.Path(QStringLiteral("web/index.html")), "<html></html>\n");
+    const QString alpha = WriteFile(f.Path(QStringLiteral("Alpha.java")), "class Alpha {}\n");
+    const QStringList files{strings, page, main, hello, task, alpha};
+    f.OpenProjectFile(files, QStringLiteral("Main.java"), QString());
+    const QStringList flat{"Alpha.java", "Hello.java",   "index.html",
+                           "Main.java",  "Strings.java", "Task.java"};
+    QCOMPARE(f.ItemTexts(), flat);
+
+    // Packages in name order, then the folders of the default package's sources and of
+    // the pages, each with its files in order; the same file stays selected.
+    QVERIFY(!f.app.IsChecked(ID_VIEW_BY_PACKAGE));
+    f.Select(QStringLiteral("Task.java"));
+    f.app.Command(ID_VIEW_BY_PACKAGE);
+    QVERIFY(f.app.IsChecked(ID_VIEW_BY_PACKAGE));
+    QCOMPARE(Outline(f.Tree()),
+             (QStringList{"com.example.todo", "  Main.java", "  Task.java", "com.example.util",
+                          "  Strings.java", "./", "  Alpha.java", "src/", "  Hello.java", "web/",
+                          "  index.html"}));
+    QCOMPARE(f.Tree()->GetSelectedItem()->text(0), QStringLiteral("Task.java"));
+    QCOMPARE(PictureOf(f.Tree(), FileItem(f.Tree(), QStringLiteral("Main.java"))), MainClass);
+    QCOMPARE(ProjectEntries(*f.Project()), files);
+
+    // A package is no file: Delete File and Main Class are off for it; on a file they work.
+    f.Tree()->setCurrentItem(f.Tree()->GetRootItem()->child(0));
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_DELETEFILE));
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_MAINCLASS));
+    f.Tree()->setCurrentItem(FileItem(f.Tree(), QStringLiteral("Strings.java")));
+    f.app.Command(ID_PROJECT_DELETEFILE);
+    // Its package goes with its last file; a file added goes into its package.
+    QVERIFY(!Outline(f.Tree()).contains(QStringLiteral("com.example.util")));
+    const QString list = WriteFile(f.Path(QStringLiteral("src/com/example/todo/List.java")),
+                                   "package com.example.todo;\nclass List {}\n");
+    f.AddFile(list);
+    QCOMPARE(Outline(f.Tree()).mid(0, 4),
+             (QStringList{"com.example.todo", "  List.java", "  Main.java", "  Task.java"}));
+
+    // Saved by package, the file lists the entries in the project's order.
+    QVERIFY(f.Project()->DoFileSave());
+    const QStringList entries{list, page, main, hello, task, alpha};
+    QCOMPARE(ReadFile(f.Path(QStringLiteral("Given.vesk"))),
+             ProjectBytes(entries, QStringLiteral("Main.java")));
+    // Remembered: the next start shows the tree by package again; the View menu's
+    // choice goes back to the list.
+    QVERIFY(f.app.Close());
+    f.app.Exit();
+    AppFixture again;
+    again.Config().WriteProfile(f.app.Config().ReadProfile());
+    QVERIFY(again.Start());
+    g_pApp->OpenDocumentFile(f.Path(QStringLiteral("Given.vesk")));
+    QVERIFY(again.IsChecked(ID_VIEW_BY_PACKAGE));
+    QCOMPARE(Outline(g_pMainFrame->m_pProjectView).first(), QStringLiteral("com.example.todo"));
+    again.Command(ID_VIEW_BY_PACKAGE);
+    QCOMPARE(TreeItemTexts(g_pMainFrame->m_pProjectView),
+             (QStringList{"Alpha.java", "Hello.java", "index.html", "List.java", "Main.java",
+                          "Task.java"}));
+    QVERIFY(again.Prompts().unexpected.empty());
 }
 
 QTEST_MAIN(ProjectTreeTest)

@@ -21,10 +21,43 @@ const CmdEntry<CProjectCommands> kProjectCommands[] = {
     {ID_PROJECT_MAINCLASS, &CProjectCommands::OnMainClass, &CProjectCommands::OnUpdateMainClass},
     {ID_PROJECT_MAINHTML, &CProjectCommands::OnMainHTML, &CProjectCommands::OnUpdateMainHTML},
 };
+const CmdEntry<CProjectCommands> kViewCommands[] = {
+    {ID_VIEW_BY_PACKAGE, &CProjectCommands::OnViewByPackage,
+     &CProjectCommands::OnUpdateViewByPackage},
+};
+
+const char kTreeSection[] = "ProjectTree";
+const char kByPackageEntry[] = "ByPackage";
 } // namespace
+
+bool CProjectCommands::IsByPackageRemembered()
+{
+    return g_pApp && g_pApp->GetProfileInt(QLatin1String(kTreeSection),
+                                           QLatin1String(kByPackageEntry), 0) != 0;
+}
+
+void CProjectCommands::OnViewByPackage()
+{
+    CProjectView* pTree = GetTree();
+    if (!pTree)
+        return;
+    pTree->SetByPackage(!pTree->IsByPackage());
+    if (g_pApp)
+        g_pApp->WriteProfileInt(QLatin1String(kTreeSection), QLatin1String(kByPackageEntry),
+                                pTree->IsByPackage() ? 1 : 0);
+}
+
+void CProjectCommands::OnUpdateViewByPackage(CCmdUI* pCmdUI)
+{
+    const CProjectView* pTree = GetTree();
+    pCmdUI->Enable(pTree != nullptr);
+    pCmdUI->SetCheck(pTree && pTree->IsByPackage());
+}
 
 BOOL CProjectCommands::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
+    if (DispatchCmd<CProjectCommands>(this, kViewCommands, nID, pCmdUI))
+        return TRUE;
     // Another pane that was clicked last (the output pane) and no editor: the commands
     // are not for it.
     CMDIFrameWnd* pFrame = g_pApp ? g_pApp->GetMainFrame() : nullptr;

@@ -28,6 +28,10 @@ public:
     void OnUpdateMainClass(CCmdUI* pCmdUI);
     void OnMainHTML();
     void OnUpdateMainHTML(CCmdUI* pCmdUI);
+    // View > By Package: the tree by package or as one list, kept in the profile.
+    void OnViewByPackage();
+    void OnUpdateViewByPackage(CCmdUI* pCmdUI);
+    static bool IsByPackageRemembered();
 
 private:
     static CProject* GetOpenProject();

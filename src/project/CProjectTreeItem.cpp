@@ -6,6 +6,7 @@ namespace
 {
 constexpr int kPositionRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
+constexpr int kRankRole = Qt::UserRole + 2;
 } // namespace
 
 CProjectTreeItem::CProjectTreeItem(const QString& name)
@@ -40,8 +41,21 @@ QString CProjectTreeItem::NameOf(const QTreeWidgetItem* pItem)
     return pOwn ? pOwn->Name() : pItem->text(0);
 }
 
+void CProjectTreeItem::SetSortRank(int nRank)
+{
+    setData(0, kRankRole, nRank);
+}
+
+int CProjectTreeItem::SortRank() const
+{
+    return data(0, kRankRole).toInt();
+}
+
 bool CProjectTreeItem::operator<(const QTreeWidgetItem& other) const
 {
+    if (const auto* pOther = dynamic_cast<const CProjectTreeItem*>(&other);
+        pOther && pOther->SortRank() != SortRank())
+        return SortRank() < pOther->SortRank();
     // Entries of one name stay together, told apart by their folders.
     const int nByName = Name().compare(NameOf(&other), Qt::CaseInsensitive);
     if (nByName != 0)

@@ -27,6 +27,10 @@ public:
 
     bool operator<(const QTreeWidgetItem& other) const override;
 
+    // Items of a lower rank go first (packages before folders); 0 unless set.
+    void SetSortRank(int nRank);
+    int SortRank() const;
+
     void SetPosition(POSITION pos);
     // FALSE for an item that holds no position (the root).
     BOOL GetPosition(POSITION& pos) const;

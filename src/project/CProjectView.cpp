@@ -1,11 +1,13 @@
 #include "CProjectView.h"
 
 #include "CProject.h"
+#include "CProjectCommands.h"
 #include "CProjectTreeItem.h"
 #include "ProjectFiles.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 #include "build/BuildState.h"
+#include "build/JavaPackage.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 
@@ -70,6 +72,7 @@ CProjectView::CProjectView(QWidget* parent) : QTreeWidget(parent)
     if (g_pApp && g_pApp->m_fontTree.GetSafeHandle())
         setFont(*g_pApp->m_fontTree.GetSafeHandle());
     LoadImages();
+    m_bByPackage = CProjectCommands::IsByPackageRemembered();
     // What the project commands allow depends on the selected item.
     connect(this, &QTreeWidget::currentItemChanged, this, [] { CWinApp::RequestIdleUpdate(); });
 }
@@ -82,6 +85,7 @@ void CProjectView::LoadImages()
     m_nImageFile = AddImage(QStringLiteral(":/icons/file_bean.xpm"));
     m_nImageMainClass = AddImage(QStringLiteral(":/icons/mainclass.xpm"));
     m_nImageMainHTML = AddImage(QStringLiteral(":/icons/mainhtml.xpm"));
+    m_nImagePackage = AddImage(QStringLiteral(":/icons/package.xpm"));
 }
 
 int CProjectView::AddImage(const QString& file)
@@ -225,27 +229,111 @@ void CProjectView::OnUpdate(CView*, LPARAM lHint, void* pHint)
     viewport()->update();
 }
 
+std::vector<CProjectTreeItem*> CProjectView::FileItems() const
+{
+    std::vector<CProjectTreeItem*> items;
+    QTreeWidgetItem* pRoot = GetRootItem();
+    if (!pRoot)
+        return items;
+    // The files are the root's children, or in the package view its groups' children.
+    for (int i = 0; i < pRoot->childCount(); ++i) {
+        auto* pChild = static_cast<CProjectTreeItem*>(pRoot->child(i));
+        POSITION pos;
+        if (pChild->GetPosition(pos)) {
+            items.push_back(pChild);
+            continue;
+        }
+        for (int j = 0; j < pChild->childCount(); ++j)
+            items.push_back(static_cast<CProjectTreeItem*>(pChild->child(j)));
+    }
+    return items;
+}
+
 void CProjectView::RefreshFolderLabels()
 {
     QTreeWidgetItem* pRoot = GetRootItem();
     CProject* pProject = GetProject();
     if (!pRoot || !pProject)
         return;
-    std::vector<CProjectTreeItem*> items;
+    const std::vector<CProjectTreeItem*> items = FileItems();
     QStringList paths;
-    for (int i = 0; i < pRoot->childCount(); ++i) {
-        auto* pItem = static_cast<CProjectTreeItem*>(pRoot->child(i));
+    for (const CProjectTreeItem* pItem : items) {
         POSITION pos;
-        if (!pItem->GetPosition(pos))
-            continue;
-        items.push_back(pItem);
+        pItem->GetPosition(pos);
         paths << pProject->m_fileList.GetAt(pos);
     }
     const QStringList folders = DistinguishingFolders(paths);
     for (size_t i = 0; i < items.size(); ++i)
         items[i]->SetFolderLabel(folders[static_cast<qsizetype>(i)]);
     pRoot->sortChildren(0, Qt::AscendingOrder);
+    for (int i = 0; i < pRoot->childCount(); ++i) {
+        pRoot->child(i)->sortChildren(0, Qt::AscendingOrder);
+        pRoot->child(i)->setExpanded(true);
+    }
     pRoot->setExpanded(true);
+}
+
+// --- the package view ----------------------------------------------------------------
+
+QString CProjectView::GroupOf(const QString& path, int& nRank) const
+{
+    const SplitPathResult parts = SplitPath(path);
+    if (ExtEquals(parts.ext, ".java")) {
+        const QString package = ReadDeclaredPackage(path);
+        if (!package.isEmpty()) {
+            nRank = kRankPackage;
+            return package;
+        }
+    }
+    // The default package and the pages: their folder, from the project's.
+    nRank = kRankFolder;
+    const CProject* pProject = GetProject();
+    const QString projectDir = pProject ? SplitPath(pProject->m_strPath).DriveDir() : QString();
+    const QString dir = parts.DriveDir();
+    if (!projectDir.isEmpty() && dir.startsWith(projectDir))
+        return dir.size() == projectDir.size() ? QStringLiteral("./") : dir.mid(projectDir.size());
+    return dir;
+}
+
+QTreeWidgetItem* CProjectView::GroupItem(const QString& path)
+{
+    QTreeWidgetItem* pRoot = GetRootItem();
+    if (!pRoot)
+        return nullptr;
+    int nRank = 0;
+    const QString group = GroupOf(path, nRank);
+    for (int i = 0; i < pRoot->childCount(); ++i) {
+        auto* pChild = static_cast<CProjectTreeItem*>(pRoot->child(i));
+        POSITION pos;
+        if (!pChild->GetPosition(pos) && pChild->Name() == group && pChild->SortRank() == nRank)
+            return pChild;
+    }
+    auto* pGroup = new CProjectTreeItem(group);
+    pGroup->SetSortRank(nRank);
+    pGroup->setIcon(0, m_imageList[nRank == kRankPackage ? m_nImagePackage : m_nImageRoot]);
+    pGroup->setToolTip(0,
+                       DisplayFileName(nRank == kRankPackage ? group : SplitPath(path).DriveDir()));
+    pRoot->addChild(pGroup);
+    pGroup->setExpanded(true);
+    return pGroup;
+}
+
+void CProjectView::SetByPackage(bool bByPackage)
+{
+    if (m_bByPackage == bByPackage)
+        return;
+    m_bByPackage = bByPackage;
+    // The same file stays selected in the other view.
+    POSITION selected;
+    const bool bSelected = GetItemPosition(GetSelectedItem(), selected);
+    if (!GetProject() || !GetRootItem())
+        return;
+    OnUpdate(nullptr, CProject::kHintWholeProject, nullptr);
+    for (CProjectTreeItem* pItem : FileItems()) {
+        POSITION pos;
+        if (bSelected && pItem->GetPosition(pos) && pos == selected)
+            setCurrentItem(pItem);
+    }
 }
 
 BOOL CProjectView::InsertFileItem(const QString& path, POSITION pos, BOOL bSortAndExpand)
@@ -268,12 +356,15 @@ BOOL CProjectView::InsertFileItem(const QString& path, POSITION pos, BOOL bSortA
     pItem->SetPosition(pos);
     pItem->setToolTip(0, DisplayFileName(path));
     QTreeWidgetItem* pRoot = GetRootItem();
-    if (pRoot)
-        pRoot->addChild(pItem);
+    QTreeWidgetItem* pParent = m_bByPackage ? GroupItem(path) : pRoot;
+    if (pParent)
+        pParent->addChild(pItem);
     else
         addTopLevelItem(pItem);
     if (bSortAndExpand && pRoot) {
         pRoot->sortChildren(0, Qt::AscendingOrder);
+        pParent->sortChildren(0, Qt::AscendingOrder);
+        pParent->setExpanded(true);
         pRoot->setExpanded(true);
     }
     return TRUE;
@@ -282,12 +373,16 @@ BOOL CProjectView::InsertFileItem(const QString& path, POSITION pos, BOOL bSortA
 void CProjectView::RemoveFileItem(POSITION pos)
 {
     QTreeWidgetItem* pRoot = GetRootItem();
-    for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
+    for (CProjectTreeItem* pItem : FileItems()) {
         POSITION itemPos;
-        if (GetItemPosition(pRoot->child(i), itemPos) && itemPos == pos) {
-            delete pRoot->child(i);
-            break;
-        }
+        if (!pItem->GetPosition(itemPos) || !(itemPos == pos))
+            continue;
+        QTreeWidgetItem* pParent = pItem->parent();
+        delete pItem;
+        // A package or folder of the package view goes with its last file.
+        if (pParent && pParent != pRoot && pParent->childCount() == 0)
+            delete pParent;
+        break;
     }
     if (!pRoot || pRoot->childCount() == 0)
         SetLineStyle(false);
@@ -326,8 +421,10 @@ void CProjectView::drawBranches(QPainter* painter, const QRect& rect,
 
 bool CProjectView::IsFileItemSelected(const char* ext) const
 {
+    // Neither the root nor a package or folder of the package view.
     const QTreeWidgetItem* pItem = GetSelectedItem();
-    if (!pItem || pItem == GetRootItem())
+    POSITION pos;
+    if (!GetItemPosition(pItem, pos))
         return false;
     return !ext || ExtEquals(SplitPath(CProjectTreeItem::NameOf(pItem)).ext, ext);
 }

@@ -46,6 +46,15 @@ public:
     int m_nImageFile = -1;
     int m_nImageMainClass = -1;
     int m_nImageMainHTML = -1;
+    int m_nImagePackage = -1;
+
+    // The package view: packages in name order with their sources, then the folders of
+    // the sources of the default package and the pages; else the files in one list.
+    // The project's list keeps its order either way.
+    bool IsByPackage() const { return m_bByPackage; }
+    void SetByPackage(bool bByPackage);
+    // The file items, in the tree's order.
+    std::vector<class CProjectTreeItem*> FileItems() const;
 
     void OnAddFile();
     void OnUpdateAddFile(CCmdUI* pCmdUI);
@@ -86,5 +95,13 @@ private:
     bool IsFileItemSelected(const char* ext = nullptr) const;
     void ChooseMainFile(QString& member);
 
+    // The group a file is shown in by the package view (its package, or its folder),
+    // and its item there, made when it is not there yet.
+    static constexpr int kRankPackage = 0;
+    static constexpr int kRankFolder = 1;
+    QString GroupOf(const QString& path, int& nRank) const;
+    QTreeWidgetItem* GroupItem(const QString& path);
+
     bool m_bHasLines = false;
+    bool m_bByPackage = false;
 };
