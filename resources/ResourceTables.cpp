@@ -112,6 +112,16 @@ const StringTableEntry kStrings[] = {
                           "Project > Settings.\n"},
     {IDS_RUN_BAD_ENVIRONMENT, "Cannot run the main class: the environment line \"%1\" names no "
                               "variable (write NAME=value). Correct it in Project > Settings.\n"},
+    {IDS_NEW_CLASS_EXISTS, "The file %1 is there already; New Class writes no file over "
+                           "another."},
+    {IDS_NEW_CLASS_FAILED, "The file %1 cannot be made.\n%2"},
+    {IDS_JAR_NOT_COMPILED, "Export Jar: the main class %1 has no class file. Compile the "
+                           "project first (Rebuild All).\n"},
+    {IDS_JAR_NO_TOOL, "Export Jar: the development kit's jar tool is not beside its javac. "
+                      "Install a JDK with: sudo apt-get install openjdk-17-jdk\n"},
+    {IDS_JAR_FAILED, "Export Jar: the jar could not be made.\n%1\n"},
+    {IDS_JAR_WRITTEN, "Export Jar: wrote %1 with %2 class files.\nMain-Class: %3\n"
+                      "Class-Path: %4\nRun it with: java -jar followed by its name.\n"},
     {IDS_RUN_NO_WORKING_FOLDER, "Cannot run the main class: the working folder %1 is not there. "
                                 "Choose another in Project > Settings.\n"},
 
@@ -209,6 +219,10 @@ const StringTableEntry kStrings[] = {
     {ID_SEARCH_GOTO_FILE, "Open a source of the project by a part of its name\nGo to File"},
     {ID_SEARCH_STOP, "Stop the search across files\nStop Search"},
     {ID_SEARCH_APPLY, "Make the ticked replacements\nReplace"},
+    {ID_BUILD_EXPORT_JAR, "Put the project's class files in a jar that java -jar runs\n"
+                          "Export Jar"},
+    {ID_FILE_NEW_CLASS, "Make a class, interface, enum or record in a package of the "
+                        "project\nNew Class"},
     {ID_VIEW_BY_PACKAGE, "Show the project's sources by package, or as one list\nBy Package"},
     {ID_PROJECT_SETTINGS, "Program arguments, VM options, working folder, environment and "
                           "libraries of the project\nProject Settings"},
@@ -228,6 +242,7 @@ const StringTableEntry kStrings[] = {
 // --- menu 129, while an editor is active -------------------------------------------
 const MenuItemDef kFile129[] = {
     {ID_FILE_NEW, "&New\tCtrl+N"},
+    {ID_FILE_NEW_CLASS, "N&ew Class..."},
     {ID_FILE_OPEN, "&Open...\tCtrl+O"},
     {ID_FILE_CLOSE, "&Close"},
     {ID_FILE_SAVE, "&Save\tCtrl+S"},
@@ -298,6 +313,8 @@ const MenuItemDef kBuild[] = {
     {ID_BUILD_APPLETVIEWER, "&Run AppletViewer"},
     {0, nullptr},
     {ID_BUILD_RUN_TESTS, "Run &Tests"},
+    {0, nullptr},
+    {ID_BUILD_EXPORT_JAR, "E&xport Jar..."},
 };
 const MenuItemDef kDebug[] = {
     {ID_DEBUG_GO, "&Debug Main Class\tF5"},
@@ -344,6 +361,7 @@ const PopupDef kMenu129[] = {
 // --- menu 128, while no editor is active -------------------------------------------
 const MenuItemDef kFile128[] = {
     {ID_FILE_NEW, "&New\tCtrl+N"},
+    {ID_FILE_NEW_CLASS, "N&ew Class..."},
     {ID_FILE_OPEN, "&Open...\tCtrl+O"},
     {0, nullptr},
     {ID_PROJECT_NEW, "Ne&w Project..."},
@@ -379,6 +397,7 @@ const MenuItemDef kProjectViewPopup[] = {
     {ID_PROJECT_MAINCLASS, "&Main Class"},
     {ID_PROJECT_MAINHTML, "Main HTML"},
     {0, nullptr},
+    {ID_FILE_NEW_CLASS, "N&ew Class..."},
     {ID_PROJECT_ADDFILE, "&Add File..."},
     {ID_PROJECT_ADDFOLDER, "Add F&older..."},
     {ID_PROJECT_DELETEFILE, "&Delete File"},

@@ -5,8 +5,10 @@
 
 #include "build/BuildState.h"
 #include "build/COutputWnd.h"
+#include "project/CNewClassDlg.h"
 #include "project/CProject.h"
 #include "project/CProjectView.h"
+#include "project/JavaClassFile.h"
 #include "resources/Resource.h"
 
 #include "framework/CDocument.h"
@@ -15,6 +17,11 @@
 #include "framework/FrameworkIds.h"
 #include "framework/SplitPath.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 class ProjectCommandsTest : public QObject
@@ -43,6 +50,9 @@ private slots:
     void saveAfterAFailedCreation();
     void projectFilesRefusedWhileBuilding_data();
     void projectFilesRefusedWhileBuilding();
+    void newTypeText_data();
+    void newTypeText();
+    void newClassInANewPackage();
 };
 
 void ProjectCommandsTest::dialogs_data()
@@ -460,6 +470,122 @@ void ProjectCommandsTest::projectFilesRefusedWhileBuilding()
     f.FileOpen(other);
     QCOMPARE(f.Project()->m_strPath, other);
     QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectCommandsTest::newTypeText_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("bMain");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("class in a package") << "com.acme" << int(JavaTypeKind::Class) << false
+                                        << QByteArray("package com.acme;\n\npublic class T {\n}\n");
+    QTest::newRow("interface, default package")
+        << "" << int(JavaTypeKind::Interface) << false << QByteArray("public interface T {\n}\n");
+    QTest::newRow("record with main")
+        << "a" << int(JavaTypeKind::Record) << true
+        << QByteArray("package a;\n\npublic record T() {\n  public static void main(String[] "
+                      "args) {\n  }\n}\n");
+    QTest::newRow("enum with main: the constants' end first")
+        << "" << int(JavaTypeKind::Enum) << true
+        << QByteArray("public enum T {\n  ;\n\n  public static void main(String[] args) {\n  "
+                      "}\n}\n");
+}
+
+void ProjectCommandsTest::newTypeText()
+{
+    QFETCH(QString, package);
+    QFETCH(int, kind);
+    QFETCH(bool, bMain);
+    QFETCH(QByteArray, text);
+    QCOMPARE(
+        NewTypeText(package, QStringLiteral("T"), JavaTypeKind(kind), bMain, QStringLiteral("  ")),
+        text);
+    // Names javac takes, and names it does not.
+    for (const char* pszName : {"Task", "_x", "$y", "\u00c4rger", "a1"})
+        QVERIFY2(IsJavaIdentifier(QString::fromUtf8(pszName)), pszName);
+    for (const char* pszName : {"", "1a", "class", "a-b", "a b", "a.b", "record", "_"})
+        QVERIFY2(!IsJavaIdentifier(QString::fromUtf8(pszName)), pszName);
+    QVERIFY(IsJavaPackageName(QString()));
+    QVERIFY(IsJavaPackageName(QStringLiteral("com.example.todo")));
+    for (const char* pszPackage : {"com..x", ".com", "com.", "com.int", "com/x"})
+        QVERIFY2(!IsJavaPackageName(QString::fromUtf8(pszPackage)), pszPackage);
+}
+
+void ProjectCommandsTest::newClassInANewPackage()
+{
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
+    const QString main = WriteFile(f.Path(QStringLiteral("src/com/example/todo/Main.java")),
+                                   "package com.example.todo;\n\npublic class Main {\n    "
+                                   "public static void main(String[] args) {\n        new "
+                                   "com.example.model.Task().toString();\n    }\n}\n");
+    f.AddFile(main);
+    f.FocusTree();
+    f.Select(QStringLiteral("Main.java"));
+    QVERIFY(f.app.IsEnabled(ID_FILE_NEW_CLASS));
+
+    // Proposed: the selected source's package. A name javac would refuse keeps the
+    // dialog open with a word on it.
+    QString proposed;
+    bool bRefused = false;
+    f.app.Prompts().AnswerMessage(IDOK);
+    f.app.Prompts().AnswerDialog([&](QDialog& dialog) {
+        auto& newClass = dynamic_cast<CNewClassDlg&>(dialog);
+        proposed = newClass.m_editPackage->text();
+        newClass.m_editName->setText(QStringLiteral("class"));
+        dialog.setResult(-1);
+        dialog.accept();
+        bRefused = dialog.result() == -1;
+        newClass.m_editPackage->setText(QStringLiteral("com.example.model"));
+        newClass.m_editName->setText(QStringLiteral("Task"));
+        newClass.m_comboKind->setCurrentIndex(int(JavaTypeKind::Class));
+        newClass.m_checkMain->setChecked(true);
+        dialog.accept();
+        return dialog.result();
+    });
+    f.app.Command(ID_FILE_NEW_CLASS);
+    QCOMPARE(proposed, QStringLiteral("com.example.todo"));
+    QVERIFY(bRefused);
+
+    // The folder under the source root, the file, the project's entry, its editor.
+    const QString task = f.Path(QStringLiteral("src/com/example/model/Task.java"));
+    const QString indent(g_pApp->m_nTabWidth, u' ');
+    QCOMPARE(ReadFile(task),
+             NewTypeText(QStringLiteral("com.example.model"), QStringLiteral("Task"),
+                         JavaTypeKind::Class, true, indent));
+    QCOMPARE(ProjectEntries(*f.Project()), (QStringList{task, main}));
+    QVERIFY(g_pMainFrame->MDIGetActive());
+    QCOMPARE(g_pMainFrame->MDIGetActive()->GetActiveDocument()->GetPathName(), task);
+
+    // From its editor the next one is proposed in its package; one of the same name is
+    // not written over.
+    f.app.Prompts().AnswerMessage(IDOK);
+    f.app.Prompts().AnswerDialog([&](QDialog& dialog) {
+        auto& newClass = dynamic_cast<CNewClassDlg&>(dialog);
+        proposed = newClass.m_editPackage->text();
+        newClass.m_editName->setText(QStringLiteral("Task"));
+        dialog.accept();
+        return dialog.result();
+    });
+    g_pMainFrame->MDIGetActive()->GetActiveView()->GetWnd()->setFocus();
+    ProcessEvents();
+    const QByteArray before = ReadFile(task);
+    f.app.Command(ID_FILE_NEW_CLASS);
+    QCOMPARE(proposed, QStringLiteral("com.example.model"));
+    QVERIFY(f.app.Prompts().MessageTexts().last().contains(QStringLiteral("is there already")));
+    QCOMPARE(ReadFile(task), before);
+    QVERIFY(f.app.Prompts().unexpected.empty());
+
+    // The program compiles as it is, from its source root.
+    const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
+    QVERIFY(!javac.isEmpty());
+    QProcess compile;
+    compile.setWorkingDirectory(f.Path(QStringLiteral("src")));
+    compile.setProcessChannelMode(QProcess::MergedChannels);
+    compile.start(javac, {QStringLiteral("com/example/todo/Main.java")});
+    QVERIFY(compile.waitForFinished(120000));
+    QVERIFY2(compile.exitCode() == 0, compile.readAll().constData());
 }
 
 QTEST_MAIN(ProjectCommandsTest)

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "build/BuildState.h"
 #include "build/CJavaToolchain.h"
+#include "build/JarExport.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
 #include "project/CProjectSettings.h"
@@ -24,7 +25,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -86,6 +89,7 @@ private slots:
     void libraryCompilesAndRuns();
     void runSettingsInTheCommand_data();
     void runSettingsInTheCommand();
+    void jarManifest();
 };
 
 void TestProjectSettings::shellWords_data()
@@ -520,6 +524,33 @@ void TestProjectSettings::runSettingsInTheCommand()
     QCOMPARE(compile.args.contains(QStringLiteral("-classpath")), bLibraries || !text.isEmpty());
     if (bLibraries)
         QVERIFY(compile.args.contains(QStringLiteral(".:/l/a.jar:/l/b")));
+}
+
+void TestProjectSettings::jarManifest()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("lib/classes"))));
+    const QString libJar = dir.filePath(QStringLiteral("lib/my lib.jar"));
+    const QByteArray text = JarManifest(
+        QStringLiteral("com.example.todo.Main"),
+        {libJar, dir.filePath(QStringLiteral("lib/classes")), QString::fromLatin1(kLibraryJar),
+         QStringLiteral("/opt/a/very/long/path/of/a/library/that/needs/a/second/line.jar")},
+        dir.path());
+    QVERIFY(text.startsWith("Manifest-Version: 1.0\r\n"));
+    QVERIFY(text.contains("\r\nMain-Class: com.example.todo.Main\r\n"));
+    // No line is longer than 72 bytes; a continuation line begins with a space.
+    QByteArray joined;
+    for (const QByteArray& line : text.split('\n')) {
+        QVERIFY2(line.size() <= 73, line.constData()); // with its CR
+        joined += line.startsWith(' ') ? line.mid(1).chopped(line.endsWith('\r') ? 1 : 0)
+                                       : "\n" + line.chopped(line.endsWith('\r') ? 1 : 0);
+    }
+    QVERIFY2(joined.contains("\nClass-Path: lib/my%20lib.jar lib/classes/ "
+                             "/usr/share/java/commons-lang3.jar /opt/a/very/long/path/of/a/"
+                             "library/that/needs/a/second/line.jar"),
+             joined.constData());
+    // Without libraries there is no Class-Path.
+    QVERIFY(!JarManifest(QStringLiteral("Hello"), {}, dir.path()).contains("Class-Path"));
 }
 
 QTEST_MAIN(TestProjectSettings)

@@ -39,6 +39,7 @@ const CmdEntry<CDravoltApp> kAppCommands[] = {
     {ID_BUILD_STOP, &CDravoltApp::OnStopBuild, &CDravoltApp::OnUpdateStopBuild},
     {ID_HELP_INDEX, &CDravoltApp::OnHelpSearch, &CDravoltApp::OnUpdateHelpSearch},
     {ID_BUILD_RUN, &CDravoltApp::OnRunMainClass, &CDravoltApp::OnUpdateRunMainClass},
+    {ID_BUILD_EXPORT_JAR, &CDravoltApp::OnExportJar, &CDravoltApp::OnUpdateExportJar},
     {ID_OPTIONS_HELPSETUP, &CDravoltApp::OnHelpSetup, nullptr},
     {ID_OPTIONS_FONT, &CDravoltApp::OnOptionsFont, nullptr},
     {ID_HELP_SUPPORT, &CDravoltApp::OnHelpSupport, nullptr},

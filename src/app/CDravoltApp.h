@@ -78,6 +78,9 @@ public:
     void OnHelpSearch();
     void OnUpdateHelpSearch(CCmdUI* pCmdUI);
     void OnRunMainClass();
+    // Build > Export Jar: the project's class files in a runnable jar.
+    void OnExportJar();
+    void OnUpdateExportJar(CCmdUI* pCmdUI);
     void OnUpdateRunMainClass(CCmdUI* pCmdUI);
     void OnHelpSetup();
     void OnOptionsFont();

@@ -4,6 +4,7 @@
 #include "BuildState.h"
 #include "CBuildEngine.h"
 #include "COutputWnd.h"
+#include "JarExport.h"
 #include "ProjectRun.h"
 #include "RunInTerminal.h"
 #include "app/CDravoltApp.h"
@@ -11,10 +12,17 @@
 #include "project/CProject.h"
 #include "resources/Resource.h"
 
+#include "framework/CCmdUI.h"
+#include "framework/CPrompts.h"
 #include "framework/FileCheck.h"
 #include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
 
 #include <optional>
 
@@ -144,4 +152,85 @@ void CDravoltApp::OnUpdateRunAppletViewer(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_pProject && !g_buildState.m_bBuilding && m_pProject->m_bOpen &&
                    !m_pProject->m_strMainHTML.isEmpty());
+}
+
+void CDravoltApp::OnExportJar()
+{
+    if (!m_pProject || !m_pProject->m_bOpen || g_buildState.m_bBuilding || !g_pMainFrame)
+        return;
+    QString mainPath;
+    m_pProject->FindFileByName(m_pProject->m_strMainClass, mainPath);
+    const SplitPathResult project = SplitPath(m_pProject->m_strPath);
+    FileDialogRequest request;
+    request.bOpenFileDialog = false;
+    request.title = QStringLiteral("Export Jar");
+    request.defExt = QStringLiteral("jar");
+    request.fileName = project.fname + QStringLiteral(".jar");
+    request.initialDir = project.DriveDir();
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.filter = QStringLiteral("Java Archives (*.jar)|*.jar|All Files (*.*)|*.*||");
+    if (!AfxGetPrompts()->FileDialog(request))
+        return;
+    const QString jarPath = request.pathName;
+    g_pMainFrame->ShowOutput();
+    g_pMainFrame->ClearOutput();
+    if (mainPath.isEmpty() || !QFileInfo(CJavaToolchain::ClassFilePath(mainPath)).isFile()) {
+        g_pMainFrame->AppendOutput(
+            AfxLoadString(IDS_JAR_NOT_COMPILED).arg(m_pProject->m_strMainClass));
+        return;
+    }
+    const JavaCommand run = CJavaToolchain::RunCommand(mainPath);
+    const QString mainClass = run.args.isEmpty() ? QString() : run.args.last();
+    const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);
+    const QString jar =
+        javac.isEmpty() ? QString() : QFileInfo(javac).absolutePath() + QStringLiteral("/jar");
+    if (jar.isEmpty() || !QFileInfo(jar).isExecutable()) {
+        g_pMainFrame->AppendOutput(AfxLoadString(IDS_JAR_NO_TOOL));
+        return;
+    }
+    QStringList sources;
+    for (POSITION pos = m_pProject->m_fileList.GetHeadPosition(); pos;) {
+        const QString& entry = m_pProject->m_fileList.GetNext(pos);
+        if (ExtEquals(SplitPath(entry).ext, ".java"))
+            sources << entry;
+    }
+    const std::vector<JarClassFolder> folders = JarClassFiles(sources);
+    qsizetype nClasses = 0;
+    for (const JarClassFolder& folder : folders)
+        nClasses += folder.files.size();
+    const QStringList libraries = m_pProject->Settings().ClassPathEntries();
+    QTemporaryFile manifest(QDir::tempPath() + QStringLiteral("/vesk-manifest-XXXXXX.mf"));
+    const QByteArray manifestText =
+        JarManifest(mainClass, libraries, QFileInfo(jarPath).absolutePath());
+    if (!manifest.open() || manifest.write(manifestText) != manifestText.size() ||
+        !manifest.flush()) {
+        g_pMainFrame->AppendOutput(AfxLoadString(IDS_JAR_FAILED).arg(manifest.errorString()));
+        return;
+    }
+    BeginWaitCursor();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(jar, JarArguments(jarPath, manifest.fileName(), folders));
+    const bool bEnded = process.waitForFinished(-1);
+    EndWaitCursor();
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    if (!bEnded || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        g_pMainFrame->AppendOutput(
+            AfxLoadString(IDS_JAR_FAILED)
+                .arg(output.isEmpty() ? process.errorString() : output.trimmed()));
+        return;
+    }
+    g_pMainFrame->AppendOutput(AfxLoadString(IDS_JAR_WRITTEN)
+                                   .arg(DisplayFileName(jarPath))
+                                   .arg(nClasses)
+                                   .arg(mainClass)
+                                   .arg(libraries.isEmpty()
+                                            ? QStringLiteral("none")
+                                            : DisplayFileName(libraries.join(u' '))));
+}
+
+void CDravoltApp::OnUpdateExportJar(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pProject && m_pProject->m_bOpen && !m_pProject->m_strMainClass.isEmpty() &&
+                   !g_buildState.m_bBuilding);
 }

@@ -1,16 +1,26 @@
 #include "CProjectCommands.h"
 
+#include "CNewClassDlg.h"
 #include "CProject.h"
 #include "CProjectView.h"
+#include "JavaClassFile.h"
 #include "app/CDravoltApp.h"
 #include "build/BuildState.h"
+#include "build/JavaPackage.h"
 #include "resources/Resource.h"
 
 #include "framework/CDocument.h"
 #include "framework/CFrameWnd.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMDIFrameWnd.h"
+#include "framework/CPrompts.h"
+#include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
+#include "framework/StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -22,6 +32,7 @@ const CmdEntry<CProjectCommands> kProjectCommands[] = {
     {ID_PROJECT_MAINHTML, &CProjectCommands::OnMainHTML, &CProjectCommands::OnUpdateMainHTML},
 };
 const CmdEntry<CProjectCommands> kViewCommands[] = {
+    {ID_FILE_NEW_CLASS, &CProjectCommands::OnNewClass, &CProjectCommands::OnUpdateNewClass},
     {ID_VIEW_BY_PACKAGE, &CProjectCommands::OnViewByPackage,
      &CProjectCommands::OnUpdateViewByPackage},
 };
@@ -29,6 +40,94 @@ const CmdEntry<CProjectCommands> kViewCommands[] = {
 const char kTreeSection[] = "ProjectTree";
 const char kByPackageEntry[] = "ByPackage";
 } // namespace
+
+// --- New Class ---------------------------------------------------------------------
+
+void CProjectCommands::NewClassPlace(QString& root, QString& package)
+{
+    CProject* pProject = GetOpenProject();
+    root = pProject ? SplitPath(pProject->m_strPath).DriveDir() : QString();
+    package.clear();
+    // The file the new class goes beside: the tree's selected one while the tree has the
+    // keyboard, else the active editor's, else the project's first source.
+    QString beside;
+    CProjectView* pTree = GetTree();
+    if (pTree && pTree->IsTreeActive() && pProject) {
+        const QTreeWidgetItem* pItem = pTree->GetSelectedItem();
+        POSITION pos;
+        if (pTree->GetItemPosition(pItem, pos)) {
+            beside = pProject->m_fileList.GetAt(pos);
+        } else if (pItem && pItem != pTree->GetRootItem() && pItem->childCount() > 0 &&
+                   pTree->GetItemPosition(pItem->child(0), pos)) {
+            beside = pProject->m_fileList.GetAt(pos);
+        }
+    }
+    CMDIFrameWnd* pFrame = g_pApp ? g_pApp->GetMainFrame() : nullptr;
+    if (beside.isEmpty() && pFrame && pFrame->MDIGetActive()) {
+        if (CDocument* pDoc = pFrame->MDIGetActive()->GetActiveDocument())
+            beside = pDoc->GetPathName();
+    }
+    for (POSITION pos = pProject ? pProject->m_fileList.GetHeadPosition() : POSITION();
+         beside.isEmpty() && pos;) {
+        const QString& entry = pProject->m_fileList.GetNext(pos);
+        if (ExtEquals(SplitPath(entry).ext, ".java"))
+            beside = entry;
+    }
+    if (beside.isEmpty())
+        return;
+    root = SplitPath(beside).DriveDir();
+    if (!ExtEquals(SplitPath(beside).ext, ".java"))
+        return;
+    const QString declared = ReadDeclaredPackage(beside);
+    if (const std::optional<QString> sourceRoot = SourceRoot(beside, declared);
+        sourceRoot && !declared.isEmpty()) {
+        root = *sourceRoot;
+        package = declared;
+    }
+}
+
+void CProjectCommands::OnNewClass()
+{
+    CProject* pProject = GetOpenProject();
+    if (!pProject)
+        return;
+    QString root;
+    QString package;
+    NewClassPlace(root, package);
+    CNewClassDlg dialog(package, root, g_pApp->GetMainFrame());
+    if (dialog.DoModal() != IDOK)
+        return;
+    const QString path = NewTypePath(root, dialog.Package(), dialog.Name());
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        AfxMessageBox(AfxLoadString(IDS_NEW_CLASS_EXISTS).arg(DisplayFileName(path)),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const QString indent =
+        g_pApp->m_bUseTabs ? QStringLiteral("\t") : QString(g_pApp->m_nTabWidth, u' ');
+    const QByteArray text =
+        NewTypeText(dialog.Package(), dialog.Name(), dialog.Kind(), dialog.HasMainMethod(), indent);
+    QFile file(path);
+    // NewOnly: a file that appeared meanwhile is not overwritten.
+    if (!QDir().mkpath(SplitPath(path).DriveDir()) ||
+        !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text) != text.size() ||
+        !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        AfxMessageBox(AfxLoadString(IDS_NEW_CLASS_FAILED).arg(DisplayFileName(path), reason),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    file.close();
+    if (!pProject->m_fileList.Find(path))
+        pProject->AddFile(path);
+    g_pApp->OpenDocumentFile(path);
+}
+
+void CProjectCommands::OnUpdateNewClass(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetOpenProject() && !g_buildState.m_bBuilding);
+}
 
 bool CProjectCommands::IsByPackageRemembered()
 {

@@ -32,6 +32,12 @@ public:
     void OnViewByPackage();
     void OnUpdateViewByPackage(CCmdUI* pCmdUI);
     static bool IsByPackageRemembered();
+    // File > New Class: the folder, the file with its package line and an empty body,
+    // added to the project and opened.
+    void OnNewClass();
+    void OnUpdateNewClass(CCmdUI* pCmdUI);
+    // The source root and the package New Class proposes.
+    static void NewClassPlace(QString& root, QString& package);
 
 private:
     static CProject* GetOpenProject();
