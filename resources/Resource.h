@@ -65,6 +65,8 @@ enum : UINT {
     IDS_COMPILING_N_OF_M = 4105,
     IDS_NO_NEXT_MESSAGE = 4106,
     IDS_NO_PREVIOUS_MESSAGE = 4107,
+    // The panes area's tabs
+    IDS_PANE_OUTPUT = 4200,
 
     // the search across files and its results
     IDS_SEARCH_RUNNING = 5000,
@@ -149,6 +151,9 @@ enum : UINT {
     ID_VIEW_BY_PACKAGE = 0x8401,
     ID_FILE_NEW_CLASS = 0x8402,
     ID_BUILD_EXPORT_JAR = 0x8403,
+    // The panes area: the next and the previous pane to the front
+    ID_VIEW_NEXT_PANE_TAB = 0x8100,
+    ID_VIEW_PREV_PANE_TAB = 0x8101,
 
     // The debugger and the Console
     ID_DEBUG_GO = 0x8600,

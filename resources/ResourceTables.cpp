@@ -85,6 +85,7 @@ const StringTableEntry kStrings[] = {
     {IDS_COMPILING_N_OF_M, "Compiling %1 of %2: %3"},
     {IDS_NO_NEXT_MESSAGE, "No compiler message after this one"},
     {IDS_NO_PREVIOUS_MESSAGE, "No compiler message before this one"},
+    {IDS_PANE_OUTPUT, "Output"},
 
     // The search across files.
     {IDS_SEARCH_RUNNING, "Searching for %1: %2 hits in %3 files, %4 files searched..."},
@@ -194,6 +195,8 @@ const StringTableEntry kStrings[] = {
 
     // Prompts of Vesk's commands.
     {ID_VIEW_OUTPUT, "Show or hide the output window\nOutput"},
+    {ID_VIEW_NEXT_PANE_TAB, "Bring the next pane below the editors to the front\nNext Tab"},
+    {ID_VIEW_PREV_PANE_TAB, "Bring the previous pane below the editors to the front\nPrevious Tab"},
     {ID_BUILD_COMPILE, "Compile this file\nCompile"},
     {ID_BUILD_STOP, "Stop Build\nStop"},
     {ID_PROJECT_ADDFILE, "Add a file in your project\nAdd File"},
@@ -448,6 +451,8 @@ const AccelDef kAccelerators[] = {
     {Qt::SHIFT | Qt::Key_F1, ID_CONTEXT_HELP},
     {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
     {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown, ID_VIEW_NEXT_PANE_TAB},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp, ID_VIEW_PREV_PANE_TAB},
     // The keys every desktop program has, beside the ones above.
     {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO},

@@ -7,6 +7,7 @@
 #include "build/COutputWnd.h"
 #include "debug/CDebugger.h"
 #include "editor/CDravoltView.h"
+#include "editor/CEditorPlaces.h"
 #include "project/CProject.h"
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
@@ -39,6 +40,8 @@ constexpr double kLineColumnPaneFactor = 1.75;
 
 const CmdEntry<CMainFrame> kMainFrameCommands[] = {
     {ID_VIEW_OUTPUT, &CMainFrame::OnViewOutput, &CMainFrame::OnUpdateViewOutput},
+    {ID_VIEW_NEXT_PANE_TAB, &CMainFrame::OnNextPaneTab, &CMainFrame::OnUpdateNextPaneTab},
+    {ID_VIEW_PREV_PANE_TAB, &CMainFrame::OnPrevPaneTab, &CMainFrame::OnUpdateNextPaneTab},
     {ID_BUILD_NEXTERROR, &CMainFrame::OnNextError, &CMainFrame::OnUpdateNextError},
     {ID_BUILD_PREVERROR, &CMainFrame::OnPrevError, &CMainFrame::OnUpdateNextError},
     {ID_INDICATOR_LINEENDS, nullptr, &CMainFrame::OnUpdateFilePane},
@@ -53,10 +56,13 @@ CMainFrame::CMainFrame()
     setWindowIcon(AfxLoadIcon(QStringLiteral(":/icons/logo.xpm")));
     resize(kInitialWidth, kInitialHeight);
     setAcceptDrops(true);
+    CEditorPlaces::SetRegistry(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    if (CEditorPlaces::Registry() == this)
+        CEditorPlaces::SetRegistry(nullptr);
     m_mapEditors.clear();
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
@@ -100,8 +106,10 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 
 void CMainFrame::ShowOutput()
 {
-    if (!m_bOutputVisible)
-        OnViewOutput();
+    if (m_pOutputWnd)
+        ShowPane(m_pOutputWnd);
+    else
+        ShowPaneArea();
 }
 
 COutputWnd* CMainFrame::GetOutputWnd() const
@@ -129,6 +137,36 @@ void CMainFrame::RemoveEditor(CDravoltView* pView)
 std::vector<CDravoltView*> CMainFrame::Editors() const
 {
     return std::vector<CDravoltView*>(m_mapEditors.begin(), m_mapEditors.end());
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& path)
+{
+    return g_pApp && g_pApp->OpenDocumentFile(path);
+}
+
+QStringList CMainFrame::ProjectFiles()
+{
+    QStringList files;
+    if (CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr; pProject && pProject->m_bOpen) {
+        for (POSITION pos = pProject->m_fileList.GetHeadPosition(); pos;)
+            files << pProject->m_fileList.GetNext(pos);
+    }
+    return files;
+}
+
+CDravoltView* CMainFrame::FindEditor(const QString& path)
+{
+    return CEditorPlaces::FindEditor(path);
+}
+
+CDravoltView* CMainFrame::OpenEditor(const QString& path)
+{
+    return CEditorPlaces::OpenEditor(path);
+}
+
+CDravoltView* CMainFrame::FindOrOpenEditor(const QString& name)
+{
+    return CEditorPlaces::FindOrOpenEditor(name);
 }
 
 void CMainFrame::ApplyEditorFont()

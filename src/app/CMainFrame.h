@@ -5,6 +5,7 @@
 // editors and the services the other parts of the system call.
 
 #include "build/IBuildHost.h"
+#include "editor/IEditorRegistry.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CStringList.h"
 #include "framework/FrameworkIds.h"
@@ -29,9 +30,10 @@ class CIDESplitWnd;
 class CMainSplitWnd;
 class CMDIClientWnd;
 class COutputWnd;
+class CPaneArea;
 class CProjectView;
 
-class CMainFrame : public CMDIFrameWnd, public IBuildHost
+class CMainFrame : public CMDIFrameWnd, public IBuildHost, public IEditorRegistry
 {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ public:
 
     CMainSplitWnd* m_wndMainSplit = nullptr;
     CIDESplitWnd* m_wndIDESplit = nullptr;
+    CPaneArea* m_pPaneArea = nullptr;  // the row below the editors
     QPointer<COutputWnd> m_pOutputWnd; // null once the pane is gone
     QPointer<CDebugger> m_pDebugger;   // the debugger's commands and panes
     CProjectView* m_pProjectView = nullptr;
@@ -76,8 +79,11 @@ public:
     // The open editor of a file name with extension, or that file of the project opened.
     CDravoltView* FindOrOpenEditor(const QString& name) override;
 
-    // The editors of the registry that still have their window.
-    std::vector<CDravoltView*> Editors() const;
+    // IEditorRegistry: the editors of the registry that still have their window; a file
+    // opened through the document template; the project's files.
+    std::vector<CDravoltView*> Editors() const override;
+    bool OpenDocumentFile(const QString& path) override;
+    QStringList ProjectFiles() override;
 
     // The build, and the host it reaches the window through.
     CBuildEngine& Build();
@@ -107,12 +113,17 @@ public:
     void RecalcLayout();
     void OnViewOutput();
     void OnUpdateViewOutput(CCmdUI* pCmdUI);
+    // Ctrl+Shift+Page Down and Up: the next or previous pane of the row to the front.
+    void OnNextPaneTab();
+    void OnPrevPaneTab();
+    void OnUpdateNextPaneTab(CCmdUI* pCmdUI);
 
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
     void OnClose() override;
 
 protected:
+    void ShowPaneArea() override;
     void OnSetText(const QString& text) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -132,8 +143,6 @@ private:
     QString m_strBuildStatus;
     BOOL OnCreateClient();
     void UpdateOutputFocus();
-
-    Qt::FocusPolicy m_nOutputFocusPolicy = Qt::StrongFocus;
 };
 
 extern CMainFrame* g_pMainFrame;

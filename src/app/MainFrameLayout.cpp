@@ -1,5 +1,5 @@
-// The main window's panes: the outer and inner splitters, the output pane hidden and
-// shown with its height kept in proportion.
+// The main window's panes: the outer and inner splitters, the panes area below the
+// editors (the output pane first) hidden and shown with its height kept in proportion.
 
 #include "CDravoltApp.h"
 #include "CIDESplitWnd.h"
@@ -11,8 +11,12 @@
 #include "project/CProjectView.h"
 
 #include "framework/CMDIChildWnd.h"
+#include "framework/CPaneArea.h"
 #include "framework/CView.h"
+#include "framework/StringTable.h"
+#include "resources/Resource.h"
 
+#include <QApplication>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -27,9 +31,11 @@ BOOL CMainFrame::OnCreateClient()
     m_wndIDESplit = new CIDESplitWnd(m_wndMainSplit);
     m_wndIDESplit->setObjectName(QStringLiteral("ideSplit"));
     m_wndIDESplit->setChildrenCollapsible(false);
-    m_pOutputWnd = new COutputWnd(m_wndMainSplit);
+    m_pPaneArea = new CPaneArea(m_wndMainSplit);
+    m_pPaneArea->setObjectName(QStringLiteral("paneArea"));
+    SetPaneArea(m_pPaneArea);
     m_wndMainSplit->addWidget(m_wndIDESplit);
-    m_wndMainSplit->addWidget(m_pOutputWnd);
+    m_wndMainSplit->addWidget(m_pPaneArea);
     m_wndMainSplit->setStretchFactor(0, 0);
     m_wndMainSplit->setStretchFactor(1, 1);
 
@@ -45,10 +51,12 @@ BOOL CMainFrame::OnCreateClient()
     SetMDIClient(m_pMDIClientWnd);
 
     RegisterPaneView(m_pProjectView);
-    RegisterPaneView(m_pOutputWnd);
+    // The panes of the row below the editors, one line each.
+    m_pOutputWnd = new COutputWnd;
+    AddPane(m_pOutputWnd, AfxLoadString(IDS_PANE_OUTPUT));
+
     setCentralWidget(m_wndMainSplit);
     m_pDebugger = new CDebugger(this);
-    m_nOutputFocusPolicy = m_pOutputWnd->focusPolicy();
     UpdateOutputFocus();
     // The window's first focus is the editor area's: no pane is the active view until
     // the user picks one.
@@ -59,12 +67,13 @@ BOOL CMainFrame::OnCreateClient()
 
 void CMainFrame::UpdateOutputFocus()
 {
-    // The hidden pane has no height but is still there: it must not take the focus,
-    // or keys typed would go to a pane nobody sees.
-    if (!m_pOutputWnd)
+    // The hidden row has no height but is still there: its panes must not take the
+    // focus, or keys typed would go to a pane nobody sees.
+    if (!m_pPaneArea)
         return;
-    m_pOutputWnd->setFocusPolicy(m_bOutputVisible ? m_nOutputFocusPolicy : Qt::NoFocus);
-    if (m_bOutputVisible || !m_pOutputWnd->hasFocus())
+    m_pPaneArea->SetPanesFocusable(m_bOutputVisible);
+    const QWidget* pFocus = QApplication::focusWidget();
+    if (m_bOutputVisible || !pFocus || !m_pPaneArea->isAncestorOf(pFocus))
         return;
     CMDIChildWnd* pChild = MDIGetActive();
     if (pChild && pChild->GetActiveView())
@@ -116,4 +125,27 @@ void CMainFrame::OnUpdateViewOutput(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(m_bOutputVisible);
+}
+
+void CMainFrame::ShowPaneArea()
+{
+    if (!m_bOutputVisible)
+        OnViewOutput();
+}
+
+void CMainFrame::OnNextPaneTab()
+{
+    if (m_pPaneArea)
+        ShowPane(m_pPaneArea->PaneAfter(+1));
+}
+
+void CMainFrame::OnPrevPaneTab()
+{
+    if (m_pPaneArea)
+        ShowPane(m_pPaneArea->PaneAfter(-1));
+}
+
+void CMainFrame::OnUpdateNextPaneTab(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pPaneArea && m_pPaneArea->PaneCount() > 1);
 }

@@ -5,6 +5,7 @@
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 #include "editor/CDravoltView.h"
+#include "editor/CEditorPlaces.h"
 #include "editor/EditorColours.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
@@ -119,38 +120,6 @@ QString ToPaneLineEnds(QStringView text)
         from = lf + 1;
     }
     return out;
-}
-
-void PlaceEditorCaret(QsciScintilla* pEditor, long nLine, int nColumn)
-{
-    if (nLine < 0 || nLine >= pEditor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)) {
-        SelectEditorLine(pEditor, nLine);
-        return;
-    }
-    // The column counts UTF-16 units, as javac does; the editor counts characters.
-    const QString text = pEditor->text(static_cast<int>(nLine));
-    const int nUnits = std::min<int>(nColumn, static_cast<int>(text.size()));
-    int nIndex = 0;
-    for (int i = 0; i < nUnits; ++i) {
-        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
-            ++nIndex;
-    }
-    pEditor->setCursorPosition(static_cast<int>(nLine), nIndex);
-    pEditor->ensureCursorVisible();
-}
-
-void SelectEditorLine(QsciScintilla* pEditor, long nLine)
-{
-    const long caret = pEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    if (nLine < 0)
-        nLine = pEditor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
-    if (nLine >= pEditor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)) {
-        pEditor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, caret);
-        return;
-    }
-    const long start = pEditor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, nLine);
-    const long end = pEditor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, nLine);
-    pEditor->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
 }
 
 COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent)
@@ -344,13 +313,7 @@ bool COutputWnd::GoToMessage(long nLine)
     std::optional<int> column;
     if (ParseCompilerMessage(text))
         column = CaretColumn(LineText(nLine + 1), LineText(nLine + 2));
-    if (column)
-        PlaceEditorCaret(pEditor, static_cast<long>(error->nLine) - 1, *column);
-    else
-        SelectEditorLine(pEditor, static_cast<long>(error->nLine) - 1);
-    if (auto* pFrame = dynamic_cast<CMDIChildWnd*>(pEditor->GetParentFrame()))
-        pFrame->ActivateFrame();
-    pEditor->setFocus();
+    CEditorPlaces::GoToPlace(pEditor, static_cast<long>(error->nLine) - 1, column.value_or(-1));
     return true;
 }
 

@@ -97,10 +97,3 @@ private:
 // The pane's line ends: a CR before every LF that has none, so that LF alone and CR LF
 // both show as one line break.
 QString ToPaneLineEnds(QStringView text);
-
-// Selects line nLine (0-based) of an editor without its line end and scrolls to it. A
-// negative line selects the caret's line; a line beyond the last selects nothing.
-void SelectEditorLine(QsciScintilla* pEditor, long nLine);
-// Puts an editor's caret on line nLine (0-based) at the column nColumn that javac gives
-// (in UTF-16 units), and scrolls to it.
-void PlaceEditorCaret(QsciScintilla* pEditor, long nLine, int nColumn);

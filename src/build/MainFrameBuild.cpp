@@ -139,25 +139,6 @@ QStringList CMainFrame::EditorPaths()
     return paths;
 }
 
-CDravoltView* CMainFrame::FindEditor(const QString& path)
-{
-    for (CDravoltView* pView : Editors()) {
-        const CDocument* pDoc = pView->GetDocument();
-        if (pDoc && pDoc->GetPathName() == path)
-            return pView;
-    }
-    return nullptr;
-}
-
-CDravoltView* CMainFrame::OpenEditor(const QString& path)
-{
-    if (CDravoltView* pView = FindEditor(path))
-        return pView;
-    if (!g_pApp || !StatFile(path).IsRegular() || !g_pApp->OpenDocumentFile(path))
-        return nullptr;
-    return FindEditor(path);
-}
-
 void CMainFrame::OnNextError()
 {
     ShowOutput();
@@ -201,40 +182,4 @@ void CMainFrame::Beep()
 {
     if (g_pfnBuildBeep)
         g_pfnBuildBeep();
-}
-
-// --- error navigation ----------------------------------------------------------------
-
-namespace
-{
-CDravoltView* FindOpenEditor(const QString& name)
-{
-    if (!g_pMainFrame)
-        return nullptr;
-    for (CDravoltView* pView : g_pMainFrame->Editors()) {
-        const CDocument* pDoc = pView->GetDocument();
-        if (pDoc && SplitPath(pDoc->GetPathName()).NameWithExt() == name)
-            return pView;
-    }
-    return nullptr;
-}
-} // namespace
-
-CDravoltView* CMainFrame::FindOrOpenEditor(const QString& name)
-{
-    if (CDravoltView* pView = FindOpenEditor(name))
-        return pView;
-    CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
-    if (!pProject || !pProject->m_bOpen)
-        return nullptr;
-    for (POSITION pos = pProject->m_fileList.GetHeadPosition(); pos;) {
-        const QString entry = pProject->m_fileList.GetNext(pos);
-        if (SplitPath(entry).NameWithExt() != name)
-            continue;
-        if (!StatFile(entry).Exists())
-            return nullptr;
-        if (g_pApp->OpenDocumentFile(entry))
-            return FindOpenEditor(name);
-    }
-    return nullptr;
 }

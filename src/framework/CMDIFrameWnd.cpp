@@ -3,6 +3,7 @@
 #include "CDocTemplate.h"
 #include "CDocument.h"
 #include "CMDIChildWnd.h"
+#include "CPaneArea.h"
 #include "CView.h"
 #include "CWinApp.h"
 #include "FrameworkIds.h"
@@ -60,6 +61,7 @@ CMDIFrameWnd::~CMDIFrameWnd()
     m_bDestroying = true;
     m_pActiveView = nullptr;
     m_paneViews.clear();
+    m_commandTargets.clear();
     if (CWinApp* pApp = AfxGetApp())
         pApp->OnMainWindowDestroyed(this);
 }
@@ -95,6 +97,39 @@ void CMDIFrameWnd::SetActiveView(CView* pView)
 void CMDIFrameWnd::RegisterPaneView(CView* pView)
 {
     m_paneViews.push_back(pView);
+}
+
+void CMDIFrameWnd::RegisterCommandTarget(CCmdTarget* pTarget)
+{
+    if (pTarget && std::find(m_commandTargets.begin(), m_commandTargets.end(), pTarget) ==
+                       m_commandTargets.end())
+        m_commandTargets.push_back(pTarget);
+    RequestUpdate();
+}
+
+void CMDIFrameWnd::UnregisterCommandTarget(CCmdTarget* pTarget)
+{
+    std::erase(m_commandTargets, pTarget);
+    RequestUpdate();
+}
+
+void CMDIFrameWnd::AddPane(QWidget* pPane, const QString& title)
+{
+    if (!m_pPaneArea || !pPane)
+        return;
+    m_pPaneArea->AddPane(pPane, title);
+    if (auto* pView = dynamic_cast<CView*>(pPane);
+        pView && std::find(m_paneViews.begin(), m_paneViews.end(), pView) == m_paneViews.end())
+        RegisterPaneView(pView);
+}
+
+void CMDIFrameWnd::ShowPane(QWidget* pPane)
+{
+    if (!m_pPaneArea || m_pPaneArea->IndexOf(pPane) < 0)
+        return;
+    ShowPaneArea();
+    m_pPaneArea->SetCurrentPane(pPane);
+    RequestUpdate();
 }
 
 void CMDIFrameWnd::OnFocusChanged(QWidget*, QWidget* now)
@@ -186,6 +221,10 @@ BOOL CMDIFrameWnd::RouteCmdMsg(UINT nID, CCmdUI* pCmdUI)
         if (pView->OnCmdMsg(nID, pCmdUI))
             return TRUE;
         if (CDocument* pDoc = pView->GetDocument(); pDoc && pDoc->OnCmdMsg(nID, pCmdUI))
+            return TRUE;
+    }
+    for (CCmdTarget* pTarget : m_commandTargets) {
+        if (pTarget->OnCmdMsg(nID, pCmdUI))
             return TRUE;
     }
     if (OnCmdMsg(nID, pCmdUI))
@@ -370,6 +409,11 @@ void CMDIFrameWnd::FocusPane(int nStep)
         if (pWnd && pWnd->isVisible() && pWnd->focusPolicy() != Qt::NoFocus)
             panes.push_back(pWnd);
     }
+    // The front pane of the panes area, a view or not; the panes behind it are hidden.
+    if (QWidget* pFront = m_pPaneArea ? m_pPaneArea->CurrentPane() : nullptr;
+        pFront && pFront->isVisible() && pFront->focusPolicy() != Qt::NoFocus &&
+        std::find(panes.begin(), panes.end(), pFront) == panes.end())
+        panes.push_back(pFront);
     // The round goes from the active editor to the panes in their order (the tree
     // first) and back to the editor.
     if (CMDIChildWnd* pChild = MDIGetActive(); pChild && pChild->GetActiveView())

@@ -5,8 +5,9 @@
 // toolbar, status bar and the update pass are its command bars (CCommandBars).
 //
 // Route of a command: the active editor's view, then its document; then this frame's
-// own active view (the pane that was clicked last) and its document; then the frame;
-// then the application.
+// own active view (the pane that was clicked last) and its document; then the command
+// targets of the subsystems, in the order they were registered; then the frame; then
+// the application.
 
 #include "CCommandBars.h"
 #include "CFrameWnd.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 class CMDIChildWnd;
+class CPaneArea;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -37,6 +39,18 @@ public:
     // A view that lies directly in the frame (not in an editor frame): clicking into it
     // makes it the frame's active view.
     void RegisterPaneView(CView* pView);
+    // A subsystem's commands: its table of rows, handlers and update handlers, asked
+    // after the active views and their documents. The frame does not own the target;
+    // one that goes before the frame is unregistered first.
+    void RegisterCommandTarget(CCmdTarget* pTarget);
+    void UnregisterCommandTarget(CCmdTarget* pTarget);
+
+    // The panes area below the editors. A pane is added with the title of its tab (a
+    // pane that is a view becomes a pane view, as RegisterPaneView makes it); ShowPane
+    // brings the area into view, as showing the output does, and the pane to the front.
+    CPaneArea* PaneArea() const { return m_pPaneArea; }
+    void AddPane(QWidget* pPane, const QString& title);
+    void ShowPane(QWidget* pPane);
 
     // The editor area.
     QMdiArea* MDIClient() const { return m_hWndMDIClient; }
@@ -88,6 +102,9 @@ public:
 
 protected:
     void SetMDIClient(QMdiArea* pClient);
+    void SetPaneArea(CPaneArea* pArea) { m_pPaneArea = pArea; }
+    // Brings the panes area into view when it is hidden.
+    virtual void ShowPaneArea() {}
 
     // The window's messages; WM_CLOSE is OnClose.
     virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -107,6 +124,8 @@ private:
     QMdiArea* m_hWndMDIClient = nullptr;
     CView* m_pActiveView = nullptr;
     std::vector<CView*> m_paneViews;
+    std::vector<CCmdTarget*> m_commandTargets;
+    CPaneArea* m_pPaneArea = nullptr;
     CCommandBars* m_pCommandBars = nullptr;
     bool m_bDestroying = false;
     QString m_strComposedTitle;
