@@ -9,7 +9,7 @@
 #include "build/BuildState.h"
 #include "build/CBuildEngine.h"
 #include "build/CJavaToolchain.h"
-#include "build/COutputWnd.h"
+#include "editor/CEditorPlaces.h"
 #include "build/JavaPackage.h"
 #include "build/ProjectRun.h"
 #include "editor/CDravoltView.h"
