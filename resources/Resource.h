@@ -67,6 +67,7 @@ enum : UINT {
     IDS_NO_PREVIOUS_MESSAGE = 4107,
     // The panes area's tabs
     IDS_PANE_OUTPUT = 4200,
+    IDS_ANALYSIS_TOO_LARGE = 4400,
 
     // the search across files and its results
     IDS_SEARCH_RUNNING = 5000,
@@ -138,6 +139,7 @@ enum : UINT {
     ID_OPTIONS_SYNTAX_COLOURING = 0x8050,
     ID_OPTIONS_LINE_NUMBERS = 0x8051,
     ID_OPTIONS_TABS = 0x8060,
+    ID_OPTIONS_LIVE_ANALYSIS = 0x8200,
     ID_EDIT_GOTO_LINE = 0x8061,
     ID_PROJECT_ADDFOLDER = 0x8070,
     ID_BUILD_NEXTERROR = 0x80A0,

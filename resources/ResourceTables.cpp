@@ -86,6 +86,7 @@ const StringTableEntry kStrings[] = {
     {IDS_NO_NEXT_MESSAGE, "No compiler message after this one"},
     {IDS_NO_PREVIOUS_MESSAGE, "No compiler message before this one"},
     {IDS_PANE_OUTPUT, "Output"},
+    {IDS_ANALYSIS_TOO_LARGE, "%1 is too large to be analysed as you type (more than %2 MB): its errors show after F7"},
 
     // The search across files.
     {IDS_SEARCH_RUNNING, "Searching for %1: %2 hits in %3 files, %4 files searched..."},
@@ -217,6 +218,7 @@ const StringTableEntry kStrings[] = {
     {ID_OPTIONS_SYNTAX_COLOURING, "Colour keywords, strings and comments of Java sources\nSyntax Colouring"},
     {ID_OPTIONS_LINE_NUMBERS, "Show line numbers beside the text\nLine Numbers"},
     {ID_OPTIONS_TABS, "Set the tab width and whether indenting writes tabs or spaces\nTabs"},
+    {ID_OPTIONS_LIVE_ANALYSIS, "Show javac's errors while typing, and complete and find code with its model\nLive Analysis"},
     {ID_SEARCH_FIND_IN_FILES, "Find a text in the project's files or a folder's\nFind in Files"},
     {ID_SEARCH_REPLACE_IN_FILES, "Replace a text in the project's files or a folder's\nReplace in Files"},
     {ID_SEARCH_GOTO_FILE, "Open a source of the project by a part of its name\nGo to File"},
@@ -341,6 +343,8 @@ const MenuItemDef kOptions[] = {
     {ID_OPTIONS_SYNTAX_COLOURING, "&Syntax Colouring"},
     {ID_OPTIONS_LINE_NUMBERS, "&Line Numbers"},
     {ID_OPTIONS_TABS, "&Tabs..."},
+    {0, nullptr},
+    {ID_OPTIONS_LIVE_ANALYSIS, "Li&ve Analysis"},
 };
 const MenuItemDef kWindow129[] = {
     {ID_WINDOW_NEW, "&New Window"},

@@ -2,6 +2,8 @@
 
 #include "CDravoltApp.h"
 #include "CMainSplitWnd.h"
+#include "analysis/CAnalysisCommands.h"
+#include "analysis/CLiveAnalysis.h"
 #include "build/BuildState.h"
 #include "build/CBuildEngine.h"
 #include "build/COutputWnd.h"
@@ -99,6 +101,8 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
         return TRUE;
     if (DispatchCmd<CMainFrame>(this, kMainFrameCommands, nID, pCmdUI))
         return TRUE;
+    if (AnalysisCommands().OnCmdMsg(nID, pCmdUI))
+        return TRUE;
     return CMDIFrameWnd::OnCmdMsg(nID, pCmdUI);
 }
 
@@ -127,11 +131,14 @@ void CMainFrame::AddEditor(CDravoltView* pView)
 {
     m_mapEditors.insert(pView);
     PrepareCompilersSoon();
+    Analysis().Attach(pView);
 }
 
 void CMainFrame::RemoveEditor(CDravoltView* pView)
 {
     m_mapEditors.erase(pView);
+    if (m_pAnalysis)
+        m_pAnalysis->Detach(pView);
 }
 
 std::vector<CDravoltView*> CMainFrame::Editors() const

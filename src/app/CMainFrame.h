@@ -22,8 +22,10 @@ enum : UINT {
     WM_OUTPUT_TEXT = WM_USER + 102,
 };
 
+class CAnalysisCommands;
 class CBuildEngine;
 class CDebugger;
+class CLiveAnalysis;
 class QTimer;
 class CDravoltView;
 class CIDESplitWnd;
@@ -85,6 +87,10 @@ public:
     bool OpenDocumentFile(const QString& path) override;
     QStringList ProjectFiles() override;
 
+    // The code model: javac's diagnostics while typing, completion, definitions.
+    CLiveAnalysis& Analysis();
+    CAnalysisCommands& AnalysisCommands();
+
     // The build, and the host it reaches the window through.
     CBuildEngine& Build();
     // Starts the warm compilers for the project's main class and the open Java sources
@@ -138,6 +144,8 @@ private:
     BOOL AskAboutAllChanges();
     std::unique_ptr<CBuildEngine> m_pBuild;
     bool m_bPrepareQueued = false;
+    std::unique_ptr<CLiveAnalysis> m_pAnalysis;
+    std::unique_ptr<CAnalysisCommands> m_pAnalysisCommands;
     // The build's progress in the status bar, shown at most ten times a second.
     QTimer* m_pBuildStatusTimer = nullptr;
     QString m_strBuildStatus;
