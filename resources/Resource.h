@@ -82,6 +82,7 @@ enum : UINT {
     IDS_REPLACE_DONE = 5011,
     IDS_REPLACE_CHANGED = 5012,
     IDS_REPLACE_FAILED = 5013,
+    IDS_PANE_SEARCH_RESULTS = 5020,
     // project settings, libraries and the run's arguments
     IDS_SETTINGS_UNREADABLE = 4800,
     IDS_SETTINGS_UNWRITABLE = 4801,

@@ -102,6 +102,7 @@ const StringTableEntry kStrings[] = {
     {IDS_REPLACE_DONE, "Replaced %1 hits in %2 files."},
     {IDS_REPLACE_CHANGED, " Left alone, changed since the search: %1."},
     {IDS_REPLACE_FAILED, " Not written: %1."},
+    {IDS_PANE_SEARCH_RESULTS, "Search Results"},
     // Project settings, libraries and the run's arguments.
     {IDS_SETTINGS_UNREADABLE, "The project's settings cannot be read from %1.\n%2\nThe project "
                               "is run and compiled with the default settings."},

@@ -20,11 +20,14 @@
 
 #include "framework/CCmdUI.h"
 #include "framework/CDocument.h"
+#include "framework/CPaneArea.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -130,6 +133,7 @@ private slots:
     void fuzzyNames_data();
     void fuzzyNames();
     void gotoFileOpensTheChosenSource();
+    void commandsOfTheMainWindow();
 };
 
 void TestSearchResults::paneGroupsHitsByFileAndCounts()
@@ -441,6 +445,71 @@ void TestSearchResults::gotoFileOpensTheChosenSource()
     CCmdUI ui(ID_SEARCH_GOTO_FILE);
     QVERIFY(s.commands->OnCmdMsg(ID_SEARCH_GOTO_FILE, &ui));
     QVERIFY(!ui.IsEnabled());
+}
+
+// The commands in the menus and keys, the pane in the panes area, F4 routed to it while
+// it is the frame's active view.
+void TestSearchResults::commandsOfTheMainWindow()
+{
+    ProjectFixture project;
+    QVERIFY(project.StartWithNewProject());
+    const QString a = WriteFile(project.Path("src/Alpha.java"), "class Alpha {\n  Beta b;\n}\n");
+    const QString b = WriteFile(project.Path("src/Beta.java"), "class Beta {}\n");
+    project.AddFile(a);
+    project.AddFile(b);
+    CMainFrame* pFrame = project.app.Frame();
+    // The menus with no editor: Find in Files and Go to File in the Project menu.
+    const auto itemsOf = [&](const QString& title) {
+        QStringList items;
+        for (QAction* pMenu : pFrame->menuBar()->actions())
+            if (pMenu->text() == title && pMenu->menu())
+                for (QAction* pItem : pMenu->menu()->actions())
+                    items << pItem->text();
+        return items;
+    };
+    QVERIFY(itemsOf("&Project").contains("F&ind in Files..."));
+    QVERIFY(itemsOf("&Project").contains("Go to Fi&le..."));
+    QCOMPARE(pFrame->GetCommandAction(ID_SEARCH_FIND_IN_FILES)->shortcut(),
+             QKeySequence("Ctrl+Shift+F"));
+    QCOMPARE(pFrame->GetCommandAction(ID_SEARCH_GOTO_FILE)->shortcut(),
+             QKeySequence("Ctrl+Shift+R"));
+    QVERIFY(project.app.IsEnabled(ID_SEARCH_GOTO_FILE));
+
+    // The pane joins the panes area with the first search.
+    QVERIFY(!pFrame->findChild<CSearchResultsWnd*>());
+    // The dialog's choices of the tests before are forgotten.
+    CFindInFilesDlg::LastChoices() = {};
+    project.app.Command(ID_SEARCH_FIND_IN_FILES);
+    auto* pDlg = pFrame->findChild<CFindInFilesDlg*>();
+    QVERIFY(pDlg);
+    QVERIFY(pDlg->ProjectButton()->isChecked());
+    pDlg->FindEdit()->setText("Beta");
+    pDlg->MatchCaseBox()->setChecked(true);
+    QTest::mouseClick(pDlg->FindButton(), Qt::LeftButton);
+    auto* pPane = pFrame->findChild<CSearchResultsWnd*>();
+    QVERIFY(pPane);
+    QCOMPARE(pFrame->PaneArea()->IndexOf(pPane), 1);
+    QTRY_VERIFY(pPane->StatusLabel()->text().endsWith("files searched."));
+    QCOMPARE(pFrame->PaneArea()->CurrentPane(), pPane);
+    // In the order of the project's list, which puts the file added last first.
+    QCOMPARE(ProjectEntries(*project.Project()), QStringList({b, a}));
+    QCOMPARE(PaneRows(*pPane->Model()),
+             QStringList({"src/Beta.java (1)", "src/Beta.java:1: class Beta {}",
+                          "src/Alpha.java (1)", "src/Alpha.java:2:   Beta b;"}));
+    // With the pane the active view, F4 walks its hits, not the compiler's messages.
+    pFrame->SetActiveView(pPane);
+    project.app.Command(ID_BUILD_NEXTERROR);
+    CDravoltView* pAlpha = nullptr;
+    for (CDravoltView* pView : pFrame->Editors())
+        if (pView->GetDocument()->GetPathName() == a)
+            pAlpha = pView;
+    QVERIFY(pAlpha);
+    QCOMPARE(pAlpha->selectedText(), QStringLiteral("Beta"));
+    // Line 2 after the first line and its line end, CR LF in the editor.
+    QCOMPARE(pAlpha->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 17L);
+    // In the Edit menu too once an editor is active.
+    pFrame->UpdateCmdUI();
+    QVERIFY(itemsOf("&Edit").contains("F&ind in Files..."));
 }
 
 QTEST_MAIN(TestSearchResults)

@@ -11,6 +11,7 @@
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
 #include "project/CProject.h"
+#include "search/CSearch.h"
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"

@@ -34,6 +34,7 @@ class CMDIClientWnd;
 class COutputWnd;
 class CPaneArea;
 class CProjectView;
+class CSearch;
 
 class CMainFrame : public CMDIFrameWnd, public IBuildHost, public IEditorRegistry
 {
@@ -143,6 +144,7 @@ private:
     // Asks about every modified document before the window closes; FALSE on Cancel.
     BOOL AskAboutAllChanges();
     std::unique_ptr<CBuildEngine> m_pBuild;
+    std::unique_ptr<CSearch> m_pSearch;
     bool m_bPrepareQueued = false;
     std::unique_ptr<CLiveAnalysis> m_pAnalysis;
     std::unique_ptr<CAnalysisCommands> m_pAnalysisCommands;

@@ -9,6 +9,7 @@
 #include "debug/CDebugger.h"
 #include "editor/CMDIClientWnd.h"
 #include "project/CProjectView.h"
+#include "search/CSearch.h"
 
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPaneArea.h"
@@ -54,6 +55,7 @@ BOOL CMainFrame::OnCreateClient()
     // The panes of the row below the editors, one line each.
     m_pOutputWnd = new COutputWnd;
     AddPane(m_pOutputWnd, AfxLoadString(IDS_PANE_OUTPUT));
+    m_pSearch = std::make_unique<CSearch>(*this);
 
     setCentralWidget(m_wndMainSplit);
     m_pDebugger = new CDebugger(this);
