@@ -195,16 +195,35 @@ start_display() {
   # A screen of 1024 by 768 at 96 dpi, as large in inches at a higher $QT_FONT_DPI.
   local dpi="${QT_FONT_DPI:-96}"
   local screen="$((1024 * dpi / 96))x$((768 * dpi / 96))x24"
-  # Xvfb chooses a free display itself and writes its number when it takes connections:
-  # sessions side by side never race for a number. No auto-repeat: a key held down for
-  # as long as the repeat delay (xdotool or the server held up between a key's press
-  # and its release on a busy machine) would be typed twice.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -r 3>"$tmp/display" >"$out/xvfb.log" 2>&1 &
-  pids+=($!)
-  display_ready() {
-    [ -s "$tmp/display" ]
-  }
-  wait_started Xvfb "$!" display_ready "$out/xvfb.log"
+  # A display number taken at random from a wide range, not the lowest free one: a
+  # session that is ending removes its server's socket file after its lock, and a server
+  # that took the same number in between would lose its socket to it. Xvfb writes the
+  # number when it takes connections; a number in use makes it end at once, and another
+  # is tried. No auto-repeat: a key held down for as long as the repeat delay (xdotool or
+  # the server held up between a key's press and its release on a busy machine) would be
+  # typed twice.
+  local attempt number xvfb="" deadline=$((SECONDS + 60))
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    number=$((100 + (RANDOM * 32768 + RANDOM) % 30000))
+    [ -e "/tmp/.X$number-lock" ] && continue
+    : >"$tmp/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp -r 3>"$tmp/display" \
+      >"$out/xvfb.log" 2>&1 &
+    xvfb=$!
+    display_ready() {
+      [ -s "$tmp/display" ]
+    }
+    until display_ready || exited "$xvfb" || [ "$SECONDS" -ge "$deadline" ]; do
+      sleep 0.1
+    done
+    display_ready && break
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    echo "Xvfb could not take display :$number (attempt $attempt), trying another"
+  done
+  [ -n "$xvfb" ] || fail "no free display number found for Xvfb"
+  pids+=("$xvfb")
+  wait_started Xvfb "$xvfb" display_ready "$out/xvfb.log"
   DISPLAY=":$(head -n 1 "$tmp/display")"
   export DISPLAY
   echo "X server $DISPLAY"
