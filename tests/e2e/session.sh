@@ -144,19 +144,37 @@ shot 3-compiled-with-error
 # --- double-click javac's message -------------------------------------------------------
 step "double-click the error line"
 eval "$(xdotool getwindowgeometry --shell "$main")"
-point="$(atspi line pane '^Hello\.java:3: error:' "$WIDTH")" ||
-  fail "could not find javac's message in the output pane"
-read -r ex ey line_number <<<"$point"
-echo "javac's message on line $line_number of the pane, at $ex,$ey"
-# The two clicks in one go: the server stamps each press with its own clock when it
-# reads it, and a server held up between two clicks sent apart for the double-click
-# time (400 ms) would see two single clicks.
-xdotool mousemove "$ex" "$ey" mousedown 1 mouseup 1 mousedown 1 mouseup 1
-# The editor has had the keyboard since Hello.java opened: what shows that the double
-# click has been handled is the line it selects (a window manager may hold the clicks
-# back for a while), then the keyboard is checked to be in the editor still.
-atspi wait-selection editor "$broken_line" 60 ||
-  fail "the double click did not select line 3 of Hello.java"
+# The pane scrolls to its end with the paint that follows the compile's last text, which
+# a busy machine holds back: the line's place is taken once two readings agree, and the
+# double click is sent again at the line's new place if it did not select the line.
+error_line_point() {
+  local before="" now
+  for _ in $(seq 50); do
+    now="$(atspi line pane '^Hello\.java:3: error:' "$WIDTH")" ||
+      fail "could not find javac's message in the output pane"
+    [ "$now" = "$before" ] && break
+    before="$now"
+    sleep 0.2
+  done
+  echo "$now"
+}
+selected=no
+for attempt in 1 2 3; do
+  read -r ex ey line_number <<<"$(error_line_point)"
+  echo "javac's message on line $line_number of the pane, at $ex,$ey (attempt $attempt)"
+  # The two clicks in one go: the server stamps each press with its own clock when it
+  # reads it, and a server held up between two clicks sent apart for the double-click
+  # time (400 ms) would see two single clicks.
+  xdotool mousemove "$ex" "$ey" mousedown 1 mouseup 1 mousedown 1 mouseup 1
+  # The editor has had the keyboard since Hello.java opened: what shows that the double
+  # click has been handled is the line it selects (a window manager may hold the clicks
+  # back for a while), then the keyboard is checked to be in the editor still.
+  if atspi wait-selection editor "$broken_line" 30; then
+    selected=yes
+    break
+  fi
+done
+[ "$selected" = yes ] || fail "the double click did not select line 3 of Hello.java"
 atspi wait-focus editor 60
 shot 4-error-line-selected
 
