@@ -26,7 +26,7 @@
 #include <QTest>
 
 #include <map>
-#include <sys/resource.h>
+#include <sched.h>
 #include <thread>
 
 namespace
@@ -330,16 +330,14 @@ void TestCompilerService::readyBeforeTheFirstCompile()
         WriteFile(fixture.Path(QStringLiteral("other/Other.java")), "public class Other {}\n");
 
     // Opening the project starts the warm compiler of its main class's folder (the source
-    // root), at a lower priority than Vesk's, before anyone compiles.
+    // root), in the scheduler's batch class, before anyone compiles.
     fixture.OpenProjectFile({text, main}, QStringLiteral("Main.java"), QString());
     QTRY_VERIFY(toolchain.ServiceFor(root));
     const pid_t service = toolchain.ServiceFor(root)->ProcessId();
-    errno = 0;
-    const int nOwnNice = ::getpriority(PRIO_PROCESS, 0);
     const QByteArray record = ReadFile(QStringLiteral("/proc/%1/stat").arg(service));
     const QList<QByteArray> stat = record.mid(record.lastIndexOf(')') + 2).split(' ');
-    // Field 19 of the record, the 17th after the name.
-    QCOMPARE(stat.value(16).toInt(), std::min(19, nOwnNice + CJavaToolchain::kBackgroundNice));
+    // The policy is field 41 of the record, the 39th after the name.
+    QCOMPARE(stat.value(38).toInt(), SCHED_BATCH);
 
     // F7 finds it: the compile is that service's.
     QVERIFY(fixture.app.OpenEditor(main));

@@ -79,7 +79,7 @@ QByteArrayList ServiceEnvironment()
 }
 
 std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, int* pError,
-                                                          int nNiceIncrement)
+                                                          bool bBatch)
 {
     int requests[2];
     int replies[2];
@@ -115,7 +115,7 @@ std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, in
     spec.nStdin = requests[0];
     spec.nStdout = replies[1];
     spec.removeFromEnvironment << QString::fromLatin1(kLauncherOptions);
-    spec.nNiceIncrement = nNiceIncrement;
+    spec.bBatch = bBatch;
     const QByteArrayList environment = ServiceEnvironment();
     const pid_t pid = StartChild(spec, pError);
     ::close(requests[0]);

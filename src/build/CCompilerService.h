@@ -55,10 +55,10 @@ public:
     };
 
     // Starts the service; null when it cannot be started. Call it on the user-interface
-    // thread, which outlives the child (see StartChild). nNiceIncrement lowers its
-    // priority (for one started before anyone asked for a compile).
+    // thread, which outlives the child (see StartChild). bBatch puts it in the
+    // scheduler's batch class (for one started before anyone asked for a compile).
     static std::unique_ptr<CCompilerService> Start(const Setup& setup, int* pError = nullptr,
-                                                   int nNiceIncrement = 0);
+                                                   bool bBatch = false);
     ~CCompilerService();
     CCompilerService(const CCompilerService&) = delete;
     CCompilerService& operator=(const CCompilerService&) = delete;

@@ -254,11 +254,11 @@ void CJavaToolchain::PrepareInBackground(const JavaCommand& command)
     const auto usable = std::count_if(m_services.begin(), m_services.end(),
                                       [](const auto& p) { return p->IsUsable(); });
     if (static_cast<std::size_t>(usable) < kMaxServices)
-        ServiceForCommand(command, kBackgroundNice);
+        ServiceForCommand(command, true);
 }
 
 std::shared_ptr<CCompilerService> CJavaToolchain::ServiceForCommand(const JavaCommand& command,
-                                                                    int nNiceIncrement)
+                                                                    bool bBatch)
 {
     if (!m_bWarmEnabled || command.tool != JavaTool::Compiler || command.program.isEmpty())
         return nullptr;
@@ -296,8 +296,7 @@ std::shared_ptr<CCompilerService> CJavaToolchain::ServiceForCommand(const JavaCo
         m_services.push_back(pService);
         return pService;
     }
-    std::shared_ptr<CCompilerService> pService =
-        CCompilerService::Start(setup, nullptr, nNiceIncrement);
+    std::shared_ptr<CCompilerService> pService = CCompilerService::Start(setup, nullptr, bBatch);
     if (!pService) {
         m_unusableJava.insert(setup.java);
         return nullptr;

@@ -115,11 +115,11 @@ public:
     // running yet, so that the next compile there finds it warm.
     void Prepare(const JavaCommand& command);
     // The same before anyone asked for a compile (a project or a source was opened): the
-    // service starts at a lower priority, and only when fewer than kMaxServices run, so
-    // that it ends none that is in use.
+    // service starts at a lower priority, in the scheduler's batch class (so that it
+    // never preempts Vesk or the desktop; a nice value, which cannot be taken back, would
+    // slow every later compile on a busy machine), and only when fewer than kMaxServices
+    // run, so that it ends none that is in use.
     void PrepareInBackground(const JavaCommand& command);
-    // The nice value added to a service started so.
-    static constexpr int kBackgroundNice = 10;
     // The warm compiler for the folder that command compiles in, started when it is not
     // running; null when command is not one for the warm compiler.
     std::shared_ptr<CCompilerService> WarmService(const JavaCommand& command)
@@ -145,7 +145,7 @@ private:
     // The warm compiler of command's folder, started when there is none; null when this
     // command is not one for the warm compiler.
     std::shared_ptr<CCompilerService> ServiceForCommand(const JavaCommand& command,
-                                                        int nNiceIncrement = 0);
+                                                        bool bBatch = false);
 
     bool m_bWarmEnabled = true;
     qint64 m_nOutputLimit = qint64(64) << 20;

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -98,7 +98,7 @@ pid_t StartChild(const ChildSpec& spec, int* pError)
     const int nOut = spec.nStdout >= 0 ? spec.nStdout : nNull;
     const int nErr = spec.nStderr >= 0 ? spec.nStderr : nNull;
     const pid_t parent = ::getpid();
-    const int nNice = spec.nNiceIncrement;
+    const bool bBatch = spec.bBatch;
 
     // No handler of ours may run in the child before exec.
     sigset_t all, old;
@@ -122,9 +122,11 @@ pid_t StartChild(const ChildSpec& spec, int* pError)
             FailInChild(report[1]);
         if (!dir.isEmpty() && ::chdir(dir.constData()) != 0)
             FailInChild(report[1]);
-        // A priority that cannot be lowered leaves the child at Vesk's.
-        if (nNice > 0)
-            ::setpriority(PRIO_PROCESS, 0, ::getpriority(PRIO_PROCESS, 0) + nNice);
+        // A class that cannot be had leaves the child in Vesk's.
+        if (bBatch) {
+            const sched_param param{};
+            ::sched_setscheduler(0, SCHED_BATCH, &param);
+        }
         // Signals as a freshly started program expects them.
         struct sigaction dfl {
         };

@@ -23,8 +23,9 @@ struct ChildSpec {
     QStringList removeFromEnvironment;
     // The child's whole environment ("NAME=value" each) instead of this process's.
     std::optional<QStringList> environment;
-    // Added to the child's nice value (0: it runs at Vesk's priority).
-    int nNiceIncrement = 0;
+    // The child runs in the scheduler's batch class: its share of the processors is
+    // Vesk's, but it never preempts a task that wakes up (Vesk's own, the desktop's).
+    bool bBatch = false;
 };
 
 // The child's process id, or -1 with *pError set to the errno value of what failed
