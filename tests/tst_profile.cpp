@@ -181,8 +181,8 @@ void TestProfile::changes_data()
         << "[S]\r\nA=1\r\n  K =  old\r\nB=2\r\n" + others << QString("new")
         << "[S]\r\nA=1\r\n  K =  new\r\nB=2\r\n" + others;
     QTest::newRow("a new key after the section's last")
-        << QByteArray("[S]\nA=1\n; about T\n[T]\nB=2\n")
-        << QString("v") << QByteArray("[S]\nA=1\nK=v\n; about T\n[T]\nB=2\n");
+        << QByteArray("[S]\nA=1\n; about T\n[T]\nB=2\n") << QString("v")
+        << QByteArray("[S]\nA=1\nK=v\n; about T\n[T]\nB=2\n");
     QTest::newRow("a new section at the end") << others << QString("v") << others + "\n[S]\nK=v\n";
     QTest::newRow("no end of line at the end")
         << QByteArray("[S]\nA=1") << QString("v") << QByteArray("[S]\nA=1\nK=v\n");

@@ -11,10 +11,10 @@
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
 #include "project/CProject.h"
-#include "search/CSearch.h"
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
+#include "search/CSearch.h"
 
 #include "framework/CCmdUI.h"
 #include "framework/CDocTemplate.h"
