@@ -2,14 +2,31 @@
 // allocate beyond what the bytes can hold; what it reads writes back as the same bytes.
 
 #include "framework/CArchive.h"
+#include "framework/CPrompts.h"
 #include "project/CProject.h"
 
 #include <QBuffer>
 #include <cstddef>
 #include <cstdint>
 
+namespace
+{
+// The reader says some refusals in a message (a project of too many files): here, with no
+// window, every message is answered at once with OK and every dialog cancelled.
+class CNoWindowPrompts : public CPrompts
+{
+public:
+    int MessageBox(const QString&, UINT, const QString&) override { return IDOK; }
+    bool FileDialog(FileDialogRequest&) override { return false; }
+    bool ChooseFont(LOGFONT&, bool) override { return false; }
+    int ExecDialog(QDialog&) override { return IDCANCEL; }
+};
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static CNoWindowPrompts prompts;
+    static CPrompts* const pPrevious [[maybe_unused]] = AfxSetPrompts(&prompts);
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -18,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         project.Serialize(ar);
     } catch (const CArchiveException&) {
+        return 0;
+    } catch (const CUserException&) {
+        // Refused, and said so: nothing was read.
+        if (project.m_fileList.GetCount() != 0)
+            __builtin_trap();
         return 0;
     }
     // What was read writes back and reads again the same.
