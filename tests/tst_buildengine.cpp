@@ -29,16 +29,6 @@ namespace
 // A compiler that puts a class file beside the source, as javac does.
 const QByteArray kQuickCompiler = "touch \"${1%.java}.class\"\n";
 
-// Gone, or ended and only waiting for a parent that does not reap it.
-bool ProcessGone(qint64 pid)
-{
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return true;
-    const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    return close >= 0 && stat.mid(close + 2, 1) == "Z";
-}
-
 // Run as a program of its own (the test starts itself with VESK_TEST_PARENT set): starts
 // the compiler named in VESK_TEST_COMPILER as the build starts one, or the warm compiler
 // for the source named in VESK_TEST_WARM, writes its process id to VESK_TEST_PARENT's

@@ -45,27 +45,6 @@ const QString kErrorsEnd = QStringLiteral("\n\n") + QString(77, QLatin1Char('-')
 // A compiler that starts a child, writes where to find it, and waits for ever.
 const QByteArray kHangingCompiler = "sleep 600 &\necho $! > \"$0.child\"\nwait\n";
 
-// Gone, or ended and only waiting for a parent that does not reap it.
-bool ProcessGone(qint64 pid)
-{
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return true;
-    const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    return close >= 0 && stat.mid(close + 2, 1) == "Z";
-}
-
-void DoubleClickLine(int nLine)
-{
-    COutputWnd* pPane = g_pMainFrame->GetOutputWnd();
-    pPane->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, nLine);
-    const long pos = pPane->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, nLine);
-    const int x = pPane->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos);
-    const int y = pPane->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos);
-    QTest::mouseDClick(pPane->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y + 2));
-    ProcessEvents();
-}
-
 // Keeps the output pane's text as it is when a WM_CLOSE arrives.
 class CloseWatcher : public QObject
 {

@@ -52,17 +52,6 @@ int PaneLineOf(const QString& start)
     return -1;
 }
 
-void DoubleClickLine(int nLine)
-{
-    COutputWnd* pPane = Pane();
-    pPane->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, nLine);
-    const long pos = pPane->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, nLine);
-    const int x = pPane->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos);
-    const int y = pPane->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos);
-    QTest::mouseDClick(pPane->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y + 2));
-    ProcessEvents();
-}
-
 CDravoltView* ActiveEditor()
 {
     for (CDravoltView* pView : g_pMainFrame->Editors()) {

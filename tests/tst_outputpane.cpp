@@ -28,18 +28,6 @@ COutputWnd* Pane()
     return g_pMainFrame->GetOutputWnd();
 }
 
-// Double-clicks the start of a line of the pane, as a user does.
-void DoubleClickLine(int nLine)
-{
-    COutputWnd* pPane = Pane();
-    pPane->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, nLine);
-    const long pos = pPane->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, nLine);
-    const int x = pPane->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos);
-    const int y = pPane->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos);
-    QTest::mouseDClick(pPane->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y + 2));
-    ProcessEvents();
-}
-
 CDravoltView* EditorOf(CDocument* pDoc)
 {
     return pDoc ? dynamic_cast<CDravoltView*>(pDoc->GetFirstView()) : nullptr;

@@ -162,14 +162,6 @@ const QByteArray kSlowProcessor =
     "    }\n"
     "}\n";
 
-bool ProcessGone(qint64 pid)
-{
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return true;
-    const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    return close >= 0 && stat.mid(close + 2, 1) == "Z";
-}
 } // namespace
 
 class TestWarmCompiler : public QObject

@@ -1,5 +1,7 @@
 #include "CCompileJob.h"
 
+#include "framework/WriteAll.h"
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -33,15 +35,5 @@ void CCompileJob::WriteOutput(int fd, const QByteArray& output, qint64 nLength)
 
 void CCompileJob::WriteOutput(int fd, const QByteArray& output)
 {
-    const char* pData = output.constData();
-    qint64 nLeft = output.size();
-    while (nLeft > 0) {
-        const ssize_t n = ::write(fd, pData, static_cast<size_t>(nLeft));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        pData += n;
-        nLeft -= n;
-    }
+    WriteAll(fd, output.constData(), output.size());
 }

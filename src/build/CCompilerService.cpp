@@ -1,6 +1,7 @@
 #include "CCompilerService.h"
 
 #include "ChildProcess.h"
+#include "framework/WriteAll.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,7 +23,7 @@ const char kLauncherOptions[] = "JDK_JAVA_OPTIONS";
 
 // Writes to the service's input. A service that has ended must not end Vesk with
 // SIGPIPE: the signal is held back on this thread for the write and taken back after it.
-bool WriteAll(int fd, const char* pData, qint64 nLength)
+bool WriteToService(int fd, const char* pData, qint64 nLength)
 {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
@@ -32,18 +33,7 @@ bool WriteAll(int fd, const char* pData, qint64 nLength)
     const bool bWasPending = sigismember(&pending, SIGPIPE) == 1;
     sigset_t old;
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
-    bool bWritten = true;
-    while (nLength > 0) {
-        const ssize_t n = ::write(fd, pData, static_cast<size_t>(nLength));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            bWritten = false;
-            break;
-        }
-        pData += n;
-        nLength -= n;
-    }
+    const bool bWritten = WriteAll(fd, pData, nLength);
     if (!bWritten && errno == EPIPE && !bWasPending) {
         const timespec noWait{};
         while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
@@ -169,7 +159,7 @@ std::optional<quint64> CCompilerService::Send(const QStringList& args, qint64 nO
         const QByteArray bytes = QFile::encodeName(arg);
         request += QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
     }
-    if (!WriteAll(m_nRequests, request.constData(), request.size())) {
+    if (!WriteToService(m_nRequests, request.constData(), request.size())) {
         m_bGone = true;
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "CSpeculativeCompile.h"
 
 #include "framework/SplitPath.h"
+#include "framework/WriteAll.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,20 +27,7 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes)
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const char* pData = bytes.constData();
-    qint64 nLeft = bytes.size();
-    bool bWritten = true;
-    while (nLeft > 0) {
-        const ssize_t n = ::write(fd, pData, static_cast<size_t>(nLeft));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            bWritten = false;
-            break;
-        }
-        pData += n;
-        nLeft -= n;
-    }
+    const bool bWritten = WriteAll(fd, bytes.constData(), bytes.size());
     if (::close(fd) != 0 || !bWritten || ::rename(temporary.constData(), target.constData()) != 0) {
         ::unlink(temporary.constData());
         return false;

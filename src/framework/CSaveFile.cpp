@@ -2,6 +2,7 @@
 
 #include "FileCheck.h"
 #include "FileSystemName.h"
+#include "WriteAll.h"
 
 #include <QRandomGenerator>
 
@@ -85,28 +86,6 @@ bool CanGiveOwner(uid_t uid, gid_t gid)
             return true;
     }
     return false;
-}
-
-// Writes all of it, at offset when it is not negative; false with errno set.
-bool WriteAll(int fd, const char* p, qint64 n, qint64 offset)
-{
-    while (n > 0) {
-        const ssize_t done =
-            offset < 0 ? ::write(fd, p, size_t(n)) : ::pwrite(fd, p, size_t(n), off_t(offset));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done < 0)
-            return false;
-        if (done == 0) {
-            errno = EIO;
-            return false;
-        }
-        p += done;
-        n -= done;
-        if (offset >= 0)
-            offset += done;
-    }
-    return true;
 }
 
 void SyncFolder(const QByteArray& dir)

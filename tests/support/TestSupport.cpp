@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "build/BuildState.h"
+#include "build/COutputWnd.h"
 #include "editor/CDravoltView.h"
 #include "framework/CCmdUI.h"
 #include "framework/CDocument.h"
@@ -15,6 +16,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
 
 ScopedConfigHome::ScopedConfigHome()
     : m_oldValue(qgetenv("XDG_CONFIG_HOME")),
@@ -294,4 +298,24 @@ BuildInProgress::BuildInProgress(bool bOn)
 BuildInProgress::~BuildInProgress()
 {
     g_buildState.Reset();
+}
+
+bool ProcessGone(qint64 pid)
+{
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && stat.mid(close + 2, 1) == "Z";
+}
+
+void DoubleClickLine(int nLine)
+{
+    COutputWnd* pPane = g_pMainFrame->GetOutputWnd();
+    pPane->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, nLine);
+    const long pos = pPane->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, nLine);
+    const int x = pPane->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos);
+    const int y = pPane->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos);
+    QTest::mouseDClick(pPane->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y + 2));
+    ProcessEvents();
 }

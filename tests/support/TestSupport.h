@@ -126,6 +126,12 @@ QTreeWidgetItem* TreeItem(const CProjectView* pTree, const QString& text);
 // Lets posted events and deferred deletions run.
 void ProcessEvents();
 
+// Gone, or ended and only waiting for a parent that does not reap it.
+bool ProcessGone(qint64 pid);
+// Double-clicks the start of line nLine (0-based) of the output pane, as a user does,
+// once the pane is scrolled to it.
+void DoubleClickLine(int nLine);
+
 // Writes bytes to a file, creating directories; returns the path.
 QString WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
