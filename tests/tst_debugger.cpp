@@ -13,7 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -121,6 +126,7 @@ private slots:
     void breakpointStates();
     void uncaughtException();
     void stop();
+    void foreignConnectionRefused();
 
 private:
     CDebugSession::Launch Launch(const QStringList& programArgs = {}) const;
@@ -390,6 +396,85 @@ void TestDebugger::stop()
                                      bAnswered = vars.empty() && !error.isEmpty();
                                  });
     QVERIFY(bAnswered);
+}
+
+// Another local process that reaches the service's port before the program does is
+// closed without a byte of the handshake, and the program's own connection is still
+// taken. The program is held back (a gate its java waits for) until the stranger has
+// been turned away, so the order is certain.
+void TestDebugger::foreignConnectionRefused()
+{
+    const QString gate = m_dir.filePath(QStringLiteral("gate"));
+    const QString wrapper = m_dir.filePath(QStringLiteral("gated-java"));
+    QFile script(wrapper);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+        "#!/bin/sh\n"
+        "case \"$1\" in -agentlib:*) while [ ! -e \"$GATE\" ]; do sleep 0.05; done ;; esac\n"
+        "exec \"$REAL_JAVA\" \"$@\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("GATE", QFile::encodeName(gate));
+    qputenv("REAL_JAVA", QFile::encodeName(m_java));
+
+    Run run;
+    QSignalSpy messages(&run.session, &CDebugSession::Message);
+    run.session.SetBreakpoint(At(1, QStringLiteral("Main.java"), 11));
+    CDebugSession::Launch launch = Launch();
+    launch.java = wrapper;
+    QVERIFY(run.session.Start(launch, &run.console));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.session.ListenAddress().isEmpty(), kDeadlineMs);
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port =
+        htons(static_cast<uint16_t>(run.session.ListenAddress().section(u':', 1).toInt()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const char hello[] = "JDWP-Handshake";
+    QCOMPARE(::write(fd, hello, sizeof hello - 1), ssize_t(sizeof hello - 1));
+    // The service closes it: the end of the stream, with nothing read before it.
+    QByteArray received;
+    bool bClosed = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0)
+                return false;
+            char buffer[64];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                received.append(buffer, n);
+            bClosed = n <= 0;
+            return bClosed;
+        },
+        kDeadlineMs));
+    ::close(fd);
+    QVERIFY(bClosed);
+    QCOMPARE(received, QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QList<QVariant>& message : messages) {
+                if (message.value(0).toString().contains(QStringLiteral("was refused")))
+                    return true;
+            }
+            return false;
+        }(),
+        kDeadlineMs);
+
+    // Now the program starts, connects and stops at its breakpoint as ever.
+    QFile gateFile(gate);
+    QVERIFY(gateFile.open(QIODevice::WriteOnly));
+    gateFile.close();
+    const DebugStop stop = run.NextStop();
+    QCOMPARE(stop.reason, QStringLiteral("breakpoint"));
+    QCOMPARE(stop.nLine, 11);
+    run.session.Resume();
+    QVERIFY(run.WaitForEnd());
+    QVERIFY2(run.console.Text().contains(QStringLiteral("total=24\n")),
+             qPrintable(run.console.Text()));
 }
 
 QTEST_MAIN(TestDebugger)

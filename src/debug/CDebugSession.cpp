@@ -221,8 +221,14 @@ void CDebugSession::OnLine(const QStringList& f)
         spec.environment = m_launch.environment;
         connect(m_pConsole, &CConsoleWnd::ProgramEnded, this, &CDebugSession::OnProgramEnded,
                 Qt::UniqueConnection);
-        if (!m_pConsole->Start(spec, m_launch.title))
+        if (!m_pConsole->Start(spec, m_launch.title)) {
             Finish();
+            return;
+        }
+        // The service takes the connection of this process alone.
+        Send({QStringLiteral("program"), QString::number(m_pConsole->ProcessId())});
+    } else if (kind == u"refused") {
+        emit Message(QStringLiteral("Debugger: ") + field(1) + u'.');
     } else if (kind == u"connected") {
         SetState(State::Running);
     } else if (kind == u"breakpoint") {

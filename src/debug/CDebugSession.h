@@ -2,11 +2,12 @@
 
 // One run of a program under the debugger. Vesk's debugger service (vesk-debugger.jar, a
 // small Java program on jdk.jdi, spoken to over its standard input and output) listens
-// on the loopback interface, on a port the system picks, for one connection; the program
-// is started in the Console pane with the JDWP agent told to connect there, and stays
-// suspended until its breakpoints are in place. The session passes the user's
-// breakpoints, steps and questions to the service and reports what comes back; the
-// service and the program are children of Vesk's that end with it.
+// on the loopback interface, on a port the system picks, and takes the connection of the
+// program alone (a connection whose peer socket the program's process does not hold is
+// refused); the program is started in the Console pane with the JDWP agent told to
+// connect there, and stays suspended until its breakpoints are in place. The session
+// passes the user's breakpoints, steps and questions to the service and reports what
+// comes back; the service and the program are children of Vesk's that end with it.
 
 #include "CConsoleProcess.h"
 #include "DebugTypes.h"

@@ -2,12 +2,14 @@
  * Vesk's debugger: a small JVM that debugs one program through the JDK's own debugging
  * interface (jdk.jdi). Vesk starts the program itself, with the JDWP agent told to
  * connect to the address this service listens on: the loopback interface and a port the
- * system picks, for one connection only.
+ * system picks, for the program's connection only (ProgramConnection).
  *
  * It speaks over its standard input and output only, a line each, the fields separated
  * by tabs; a field escapes backslash, tab, line feed and carriage return as \\ \t \n \r.
  * Requests (Vesk to the service):
  *   listen                          -> listening <host:port>
+ *   program <pid>                   the process id of the program started to connect
+ *                                      there: a connection that is not its own is refused
  *   break <id> <source> <line> <condition> <hits>   (source: the path from the source root,
  *                                      pkg/Name.java; condition may be empty; hits 0: none)
  *   clear <id>
@@ -20,6 +22,7 @@
  *   stop                            the program ends
  * Events (the service to Vesk):
  *   connected
+ *   refused <text>                  a connection that was not the program's was closed
  *   breakpoint <id> <verified|pending|invalid> <line> <note>
  *   stopped <breakpoint|step|exception|pause> <thread> <source> <line> <detail>, then the
  *      frames as for "frames"
@@ -50,8 +53,6 @@ import com.sun.jdi.StringReference;
 import com.sun.jdi.ThreadReference;
 import com.sun.jdi.Value;
 import com.sun.jdi.VirtualMachine;
-import com.sun.jdi.connect.Connector;
-import com.sun.jdi.connect.ListeningConnector;
 import com.sun.jdi.event.BreakpointEvent;
 import com.sun.jdi.event.ClassPrepareEvent;
 import com.sun.jdi.event.Event;
@@ -74,6 +75,7 @@ import java.io.IOException;
 import java.io.InputStreamReader;
 import java.io.OutputStreamWriter;
 import java.io.PrintWriter;
+import java.net.ServerSocket;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.HashMap;
@@ -91,8 +93,10 @@ public final class DebugService {
         new PrintWriter(new OutputStreamWriter(System.out, StandardCharsets.UTF_8), false);
     private final Object m_lock = new Object();
     private VirtualMachine m_vm;
-    private ListeningConnector m_connector;
-    private Map<String, Connector.Argument> m_listenArgs;
+    private ServerSocket m_server;
+    // The program's process id: only a connection of its own is taken.
+    private final ProgramConnection.ProcessIdWait m_programPid =
+        new ProgramConnection.ProcessIdWait();
 
     private static final class Breakpoint {
         int id;
@@ -135,6 +139,7 @@ public final class DebugService {
                     Send("end");
             }
         }
+        m_programPid.Abandon();
         synchronized (m_lock) {
             if (m_vm != null) {
                 try {
@@ -200,6 +205,7 @@ public final class DebugService {
     private void Handle(String[] f) throws Exception {
         switch (f[0]) {
         case "listen": Listen(); break;
+        case "program": m_programPid.Set(Long.parseLong(f[1])); break;
         case "break": {
             final Breakpoint bp = new Breakpoint();
             bp.id = Integer.parseInt(f[1]);
@@ -236,32 +242,24 @@ public final class DebugService {
     // ---- the connection ----
 
     private void Listen() throws Exception {
-        for (ListeningConnector c : Bootstrap.virtualMachineManager().listeningConnectors()) {
-            if (c.name().equals("com.sun.jdi.SocketListen"))
-                m_connector = c;
-        }
-        if (m_connector == null) {
-            Send("error", "the JDK has no socket listening connector");
+        if (m_server != null) {
+            Send("error", "already listening");
             return;
         }
-        m_listenArgs = m_connector.defaultArguments();
-        // The loopback interface alone, on a port the system picks, for one program.
-        m_listenArgs.get("localAddress").setValue("127.0.0.1");
-        m_listenArgs.get("port").setValue("0");
-        final String address = m_connector.startListening(m_listenArgs);
-        // The connector names the host "localhost", which may resolve to ::1 first: the
-        // program is told the address the socket is bound to.
-        Send("listening", "127.0.0.1:" + address.substring(address.lastIndexOf(':') + 1));
-        final Thread accept = new Thread(this::Accept, "accept");
+        m_server = ProgramConnection.Listen();
+        Send("listening", "127.0.0.1:" + m_server.getLocalPort());
+        final ServerSocket server = m_server;
+        final Thread accept = new Thread(() -> Accept(server), "accept");
         accept.setDaemon(true);
         accept.start();
     }
 
-    private void Accept() {
+    private void Accept(ServerSocket server) {
         VirtualMachine vm;
         try {
-            vm = m_connector.accept(m_listenArgs);
-            m_connector.stopListening(m_listenArgs);
+            final ProgramConnection connection =
+                ProgramConnection.Accept(server, m_programPid, text -> Send("refused", text));
+            vm = Bootstrap.virtualMachineManager().createVirtualMachine(connection);
         } catch (Exception e) {
             Send("error", "no program connected: " + e.getMessage());
             return;
