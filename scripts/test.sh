@@ -23,7 +23,7 @@ if [ "${1:-}" = "--tsan" ]; then
   # processes and the warm compiler, and the output pane they write to; the workers of
   # the search across files.
   tests=(tst_buildengine tst_compile tst_rebuild tst_run tst_outputpane tst_errornavigation
-         tst_compilerservice
+         tst_compilerservice tst_packagedbuild
          tst_javatoolchain tst_warmcompiler tst_packages tst_searchengine tst_searchresults)
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=thread \
     -DVESK_BENCH=OFF
