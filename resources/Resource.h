@@ -50,6 +50,9 @@ enum : UINT {
     IDS_FILE_NOW_PIPE = 5401,
     IDS_FILE_NOW_NOT_FILE = 5402,
     IDS_PROJECT_TOO_MANY_FILES = 5403,
+    // the old text of a save in place that did not finish
+    IDS_SAVE_RECOVERY_OFFER = 5404,
+    IDS_SAVE_RECOVERY_FAILED = 5405,
     // files added to the project several at once
     IDS_FILES_ADDED = 710,
     IDS_FILES_ADDED_SOME_PRESENT = 711,

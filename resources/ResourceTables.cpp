@@ -67,6 +67,13 @@ const StringTableEntry kStrings[] = {
     {IDS_PROJECT_TOO_MANY_FILES, "The project file %1 lists %2 files, more than the %3 a project "
                                  "of Vesk may hold; none of them is read."},
     {IDS_FILE_NOW_NOT_FILE, "The file %1 is now %2; its text is still here."},
+    {IDS_SAVE_RECOVERY_OFFER,
+     "Vesk was stopped while it wrote %1 in place, and the file holds neither its old text "
+     "nor the whole new one. The old text was kept in %2.\n\nYes: put the old text back.\n"
+     "No: keep the file as it is and drop the old text.\nCancel: open both, and ask again at "
+     "the next start."},
+    {IDS_SAVE_RECOVERY_FAILED, "The old text of %1 could not be put back.\n%2\nIt is still "
+                               "kept in %3."},
     {IDS_FILES_ADDED, "%1 files added to the project."},
     {IDS_FILES_ADDED_SOME_PRESENT, "%1 files added to the project; %2 were in it already."},
     {IDS_FILES_ALL_PRESENT, "These files are all in the project already."},

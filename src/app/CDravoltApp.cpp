@@ -16,6 +16,7 @@
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPrompts.h"
+#include "framework/CSaveRecovery.h"
 #include "framework/FileCheck.h"
 #include "framework/StringTable.h"
 
@@ -131,6 +132,8 @@ BOOL CDravoltApp::InitInstance()
     pMainFrame->RestoreWindowPlacement();
     pMainFrame->show();
     pMainFrame->RestoreOutputPane();
+    // Before the editors open, so that a text put back is the one they read.
+    OfferSaveRecoveries();
     pMainFrame->RestoreEditors();
     for (const QString& path : sources)
         OpenDocumentFile(path);
@@ -147,6 +150,28 @@ BOOL CDravoltApp::InitInstance()
     if (!profileProblem.isEmpty())
         AfxMessageBox(profileProblem, MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
+}
+
+void CDravoltApp::OfferSaveRecoveries()
+{
+    for (const CSaveRecovery::Leftover& leftover : CSaveRecovery::Leftovers()) {
+        const int nAnswer =
+            AfxMessageBox(AfxLoadString(IDS_SAVE_RECOVERY_OFFER).arg(leftover.path, leftover.copy),
+                          MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        if (nAnswer == IDYES) {
+            QString reason;
+            if (!CSaveRecovery::Restore(leftover, &reason))
+                AfxMessageBox(AfxLoadString(IDS_SAVE_RECOVERY_FAILED)
+                                  .arg(leftover.path, reason, leftover.copy),
+                              MB_OK | MB_ICONEXCLAMATION);
+        } else if (nAnswer == IDNO) {
+            CSaveRecovery::Drop(leftover);
+        } else {
+            if (StatFile(leftover.path).Exists())
+                OpenDocumentFile(leftover.path);
+            OpenDocumentFile(leftover.copy);
+        }
+    }
 }
 
 int CDravoltApp::ExitInstance()

@@ -101,6 +101,8 @@ private:
     static void SplitProjectAndSources(const QStringList& paths, QString& project,
                                        QStringList& sources);
     // New Project and Open Project share their steps.
+    // Offers the old texts that saves in place of a run that was killed kept.
+    void OfferSaveRecoveries();
     void ChooseAndOpenProject(const QString& title, BOOL bCreate);
 
     std::unique_ptr<CProject> m_project;

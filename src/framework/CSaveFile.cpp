@@ -4,6 +4,7 @@
 #include "FileSystemName.h"
 #include "WriteAll.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -319,6 +320,24 @@ bool CSaveFile::CommitInPlace(int fdFrom)
         errno != EOPNOTSUPP && errno != ENOSYS)
         return Fail(errno);
     std::vector<char> buffer(size_t(std::min(std::max<qint64>(nSize, 1), kCopyChunk)));
+    // What the file is to hold, for the recovery copy's record.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qint64 nDone = 0; nDone < nSize;) {
+        const ssize_t n = ::pread(fdFrom, buffer.data(), buffer.size(), off_t(nDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fail(n < 0 ? errno : EIO);
+        hash.addData(QByteArrayView(buffer.data(), n));
+        nDone += n;
+    }
+    // The old text is on the disk elsewhere before the first byte goes over it.
+    if (!m_recovery.Keep(m_fdTarget, m_target, nSize, hash.result())) {
+        m_nError = 0;
+        m_strError = m_recovery.ErrorText();
+        setErrorString(m_strError);
+        return false;
+    }
     for (qint64 nDone = 0; nDone < nSize;) {
         const ssize_t n = ::pread(fdFrom, buffer.data(), buffer.size(), off_t(nDone));
         if (n < 0 && errno == EINTR)
@@ -335,6 +354,7 @@ bool CSaveFile::CommitInPlace(int fdFrom)
         return Fail(errno);
     }
     m_bTouched = false;
+    m_recovery.Drop();
     return true;
 }
 

@@ -8,11 +8,14 @@
 // instead: a file with more than one name (a replace would part them), one whose owner
 // or group this user cannot give to a new file, one in a folder that takes no new file.
 // Then the new text is first made complete in memory and the space for it reserved,
-// so the old text stays until the new one can be written whole. Anything but a regular
+// so the old text stays until the new one can be written whole, and the old text is
+// kept in a recovery copy (CSaveRecovery) until the new one is on the disk. Anything but a regular
 // file (a device, a named pipe, a folder, also through a symbolic link) is never
 // written or replaced. A symbolic link stays a link: its target is saved.
 //
 // Use like QSaveFile: open(WriteOnly), write, commit().
+
+#include "CSaveRecovery.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -68,6 +71,7 @@ private:
     bool m_bTouched = false;
     int m_nError = 0;
     QString m_strError;
+    CSaveRecovery m_recovery; // the old text of a write in place
     // What the file was: kept by a replace.
     unsigned m_nUid = 0;
     unsigned m_nGid = 0;

@@ -46,7 +46,7 @@ e2e_init() {
   chmod 700 "$tmp/runtime"
   # Everything started here keeps its files in the temporary folder: the profile, the
   # runtime folder with the buses' sockets, caches.
-  export XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache"
+  export XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CACHE_HOME="$tmp/cache" XDG_STATE_HOME="$tmp/state"
   export TMPDIR="$tmp/tmpdir" GSETTINGS_BACKEND=memory
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE TERMINAL
   export QT_QPA_PLATFORM=xcb

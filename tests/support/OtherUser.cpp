@@ -1,8 +1,12 @@
 #include "OtherUser.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <QProcess>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 bool RunCurrentTestAsOtherUser(QString* pOutput, QString* pSkip)
 {
@@ -23,6 +27,10 @@ bool RunCurrentTestAsOtherUser(QString* pOutput, QString* pSkip)
     env.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
     env.remove(QStringLiteral("XDG_CONFIG_HOME"));
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // The recovery copies of its saves in place go where that user may make a folder.
+    QTemporaryDir state;
+    ::chmod(QFile::encodeName(state.path()).constData(), 01777);
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
     child.setProcessEnvironment(env);
     child.start(setpriv, {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
                           QStringLiteral("--clear-groups"), QStringLiteral("--"),

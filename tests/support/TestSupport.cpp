@@ -22,9 +22,12 @@
 
 ScopedConfigHome::ScopedConfigHome()
     : m_oldValue(qgetenv("XDG_CONFIG_HOME")),
-      m_bHadValue(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+      m_bHadValue(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      m_oldState(qgetenv("XDG_STATE_HOME")),
+      m_bHadState(qEnvironmentVariableIsSet("XDG_STATE_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(StatePath()));
 }
 
 ScopedConfigHome::~ScopedConfigHome()
@@ -33,6 +36,10 @@ ScopedConfigHome::~ScopedConfigHome()
         qputenv("XDG_CONFIG_HOME", m_oldValue);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (m_bHadState)
+        qputenv("XDG_STATE_HOME", m_oldState);
+    else
+        qunsetenv("XDG_STATE_HOME");
 }
 
 void ScopedConfigHome::WriteProfile(const QByteArray& ini) const

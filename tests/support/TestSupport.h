@@ -19,7 +19,8 @@ class CProject;
 class CProjectView;
 class QTreeWidgetItem;
 
-// A temporary home for the profile: $XDG_CONFIG_HOME points into it while it lives.
+// A temporary home for the profile: $XDG_CONFIG_HOME points into it while it lives, and
+// $XDG_STATE_HOME (the recovery copies of saves in place) to its folder "state".
 
 class ScopedConfigHome
 {
@@ -28,6 +29,7 @@ public:
     ~ScopedConfigHome();
     QString Path() const { return m_dir.path(); }
     QString ProfilePath() const { return m_dir.path() + QStringLiteral("/Vesk.ini"); }
+    QString StatePath() const { return m_dir.path() + QStringLiteral("/state"); }
     // Writes a profile before the application starts.
     void WriteProfile(const QByteArray& ini) const;
     QByteArray ReadProfile() const;
@@ -36,6 +38,8 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldValue;
     bool m_bHadValue;
+    QByteArray m_oldState;
+    bool m_bHadState;
 };
 
 // The application started as a user starts it, with scripted prompts.
