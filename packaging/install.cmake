@@ -65,9 +65,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Run Tests runs a project's tests on Debian's JUnit Platform (src/testing/).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, junit5")
 # Compiling and running need a JDK and a terminal, but neither is needed to
-# start the program or edit files.
+# start the program or edit files. Go to Definition opens the JDK's own sources when
+# they are installed (its javadoc page otherwise).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "openjdk-17-jdk-headless | default-jdk-headless, xterm | x-terminal-emulator")
+    "openjdk-17-jdk-headless | default-jdk-headless, xterm | x-terminal-emulator, openjdk-17-source")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "openjdk-17-doc")
 
 include(CPack)

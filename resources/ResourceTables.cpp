@@ -93,6 +93,12 @@ const StringTableEntry kStrings[] = {
     {IDS_NO_NEXT_MESSAGE, "No compiler message after this one"},
     {IDS_NO_PREVIOUS_MESSAGE, "No compiler message before this one"},
     {IDS_PANE_OUTPUT, "Output"},
+    {IDS_NO_DEFINITION, "No declaration of %1 is known to javac here"},
+    {IDS_DEFINITION_NO_SOURCE, "%1 is in the JDK, whose sources are not installed (the package "
+                               "openjdk-17-source): choose the JDK's javadoc folder in Options > "
+                               "Help Setup to see its page"},
+    {IDS_DEFINITION_NOT_WRITTEN, "The JDK's source of %1 cannot be written to %2: %3"},
+    {IDS_DEFINITION_FAILED, "The code model could not answer: %1"},
     {IDS_ANALYSIS_TOO_LARGE, "%1 is too large to be analysed as you type (more than %2 MB): its errors show after F7"},
 
     // The search across files.
@@ -230,6 +236,9 @@ const StringTableEntry kStrings[] = {
     {ID_SEARCH_FIND_IN_FILES, "Find a text in the project's files or a folder's\nFind in Files"},
     {ID_SEARCH_REPLACE_IN_FILES, "Replace a text in the project's files or a folder's\nReplace in Files"},
     {ID_SEARCH_GOTO_FILE, "Open a source of the project by a part of its name\nGo to File"},
+    {ID_ANALYSIS_GOTO_DEFINITION, "Open the declaration of the name at the caret\nGo to Definition"},
+    {ID_NAVIGATE_BACK, "Go back to the place before the last jump\nBack"},
+    {ID_NAVIGATE_FORWARD, "Go forward again to the place gone back from\nForward"},
     {ID_SEARCH_STOP, "Stop the search across files\nStop Search"},
     {ID_SEARCH_APPLY, "Make the ticked replacements\nReplace"},
     {ID_BUILD_EXPORT_JAR, "Put the project's class files in a jar that java -jar runs\n"
@@ -286,6 +295,10 @@ const MenuItemDef kEdit129[] = {
     {ID_EDIT_REPEAT, "Find &Next\tF3"},
     {ID_EDIT_REPLACE, "&Replace...\tCtrl+H"},
     {ID_EDIT_GOTO_LINE, "&Go to Line...\tCtrl+G"},
+    {0, nullptr},
+    {ID_ANALYSIS_GOTO_DEFINITION, "Go to &Definition\tF12"},
+    {ID_NAVIGATE_BACK, "&Back\tAlt+Left"},
+    {ID_NAVIGATE_FORWARD, "For&ward\tAlt+Right"},
     {0, nullptr},
     {ID_SEARCH_FIND_IN_FILES, "F&ind in Files...\tCtrl+Shift+F"},
     {ID_SEARCH_REPLACE_IN_FILES, "R&eplace in Files...\tCtrl+Shift+H"},
@@ -407,6 +420,8 @@ const MenuItemDef kEditorPopup[] = {
     {ID_EDIT_CLEAR, "&Delete\tDel"},
     {0, nullptr},
     {ID_EDIT_SELECT_ALL, "&Select All"},
+    {0, nullptr},
+    {ID_ANALYSIS_GOTO_DEFINITION, "Go to &Definition\tF12"},
 };
 const MenuItemDef kProjectViewPopup[] = {
     {ID_PROJECT_MAINCLASS, "&Main Class"},
@@ -446,6 +461,9 @@ const AccelDef kAccelerators[] = {
     {Qt::CTRL | Qt::SHIFT | Qt::Key_F, ID_SEARCH_FIND_IN_FILES},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_H, ID_SEARCH_REPLACE_IN_FILES},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_R, ID_SEARCH_GOTO_FILE},
+    {QKeyCombination(Qt::Key_F12), ID_ANALYSIS_GOTO_DEFINITION},
+    {Qt::ALT | Qt::Key_Left, ID_NAVIGATE_BACK},
+    {Qt::ALT | Qt::Key_Right, ID_NAVIGATE_FORWARD},
     // Ctrl+Break: X reports Break as Pause with Ctrl, some keyboards as Cancel.
     {Qt::CTRL | Qt::Key_Pause, ID_BUILD_STOP},
     {Qt::CTRL | Qt::Key_Cancel, ID_BUILD_STOP},

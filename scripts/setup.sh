@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
   qt6-base-dev libqscintilla2-qt6-dev libpcre2-dev libgl1-mesa-dev libx11-dev
-  openjdk-17-jdk-headless halibut libcommons-lang3-java junit5
+  openjdk-17-jdk-headless openjdk-17-source halibut libcommons-lang3-java junit5
   xvfb xauth xterm xdotool imagemagick python3
   dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils file
   poppler-utils fonts-dejavu-core fonts-dejavu-extra fonts-liberation

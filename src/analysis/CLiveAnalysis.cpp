@@ -253,7 +253,8 @@ void CLiveAnalysis::Analyse(CDravoltView* pView)
 {
     EditorState* pState = StateOf(pView);
     const QString path = SourcePath(pView);
-    if (!pState || !m_bEnabled || path.isEmpty())
+    // A read-only editor shows a source that is not the project's (the JDK's own).
+    if (!pState || !m_bEnabled || path.isEmpty() || pView->isReadOnly())
         return;
     if (pView->GetBufferLength() > kMaxLiveBytes) {
         Clear(pView);

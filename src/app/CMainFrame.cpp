@@ -3,6 +3,7 @@
 #include "CDravoltApp.h"
 #include "CMainSplitWnd.h"
 #include "analysis/CAnalysisCommands.h"
+#include "analysis/CCodeNavigation.h"
 #include "analysis/CLiveAnalysis.h"
 #include "build/BuildState.h"
 #include "build/CBuildEngine.h"

@@ -23,6 +23,7 @@ enum : UINT {
 };
 
 class CAnalysisCommands;
+class CCodeNavigation;
 class CBuildEngine;
 class CDebugger;
 class CLiveAnalysis;
@@ -91,6 +92,8 @@ public:
     // The code model: javac's diagnostics while typing, completion, definitions.
     CLiveAnalysis& Analysis();
     CAnalysisCommands& AnalysisCommands();
+    // Go to Definition, Back and Forward.
+    CCodeNavigation& Navigation() { return *m_pNavigation; }
 
     // The build, and the host it reaches the window through.
     CBuildEngine& Build();
@@ -148,6 +151,7 @@ private:
     bool m_bPrepareQueued = false;
     std::unique_ptr<CLiveAnalysis> m_pAnalysis;
     std::unique_ptr<CAnalysisCommands> m_pAnalysisCommands;
+    std::unique_ptr<CCodeNavigation> m_pNavigation;
     // The build's progress in the status bar, shown at most ten times a second.
     QTimer* m_pBuildStatusTimer = nullptr;
     QString m_strBuildStatus;

@@ -5,6 +5,7 @@
 #include "CIDESplitWnd.h"
 #include "CMainFrame.h"
 #include "CMainSplitWnd.h"
+#include "analysis/CCodeNavigation.h"
 #include "build/COutputWnd.h"
 #include "debug/CDebugger.h"
 #include "editor/CMDIClientWnd.h"
@@ -56,6 +57,8 @@ BOOL CMainFrame::OnCreateClient()
     m_pOutputWnd = new COutputWnd;
     AddPane(m_pOutputWnd, AfxLoadString(IDS_PANE_OUTPUT));
     m_pSearch = std::make_unique<CSearch>(*this);
+    m_pNavigation = std::make_unique<CCodeNavigation>(
+        *this, Analysis(), [] { return g_pApp ? g_pApp->m_szHelpPath : QString(); });
 
     setCentralWidget(m_wndMainSplit);
     m_pDebugger = new CDebugger(this);

@@ -652,6 +652,15 @@ public final class AnalysisService {
             return out.toString();
         }
 
+        // The 1-based column of pos in characters (javac's line map counts a tab to the
+        // next multiple of eight, and the editors count it as one).
+        static long columnOf(String text, long pos) {
+            int lineStart = (int) Math.min(Math.max(pos, 0), text.length());
+            while (lineStart > 0 && text.charAt(lineStart - 1) != '\n' && text.charAt(lineStart - 1) != '\r')
+                --lineStart;
+            return pos - lineStart + 1;
+        }
+
         static boolean hasErrors(Task t) {
             for (Diagnostic<? extends JavaFileObject> d : t.diagnostics.getDiagnostics()) {
                 if (d.getKind() == Diagnostic.Kind.ERROR)
@@ -854,7 +863,7 @@ public final class AnalysisService {
                     if (pos < 0)
                         pos = t.trees.getSourcePositions().getStartPosition(home, declaration.getLeaf());
                     final LineMap lines = home.getLineMap();
-                    out.append(record("source", file, lines.getLineNumber(pos), lines.getColumnNumber(pos), pos));
+                    out.append(record("source", file, lines.getLineNumber(pos), columnOf(homeText, pos), pos));
                 }
             }
             final TypeElement owner = typeOf(element);
@@ -1100,7 +1109,7 @@ public final class AnalysisService {
                     int lineEnd = (int) lineStart;
                     while (lineEnd < unitText.length() && unitText.charAt(lineEnd) != '\n' && unitText.charAt(lineEnd) != '\r')
                         ++lineEnd;
-                    out.append(record(unitPath, line, lines.getColumnNumber(pos), pos, name.length(),
+                    out.append(record(unitPath, line, columnOf(unitText, pos), pos, name.length(),
                                       unitText.substring((int) lineStart, lineEnd)));
                 }
             }
@@ -1151,7 +1160,7 @@ public final class AnalysisService {
                     String container = String.join(".", reversed(new ArrayList<>(owners)));
                     if (qualified && !pkg.isEmpty())
                         container = container.isEmpty() ? pkg : pkg + "." + container;
-                    out.append(record(kind, depth, name, detail, lines.getLineNumber(pos), lines.getColumnNumber(pos), pos, qualified ? container : ""));
+                    out.append(record(kind, depth, name, detail, lines.getLineNumber(pos), columnOf(text, pos), pos, qualified ? container : ""));
                 }
 
                 @Override

@@ -1,0 +1,88 @@
+#pragma once
+
+// Moving about the code with javac's model: Go to Definition (F12, or a click with Ctrl
+// held) opens the declaration of the name at the caret in the project's source, or in
+// the JDK's own source (read-only) when the JDK's source archive is installed, else its
+// javadoc page in the help viewer; Back and Forward (Alt+Left, Alt+Right) walk the places
+// those jumps went to and came from, across editors. The commands' table is on the main
+// window's route for the window's life.
+
+#include "CNavigationHistory.h"
+
+#include "framework/CCmdTarget.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class CDravoltView;
+class CLiveAnalysis;
+class CMDIFrameWnd;
+
+class CCodeNavigation : public QObject, public CCmdTarget
+{
+    Q_OBJECT
+public:
+    // helpPath gives the help file chosen in Help Setup (a javadoc folder shows the JDK's
+    // pages that have no source to open).
+    CCodeNavigation(CMDIFrameWnd& frame, CLiveAnalysis& analysis,
+                    std::function<QString()> helpPath);
+    ~CCodeNavigation() override;
+    CCodeNavigation(const CCodeNavigation&) = delete;
+    CCodeNavigation& operator=(const CCodeNavigation&) = delete;
+
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    void OnGotoDefinition();
+    void OnUpdateGotoDefinition(CCmdUI* pCmdUI);
+    void OnNavigateBack();
+    void OnUpdateNavigateBack(CCmdUI* pCmdUI);
+    void OnNavigateForward();
+    void OnUpdateNavigateForward(CCmdUI* pCmdUI);
+
+    // The declaration of the name at byte position nPos of pView; from is the place the
+    // jump leaves, kept for Back.
+    void GoToDefinition(CDravoltView* pView, long nPos, const NavigationPlace& from);
+    // What a define reply says, acted on: the source opened at the declaration, the JDK's
+    // source written out and opened read-only, or the javadoc page shown.
+    void ShowDefinition(const NavigationPlace& from, const QString& name,
+                        const QList<QStringList>& records);
+    // Opens a place and keeps the jump in the history; null when it cannot be opened.
+    CDravoltView* JumpTo(const NavigationPlace& from, const NavigationPlace& to);
+
+    const CNavigationHistory& History() const { return m_history; }
+    // The place of pView's caret.
+    static NavigationPlace CaretPlace(CDravoltView* pView);
+    // The folder the JDK's sources are written to for reading
+    // ($XDG_CACHE_HOME/vesk/jdk-sources); each JDK has a folder of its own in it.
+    static QString JdkSourceFolder();
+
+    // The editor of the active editor window, or null.
+    CDravoltView* ActiveEditor() const;
+
+signals:
+    // A define reply has been acted on (tests wait for it).
+    void DefinitionDone();
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+
+private:
+    void OnEditorActivated();
+    // Opens a place: the file's editor (a JDK source read-only) at the line and column.
+    CDravoltView* Open(const NavigationPlace& place);
+    QString WriteJdkSource(const QString& entry, const QString& text);
+
+    CMDIFrameWnd& m_frame;
+    CLiveAnalysis& m_analysis;
+    std::function<QString()> m_helpPath;
+    CNavigationHistory m_history;
+    quint64 m_nDefinition = 0;
+    // A press with Ctrl held on an editor: where, and the caret's place before it.
+    QPoint m_pressPoint;
+    NavigationPlace m_pressFrom;
+    bool m_bCtrlPress = false;
+};

@@ -1,0 +1,248 @@
+// Moving about the code with javac's model, in the main window against the real javac:
+// Go to Definition into the project (F12 and a click with Ctrl held) and into the JDK's
+// own source, read-only, or its javadoc page when that source is not there; Back and
+// Forward over the places, across editors, also once an editor has closed.
+
+#include "TestSupport.h"
+#include "analysis/CAnalysisService.h"
+#include "analysis/CCodeNavigation.h"
+#include "analysis/CNavigationHistory.h"
+#include "app/CMainFrame.h"
+#include "editor/CDravoltView.h"
+#include "editor/CEditorPlaces.h"
+#include "resources/Resource.h"
+
+#include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/WinHelp.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+constexpr int kReplyMs = 120000;
+
+// $XDG_CACHE_HOME in a folder of the test's own while it lives.
+class ScopedCacheHome
+{
+public:
+    ScopedCacheHome() { qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.path())); }
+    ~ScopedCacheHome() { qunsetenv("XDG_CACHE_HOME"); }
+    QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QString PathOf(CDravoltView* pView)
+{
+    return pView && pView->GetDocument() ? pView->GetDocument()->GetPathName() : QString();
+}
+
+// The caret's place of the active editor as "File.java:line:column" (1-based).
+QString ActivePlace(CMainFrame* pFrame)
+{
+    CDravoltView* pView = pFrame->Navigation().ActiveEditor();
+    if (!pView)
+        return QString();
+    const NavigationPlace place = CCodeNavigation::CaretPlace(pView);
+    return QFileInfo(place.path).fileName() + u':' + QString::number(place.nLine + 1) + u':' +
+           QString::number(place.nColumn + 1);
+}
+
+long PositionOf(CDravoltView* pView, const QByteArray& text, int nAfter = 0)
+{
+    return pView->GetBytes().indexOf(text) + nAfter;
+}
+
+// A place "F:line:column" for the history's table, on F's path.
+NavigationPlace P(const char* text)
+{
+    const QStringList parts = QString::fromLatin1(text).split(u':');
+    return {parts[0], parts[1].toLong(), parts[2].toInt()};
+}
+
+QString JavaHome()
+{
+    return QFileInfo(QFileInfo(CAnalysisService::DefaultSetup().java).canonicalFilePath())
+               .absolutePath() +
+           "/..";
+}
+} // namespace
+
+class TestCodeNavigation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void history();
+    void definitionInProjectAndBack();
+    void definitionInJdk();
+    void jdkDefinitionWithoutSources();
+};
+
+void TestCodeNavigation::history()
+{
+    CNavigationHistory h;
+    QVERIFY(!h.Back(P("A:0:0")).has_value());
+    h.Jumped(P("A:1:0"), P("B:5:2"));
+    h.Jumped(P("B:6:0"), P("C:9:1")); // the caret moved in B before the second jump
+    QCOMPARE(h.Places(), (QList<NavigationPlace>{P("A:1:0"), P("B:6:0"), P("C:9:1")}));
+    // Back from where the caret is now; Forward comes back there, not to the jump's end.
+    QCOMPARE(h.Back(P("C:12:0")), P("B:6:0"));
+    QCOMPARE(h.Back(P("B:6:0")), P("A:1:0"));
+    QVERIFY(!h.Back(P("A:1:0")).has_value());
+    QVERIFY(h.CanGoForward());
+    QCOMPARE(h.Forward(P("A:1:0")), P("B:6:0"));
+    QCOMPARE(h.Forward(P("B:6:0")), P("C:12:0"));
+    QVERIFY(!h.Forward(P("C:12:0")).has_value());
+    // A jump from the middle drops the places ahead of it.
+    h.Back(P("C:12:0"));
+    h.Jumped(P("B:7:0"), P("D:0:0"));
+    QCOMPARE(h.Places(), (QList<NavigationPlace>{P("A:1:0"), P("B:7:0"), P("D:0:0")}));
+    QVERIFY(!h.CanGoForward());
+    // A jump to where the caret is already is one place, and the list is bounded.
+    CNavigationHistory same;
+    same.Jumped(P("A:1:0"), P("A:1:0"));
+    QCOMPARE(same.Places().size(), 1);
+    CNavigationHistory many;
+    for (int i = 0; i < CNavigationHistory::kMaxPlaces + 10; ++i)
+        many.Jumped({QStringLiteral("A"), i, 0}, {QStringLiteral("A"), i + 1, 0});
+    QCOMPARE(many.Places().size(), CNavigationHistory::kMaxPlaces);
+    QCOMPARE(many.Places().last().nLine, long(CNavigationHistory::kMaxPlaces + 10));
+    QCOMPARE(many.Current(), qsizetype(CNavigationHistory::kMaxPlaces - 1));
+}
+
+void TestCodeNavigation::definitionInProjectAndBack()
+{
+    QTemporaryDir dir;
+    const QString a = WriteFile(dir.path() + "/p/A.java",
+                                "package p;\npublic class A {\n\tpublic static int twice(int x) {"
+                                " return 2 * x; }\n}\n");
+    const QString uses =
+        WriteFile(dir.path() + "/q/Uses.java",
+                  "package q;\nclass Uses {\n    int f() {\n        return p.A.twice(2);\n"
+                  "    }\n}\n");
+    AppFixture app;
+    QVERIFY(app.Start());
+    CDravoltView* pUses = app.OpenEditor(uses);
+    QVERIFY(pUses);
+    CCodeNavigation& navigation = app.Frame()->Navigation();
+    QSignalSpy done(&navigation, &CCodeNavigation::DefinitionDone);
+    pUses->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, PositionOf(pUses, "twice", 2));
+    QVERIFY(app.IsEnabled(ID_ANALYSIS_GOTO_DEFINITION));
+    QVERIFY(!app.IsEnabled(ID_NAVIGATE_BACK));
+    // F12: the declaration's name, at its column in characters (the line is indented with
+    // a tab, which javac's line map counts as eight).
+    pUses->setFocus();
+    QTest::keyClick(pUses, Qt::Key_F12);
+    QTRY_COMPARE_WITH_TIMEOUT(ActivePlace(app.Frame()), QStringLiteral("A.java:3:20"), kReplyMs);
+    QVERIFY(app.IsEnabled(ID_NAVIGATE_BACK));
+    // Alt+Left and Alt+Right between the two editors.
+    CDravoltView* pA = navigation.ActiveEditor();
+    QTest::keyClick(pA, Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE(ActivePlace(app.Frame()), QStringLiteral("Uses.java:4:22"));
+    QTest::keyClick(pUses, Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE(ActivePlace(app.Frame()), QStringLiteral("A.java:3:20"));
+    // A's editor closed: Back and Forward open it again.
+    app.Command(ID_NAVIGATE_BACK);
+    QTRY_COMPARE(ActivePlace(app.Frame()), QStringLiteral("Uses.java:4:22"));
+    dynamic_cast<CMDIChildWnd*>(pA->GetParentFrame())->close();
+    QTRY_VERIFY(!CEditorPlaces::FindEditor(a));
+    app.Command(ID_NAVIGATE_FORWARD);
+    QTRY_COMPARE(ActivePlace(app.Frame()), QStringLiteral("A.java:3:20"));
+    QVERIFY(!app.IsEnabled(ID_NAVIGATE_FORWARD));
+
+    // A click with Ctrl held on the class's name in Uses: the class's declaration.
+    app.Command(ID_NAVIGATE_BACK);
+    QTRY_COMPARE(ActivePlace(app.Frame()), QStringLiteral("Uses.java:4:22"));
+    const long nClass = PositionOf(pUses, "A.twice");
+    const QPoint point(
+        int(pUses->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, nClass)) + 2,
+        int(pUses->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, nClass)) + 4);
+    const int nDone = int(done.count());
+    QTest::mouseClick(pUses->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() > nDone, kReplyMs);
+    QTRY_COMPARE(ActivePlace(app.Frame()), QStringLiteral("A.java:2:14"));
+    // Back returns to where the caret was before the click.
+    app.Command(ID_NAVIGATE_BACK);
+    QTRY_COMPARE(ActivePlace(app.Frame()), QStringLiteral("Uses.java:4:22"));
+
+    // A name javac knows no declaration of says so, and stays where it is.
+    pUses->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, PositionOf(pUses, "return", 2));
+    app.Command(ID_ANALYSIS_GOTO_DEFINITION);
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() > nDone + 1, kReplyMs);
+    QCOMPARE(app.Frame()->GetMessageText(),
+             QStringLiteral("No declaration of return is known to javac here"));
+    QCOMPARE(ActivePlace(app.Frame()), QStringLiteral("Uses.java:4:11"));
+}
+
+void TestCodeNavigation::definitionInJdk()
+{
+    if (!QFileInfo(JavaHome() + "/lib/src.zip").isFile())
+        QSKIP("the JDK's sources (openjdk-17-source) are not installed");
+    ScopedCacheHome cache;
+    QTemporaryDir dir;
+    const QString uses =
+        WriteFile(dir.path() + "/Hello.java",
+                  "class Hello {\n    void f() { System.out.println(\"x\"); }\n}\n");
+    AppFixture app;
+    QVERIFY(app.Start());
+    CDravoltView* pUses = app.OpenEditor(uses);
+    QVERIFY(pUses);
+    pUses->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, PositionOf(pUses, "println", 3));
+    app.Command(ID_ANALYSIS_GOTO_DEFINITION);
+    CCodeNavigation& navigation = app.Frame()->Navigation();
+    QTRY_VERIFY_WITH_TIMEOUT(PathOf(navigation.ActiveEditor()).endsWith("/PrintStream.java"),
+                             kReplyMs);
+    CDravoltView* pJdk = navigation.ActiveEditor();
+    // The JDK's own file, read-only in the editor and on disk, at println(String).
+    QVERIFY(PathOf(pJdk).startsWith(cache.Path() + "/vesk/jdk-sources/"));
+    QVERIFY(PathOf(pJdk).endsWith("/java.base/java/io/PrintStream.java"));
+    QVERIFY(pJdk->isReadOnly());
+    QVERIFY(!(QFileInfo(PathOf(pJdk)).permissions() & QFile::WriteOwner));
+    const NavigationPlace place = CCodeNavigation::CaretPlace(pJdk);
+    QVERIFY2(pJdk->text(int(place.nLine)).contains("void println(String"),
+             qPrintable(pJdk->text(int(place.nLine))));
+    // Typing changes nothing there.
+    pJdk->setFocus();
+    QTest::keyClicks(pJdk, "xyz");
+    QVERIFY(!pJdk->isModified());
+    app.Command(ID_NAVIGATE_BACK);
+    QTRY_COMPARE(PathOf(navigation.ActiveEditor()), uses);
+}
+
+void TestCodeNavigation::jdkDefinitionWithoutSources()
+{
+    // The reply of a JDK whose sources are not installed names the class and the member:
+    // its javadoc page opens in the help viewer when a help file is chosen, and the status
+    // bar says what to install when none is.
+    AppFixture app;
+    QVERIFY(app.Start());
+    QStringList helpCalls;
+    const WinHelpEngine old = SetWinHelpEngine(
+        [&helpCalls](QWidget*, const QString& path, UINT command, const QString& data) {
+            helpCalls << QStringLiteral("%1 %2 %3").arg(path).arg(command).arg(data);
+            return TRUE;
+        });
+    const QList<QStringList> println{{"class", "java.io.PrintStream", "java.base",
+                                      "println(java.lang.String)", "java.io.PrintStream"}};
+    const QList<QStringList> type{
+        {"class", "java.util.Map$Entry", "java.base", "", "java.util.Map.Entry"}};
+    CCodeNavigation& navigation = app.Frame()->Navigation();
+    navigation.ShowDefinition({}, "println", println);
+    QVERIFY(helpCalls.isEmpty());
+    QVERIFY(app.Frame()->GetMessageText().contains("openjdk-17-source"));
+    app.App().m_szHelpPath = "/doc/api/index.html";
+    navigation.ShowDefinition({}, "println", println);
+    navigation.ShowDefinition({}, "Entry", type);
+    SetWinHelpEngine(old);
+    QCOMPARE(helpCalls,
+             (QStringList{
+                 QStringLiteral("/doc/api/index.html %1 java.io.PrintStream.println").arg(HELP_KEY),
+                 QStringLiteral("/doc/api/index.html %1 java.util.Map.Entry").arg(HELP_KEY)}));
+}
+
+QTEST_MAIN(TestCodeNavigation)
+#include "tst_codenavigation.moc"
