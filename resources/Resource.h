@@ -91,6 +91,12 @@ enum : UINT {
     IDS_REPLACE_CHANGED = 5012,
     IDS_REPLACE_FAILED = 5013,
     IDS_PANE_SEARCH_RESULTS = 5020,
+    // The debugger's and the tests' panes.
+    IDS_PANE_CONSOLE = 5200,
+    IDS_PANE_VARIABLES = 5201,
+    IDS_PANE_CALL_STACK = 5202,
+    IDS_PANE_BREAKPOINTS = 5203,
+    IDS_PANE_TESTS = 5204,
     // project settings, libraries and the run's arguments
     IDS_SETTINGS_UNREADABLE = 4800,
     IDS_SETTINGS_UNWRITABLE = 4801,

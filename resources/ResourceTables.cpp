@@ -116,6 +116,11 @@ const StringTableEntry kStrings[] = {
     {IDS_REPLACE_CHANGED, " Left alone, changed since the search: %1."},
     {IDS_REPLACE_FAILED, " Not written: %1."},
     {IDS_PANE_SEARCH_RESULTS, "Search Results"},
+    {IDS_PANE_CONSOLE, "Console"},
+    {IDS_PANE_VARIABLES, "Variables"},
+    {IDS_PANE_CALL_STACK, "Call Stack"},
+    {IDS_PANE_BREAKPOINTS, "Breakpoints"},
+    {IDS_PANE_TESTS, "Tests"},
     // Project settings, libraries and the run's arguments.
     {IDS_SETTINGS_UNREADABLE, "The project's settings cannot be read from %1.\n%2\nThe project "
                               "is run and compiled with the default settings."},

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "build/CJavaToolchain.h"
 #include "debug/CBreakpoints.h"
+#include "debug/CBreakpointsWnd.h"
 #include "debug/CCallStackWnd.h"
 #include "debug/CConsoleWnd.h"
 #include "debug/CDebugger.h"
@@ -16,11 +17,13 @@
 #include "project/CProject.h"
 #include "project/CProjectSettings.h"
 #include "resources/Resource.h"
+#include "testing/CTestCommands.h"
 #include "testing/CTestRun.h"
 #include "testing/CTestsWnd.h"
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CPaneArea.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -187,6 +190,13 @@ void TestDebugUi::debugMainClass()
              QStringLiteral("\"seven\""));
     QVERIFY(fixture.app.IsEnabled(ID_DEBUG_STEP_INTO));
     QVERIFY(fixture.app.IsEnabled(ID_BUILD_STOP));
+    // The debugger's panes are panes of the area below the editors, Variables in front.
+    const CPaneArea* pArea = g_pMainFrame->PaneArea();
+    QCOMPARE(pArea->CurrentPane(), static_cast<QWidget*>(pDebugger->Variables()));
+    for (const QWidget* pPane : {static_cast<QWidget*>(pDebugger->Console()),
+                                 static_cast<QWidget*>(pDebugger->CallStack()),
+                                 static_cast<QWidget*>(pDebugger->BreakpointsView())})
+        QVERIFY(pArea->IndexOf(pPane) > 0);
     // docs/debugger.png: VESK_DEBUG_SCREENSHOT names where it goes.
     if (const QByteArray shot = qgetenv("VESK_DEBUG_SCREENSHOT"); !shot.isEmpty()) {
         g_pMainFrame->resize(1100, 760);
@@ -285,30 +295,30 @@ void TestDebugUi::runTests()
     fixture.OpenProjectFile({test}, QString(), QString());
     QVERIFY(fixture.app.IsEnabled(ID_BUILD_RUN_TESTS));
     fixture.app.Command(ID_BUILD_RUN_TESTS);
-    CDebugger* pDebugger = CDebugger::Instance();
-    QTRY_VERIFY_WITH_TIMEOUT(pDebugger->TestRun() && !pDebugger->TestRun()->IsRunning() &&
-                                 pDebugger->Tests()->Summary() == u"1 passed, 1 failed, 0 skipped",
+    CTestCommands* pTests = CTestCommands::Instance();
+    QTRY_VERIFY_WITH_TIMEOUT(pTests->TestRun() && !pTests->TestRun()->IsRunning() &&
+                                 pTests->Tests()->Summary() == u"1 passed, 1 failed, 0 skipped",
                              kDeadlineMs);
     // docs/tests-pane.png: VESK_TESTS_SCREENSHOT names where it goes.
     if (const QByteArray shot = qgetenv("VESK_TESTS_SCREENSHOT"); !shot.isEmpty()) {
         g_pMainFrame->resize(1100, 760);
         g_pMainFrame->show();
-        pDebugger->Tests()->Tree()->setCurrentItem(
-            pDebugger->Tests()->Item(QStringLiteral("SumTest"), QStringLiteral("wrong")));
+        pTests->Tests()->Tree()->setCurrentItem(
+            pTests->Tests()->Item(QStringLiteral("SumTest"), QStringLiteral("wrong")));
         ProcessEvents();
         g_pMainFrame->grab().save(QFile::decodeName(shot));
     }
     // A double click on the failure opens its source at the failing line.
     QTreeWidgetItem* pWrong =
-        pDebugger->Tests()->Item(QStringLiteral("SumTest"), QStringLiteral("wrong"));
+        pTests->Tests()->Item(QStringLiteral("SumTest"), QStringLiteral("wrong"));
     QVERIFY(pWrong);
-    emit pDebugger->Tests()->Tree()->itemDoubleClicked(pWrong, 0);
+    emit pTests->Tests()->Tree()->itemDoubleClicked(pWrong, 0);
     QCOMPARE(ActivePath(), test);
     QCOMPARE(CaretLine(), 5);
     // Run again, the one test.
-    pDebugger->RunTests(pDebugger->Tests()->Selectors(pWrong));
-    QTRY_VERIFY_WITH_TIMEOUT(pDebugger->TestRun() && !pDebugger->TestRun()->IsRunning() &&
-                                 pDebugger->Tests()->Summary() == u"0 passed, 1 failed, 0 skipped",
+    pTests->RunTests(pTests->Tests()->Selectors(pWrong));
+    QTRY_VERIFY_WITH_TIMEOUT(pTests->TestRun() && !pTests->TestRun()->IsRunning() &&
+                                 pTests->Tests()->Summary() == u"0 passed, 1 failed, 0 skipped",
                              kDeadlineMs);
 }
 

@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "CDravoltApp.h"
+#include "CFrameDebugHost.h"
 #include "CMainSplitWnd.h"
 #include "analysis/CAnalysisCommands.h"
 #include "analysis/CCodeNavigation.h"
@@ -16,6 +17,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 #include "search/CSearch.h"
+#include "testing/CTestCommands.h"
 
 #include "framework/CCmdUI.h"
 #include "framework/CDocTemplate.h"
@@ -99,8 +101,6 @@ BOOL CMainFrame::OnCreate()
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    if (m_pDebugger && m_pDebugger->OnCmdMsg(nID, pCmdUI))
-        return TRUE;
     if (DispatchCmd<CMainFrame>(this, kMainFrameCommands, nID, pCmdUI))
         return TRUE;
     if (AnalysisCommands().OnCmdMsg(nID, pCmdUI))

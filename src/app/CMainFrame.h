@@ -36,6 +36,8 @@ class COutputWnd;
 class CPaneArea;
 class CProjectView;
 class CSearch;
+class CFrameDebugHost;
+class CTestCommands;
 
 class CMainFrame : public CMDIFrameWnd, public IBuildHost, public IEditorRegistry
 {
@@ -51,7 +53,6 @@ public:
     CIDESplitWnd* m_wndIDESplit = nullptr;
     CPaneArea* m_pPaneArea = nullptr;  // the row below the editors
     QPointer<COutputWnd> m_pOutputWnd; // null once the pane is gone
-    QPointer<CDebugger> m_pDebugger;   // the debugger's commands and panes
     CProjectView* m_pProjectView = nullptr;
     CMDIClientWnd* m_pMDIClientWnd = nullptr;
     std::set<CDravoltView*> m_mapEditors;
@@ -148,6 +149,10 @@ private:
     BOOL AskAboutAllChanges();
     std::unique_ptr<CBuildEngine> m_pBuild;
     std::unique_ptr<CSearch> m_pSearch;
+    // The debugger's commands and panes, and Run Tests (after the debugger they use).
+    std::unique_ptr<CFrameDebugHost> m_pDebugHost;
+    std::unique_ptr<CDebugger> m_pDebugger;
+    std::unique_ptr<CTestCommands> m_pTestCommands;
     bool m_bPrepareQueued = false;
     std::unique_ptr<CLiveAnalysis> m_pAnalysis;
     std::unique_ptr<CAnalysisCommands> m_pAnalysisCommands;

@@ -2,6 +2,7 @@
 // editors (the output pane first) hidden and shown with its height kept in proportion.
 
 #include "CDravoltApp.h"
+#include "CFrameDebugHost.h"
 #include "CIDESplitWnd.h"
 #include "CMainFrame.h"
 #include "CMainSplitWnd.h"
@@ -11,6 +12,7 @@
 #include "editor/CMDIClientWnd.h"
 #include "project/CProjectView.h"
 #include "search/CSearch.h"
+#include "testing/CTestCommands.h"
 
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPaneArea.h"
@@ -61,7 +63,11 @@ BOOL CMainFrame::OnCreateClient()
         *this, Analysis(), [] { return g_pApp ? g_pApp->m_szHelpPath : QString(); });
 
     setCentralWidget(m_wndMainSplit);
-    m_pDebugger = new CDebugger(this);
+    // The debugger before the build's commands on the route: it answers Stop Build
+    // while a program is debugged.
+    m_pDebugHost = std::make_unique<CFrameDebugHost>(*this);
+    m_pDebugger = std::make_unique<CDebugger>(*this, *m_pDebugHost);
+    m_pTestCommands = std::make_unique<CTestCommands>(*this, *m_pDebugger);
     UpdateOutputFocus();
     // The window's first focus is the editor area's: no pane is the active view until
     // the user picks one.

@@ -4,32 +4,28 @@
 #include "CCallStackWnd.h"
 #include "CConsoleWnd.h"
 #include "CVariablesWnd.h"
-#include "app/CDravoltApp.h"
-#include "app/CMainFrame.h"
-#include "build/BuildState.h"
-#include "build/CBuildEngine.h"
+#include "IDebugHost.h"
 #include "build/CJavaToolchain.h"
 #include "build/JavaPackage.h"
 #include "build/ProjectRun.h"
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
+#include "editor/IEditorRegistry.h"
 #include "project/CProject.h"
 #include "project/CProjectSettings.h"
 #include "resources/Resource.h"
-#include "testing/CTestRun.h"
-#include "testing/CTestsWnd.h"
 
 #include "framework/CCmdUI.h"
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CWinApp.h"
+#include "framework/FrameworkIds.h"
 #include "framework/SplitPath.h"
+#include "framework/StringTable.h"
 
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QTabBar>
-#include <QTabWidget>
 
 CDebugger* CDebugger::s_pInstance = nullptr;
 
@@ -49,7 +45,6 @@ const CmdEntry<CDebugger> kDebugCommands[] = {
     {ID_DEBUG_BREAK_ON_EXCEPTION, &CDebugger::OnBreakOnException,
      &CDebugger::OnUpdateBreakOnException},
     {ID_DEBUG_RUN_IN_CONSOLE, &CDebugger::OnRunInConsole, &CDebugger::OnUpdateRunInConsole},
-    {ID_BUILD_RUN_TESTS, &CDebugger::OnRunTests, &CDebugger::OnUpdateRunTests},
 };
 
 const QString kSection = QStringLiteral("Debug");
@@ -58,29 +53,14 @@ const QString kBreakOnUncaught = QStringLiteral("BreakOnUncaught");
 
 bool RunInConsoleSet()
 {
-    return g_pApp && g_pApp->GetProfileInt(kSection, kRunInConsole, 0) != 0;
+    CWinApp* pApp = AfxGetApp();
+    return pApp && pApp->GetProfileInt(kSection, kRunInConsole, 0) != 0;
 }
 
-CProject* OpenProject()
+// The main class's command with the project's settings; a refusal in the command's note
+// when they cannot be used.
+JavaCommand ProjectCommand(CProject* pProject, const QString& mainClass)
 {
-    CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
-    return pProject && pProject->m_bOpen ? pProject : nullptr;
-}
-
-QString MainClassPath()
-{
-    CProject* pProject = OpenProject();
-    QString path;
-    if (pProject && !pProject->m_strMainClass.isEmpty())
-        pProject->FindFileByName(pProject->m_strMainClass, path);
-    return path;
-}
-
-// The main class's command with the project's settings, and the environment they give;
-// a refusal in the command's note when they cannot be used.
-JavaCommand ProjectCommand(const QString& mainClass, std::optional<QStringList>* pEnvironment)
-{
-    CProject* pProject = OpenProject();
     QString error;
     const std::optional<JavaRunSettings> run =
         pProject ? ProjectRunSettings(pProject->Settings(), error) : JavaRunSettings();
@@ -89,17 +69,7 @@ JavaCommand ProjectCommand(const QString& mainClass, std::optional<QStringList>*
         command.refusal = error;
         return command;
     }
-    if (pProject && !pProject->Settings().m_environment.isEmpty())
-        *pEnvironment = pProject->Settings()
-                            .Environment(QProcessEnvironment::systemEnvironment())
-                            .toStringList();
     return CJavaToolchain::RunCommand(mainClass, *run);
-}
-
-QStringList ProjectLibraries()
-{
-    CProject* pProject = OpenProject();
-    return pProject ? pProject->Settings().ClassPathEntries() : QStringList();
 }
 
 QString DocumentPath(CDravoltView* pView)
@@ -109,56 +79,28 @@ QString DocumentPath(CDravoltView* pView)
 }
 } // namespace
 
-CDebugger::CDebugger(QMainWindow* pFrame)
-    : QObject(pFrame), m_pFrame(pFrame), m_pSession(std::make_unique<CDebugSession>()),
+CDebugger::CDebugger(CMDIFrameWnd& frame, IDebugHost& host)
+    : m_frame(frame), m_host(host), m_pSession(std::make_unique<CDebugSession>()),
       m_pConsole(new CConsoleWnd), m_pVariables(new CVariablesWnd), m_pCallStack(new CCallStackWnd),
-      m_pBreakpointsView(new CBreakpointsWnd(&m_breakpoints)), m_pTests(new CTestsWnd)
+      m_pBreakpointsView(new CBreakpointsWnd(&m_breakpoints))
 {
     s_pInstance = this;
     m_pVariables->SetSession(m_pSession.get());
-    // The panes share a dock below the editors, a tab each.
-    m_pDock = new QDockWidget(QStringLiteral("Console and Debugger"), m_pFrame);
-    m_pDock->setObjectName(QStringLiteral("Debugger panes"));
-    m_pDock->setAccessibleName(m_pDock->windowTitle());
-    m_pDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    m_pTabs = new QTabWidget(m_pDock);
-    m_pTabs->setAccessibleName(QStringLiteral("Console and debugger panes"));
-    m_pTabs->tabBar()->setAccessibleName(QStringLiteral("Console and debugger panes"));
-    m_pDock->setWidget(m_pTabs);
-    m_pFrame->addDockWidget(Qt::BottomDockWidgetArea, m_pDock);
-    m_pDock->hide();
-    AddPane(m_pConsole, QStringLiteral("Console"));
-    AddPane(m_pVariables, QStringLiteral("Variables"));
-    AddPane(m_pCallStack, QStringLiteral("Call Stack"));
-    AddPane(m_pBreakpointsView, QStringLiteral("Breakpoints"));
-    AddPane(m_pTests, QStringLiteral("Tests"));
-    connect(m_pTests, &CTestsWnd::RunAgain, this, &CDebugger::RunTests);
-    connect(m_pTests, &CTestsWnd::GoTo, this, [this](const QString& source, int nLine) {
-        const QString path = FileOfSource(source);
-        if (path.isEmpty() || !g_pMainFrame)
-            return;
-        if (CDravoltView* pView = g_pMainFrame->OpenEditor(path)) {
-            if (CFrameWnd* pFrame = pView->GetParentFrame())
-                pFrame->ActivateFrame();
-            PlaceEditorCaret(pView, std::max(0, nLine - 1), 0);
-            pView->setFocus();
-        }
-    });
-    if (g_pApp)
-        m_bUncaught = g_pApp->GetProfileInt(kSection, kBreakOnUncaught, 1) != 0;
+    if (CWinApp* pApp = AfxGetApp())
+        m_bUncaught = pApp->GetProfileInt(kSection, kBreakOnUncaught, 1) != 0;
     m_pSession->SetBreakOnUncaught(m_bUncaught);
 
     connect(&m_breakpoints, &CBreakpoints::Changed, this, [this] {
+        if (!m_breakpoints.Entries().empty())
+            AddPane(m_pBreakpointsView);
         SyncBreakpoints();
         if (!m_strProject.isEmpty())
             m_breakpoints.Save(m_strProject);
     });
     connect(m_pSession.get(), &CDebugSession::Stopped, this, &CDebugger::OnStopped);
     connect(m_pSession.get(), &CDebugSession::Ended, this, &CDebugger::OnEnded);
-    connect(m_pSession.get(), &CDebugSession::StateChanged, this, [this] {
-        if (auto* pMain = qobject_cast<CMDIFrameWnd*>(m_pFrame))
-            pMain->RequestUpdate();
-    });
+    connect(m_pSession.get(), &CDebugSession::StateChanged, this,
+            [this] { m_frame.RequestUpdate(); });
     connect(m_pSession.get(), &CDebugSession::Message, m_pConsole, &CConsoleWnd::AppendNote);
     connect(m_pSession.get(), &CDebugSession::BreakpointChanged, this,
             [this](int nId, const QString& state, int, const QString&) {
@@ -179,36 +121,93 @@ CDebugger::CDebugger(QMainWindow* pFrame)
         m_pVariables->ShowFrame(frame.nIndex);
     });
     connect(m_pBreakpointsView, &CBreakpointsWnd::GoTo, this, [](const QString& path, int nLine) {
-        if (!g_pMainFrame)
-            return;
-        if (CDravoltView* pView = g_pMainFrame->OpenEditor(path)) {
-            if (CFrameWnd* pFrame = pView->GetParentFrame())
-                pFrame->ActivateFrame();
+        if (CDravoltView* pView = CEditorPlaces::OpenEditor(path)) {
+            CEditorPlaces::ShowEditor(pView);
             PlaceEditorCaret(pView, nLine, 0);
-            pView->setFocus();
         }
     });
+    m_frame.RegisterCommandTarget(this);
 }
 
 CDebugger::~CDebugger()
 {
+    m_frame.UnregisterCommandTarget(this);
     m_breakpoints.SyncLines();
     // The program and the service end with the session.
     m_pSession.reset();
+    for (QWidget* pPane :
+         {static_cast<QWidget*>(m_pConsole), static_cast<QWidget*>(m_pVariables),
+          static_cast<QWidget*>(m_pCallStack), static_cast<QWidget*>(m_pBreakpointsView)}) {
+        if (!m_panesAdded.count(pPane))
+            delete pPane;
+    }
     if (s_pInstance == this)
         s_pInstance = nullptr;
 }
 
-void CDebugger::AddPane(QWidget* pPane, const QString& title)
+void CDebugger::AddPane(QWidget* pPane)
 {
-    m_pTabs->addTab(pPane, title);
+    // A pane joins the area when it first has something to show, so that the output
+    // pane keeps the row to itself until then.
+    if (!m_panesAdded.count(pPane)) {
+        UINT nTitle = 0;
+        if (pPane == m_pConsole)
+            nTitle = IDS_PANE_CONSOLE;
+        else if (pPane == m_pVariables)
+            nTitle = IDS_PANE_VARIABLES;
+        else if (pPane == m_pCallStack)
+            nTitle = IDS_PANE_CALL_STACK;
+        else if (pPane == m_pBreakpointsView)
+            nTitle = IDS_PANE_BREAKPOINTS;
+        m_frame.AddPane(pPane, AfxLoadString(nTitle));
+        m_panesAdded.insert(pPane);
+    }
 }
 
 void CDebugger::ShowPane(QWidget* pPane)
 {
-    m_pDock->show();
-    m_pDock->raise();
-    m_pTabs->setCurrentWidget(pPane);
+    AddPane(pPane);
+    m_frame.ShowPane(pPane);
+}
+
+CProject* CDebugger::Project() const
+{
+    return m_host.OpenProject();
+}
+
+bool CDebugger::IsBusy() const
+{
+    return m_pSession->IsActive() || m_bCompiling;
+}
+
+QString CDebugger::MainClassPath() const
+{
+    CProject* pProject = Project();
+    QString path;
+    if (pProject && !pProject->m_strMainClass.isEmpty())
+        pProject->FindFileByName(pProject->m_strMainClass, path);
+    return path;
+}
+
+QStringList CDebugger::ProjectLibraries() const
+{
+    CProject* pProject = Project();
+    return pProject ? pProject->Settings().ClassPathEntries() : QStringList();
+}
+
+std::optional<QStringList> CDebugger::ProgramEnvironment() const
+{
+    CProject* pProject = Project();
+    if (!pProject || pProject->Settings().m_environment.isEmpty())
+        return std::nullopt;
+    return pProject->Settings()
+        .Environment(QProcessEnvironment::systemEnvironment())
+        .toStringList();
+}
+
+QString CDebugger::ClassesFolder() const
+{
+    return m_pClasses ? m_pClasses->path() : QString();
 }
 
 BOOL CDebugger::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
@@ -234,7 +233,7 @@ BOOL CDebugger::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 // What changed without telling: another project, editors opened since.
 void CDebugger::Notice()
 {
-    CProject* pProject = OpenProject();
+    CProject* pProject = Project();
     const QString project = pProject ? pProject->m_strPath : QString();
     if (project != m_strProject) {
         m_strProject.clear(); // the load below is not a change to save
@@ -243,9 +242,10 @@ void CDebugger::Notice()
         m_strProject = project;
     }
     m_breakpoints.SyncLines();
-    if (!g_pMainFrame)
+    IEditorRegistry* pRegistry = CEditorPlaces::Registry();
+    if (!pRegistry)
         return;
-    for (CDravoltView* pView : g_pMainFrame->Editors()) {
+    for (CDravoltView* pView : pRegistry->Editors()) {
         const QString path = DocumentPath(pView);
         if (path.isEmpty() || m_attached.count(pView))
             continue;
@@ -271,7 +271,7 @@ QString CDebugger::FileOfSource(const QString& source)
 {
     if (source.isEmpty())
         return QString();
-    CProject* pProject = OpenProject();
+    CProject* pProject = Project();
     if (pProject) {
         POSITION pos = pProject->m_fileList.GetHeadPosition();
         while (pos) {
@@ -309,7 +309,7 @@ void CDebugger::SyncBreakpoints()
 
 CDravoltView* CDebugger::ActiveEditor() const
 {
-    CMDIChildWnd* pChild = g_pMainFrame ? g_pMainFrame->MDIGetActive() : nullptr;
+    CMDIChildWnd* pChild = m_frame.MDIGetActive();
     return pChild ? dynamic_cast<CDravoltView*>(pChild->GetActiveView()) : nullptr;
 }
 
@@ -327,12 +327,10 @@ void CDebugger::OnDebugGo()
         m_pSession->Resume();
         return;
     }
-    if (m_pSession->IsActive() || m_bCompiling || g_buildState.m_bBuilding)
+    if (m_pSession->IsActive() || m_bCompiling || m_host.IsBuilding())
         return;
     const QString mainClass = MainClassPath();
-    if (mainClass.isEmpty() || !g_pMainFrame)
-        return;
-    if (!g_pMainFrame->SaveModifiedEditors())
+    if (mainClass.isEmpty() || !m_host.SaveModifiedEditors())
         return;
     CompileSources({}, [this] { StartProgram(); });
 }
@@ -358,7 +356,9 @@ void CDebugger::CompileSources(const QStringList& extraClassPath, std::function<
                  m_pClasses->path(),
                  QStringLiteral("-classpath"),
                  (QStringList{RootClassPath(ProjectLibraries())} + extraClassPath).join(u':')};
-    CProject* pProject = OpenProject();
+    CProject* pProject = Project();
+    if (!pProject)
+        return;
     POSITION pos = pProject->m_fileList.GetHeadPosition();
     while (pos) {
         const QString& path = pProject->m_fileList.GetNext(pos);
@@ -378,71 +378,13 @@ void CDebugger::CompileSources(const QStringList& extraClassPath, std::function<
     });
     if (!m_pConsole->Start(spec, QStringLiteral("Compiling with the names of local variables...")))
         m_bCompiling = false;
-    if (auto* pMain = qobject_cast<CMDIFrameWnd*>(m_pFrame))
-        pMain->RequestUpdate();
-}
-
-void CDebugger::OnRunTests()
-{
-    RunTests({});
-}
-
-void CDebugger::RunTests(const QStringList& selectors)
-{
-    if (!CanRunTests() || !g_pMainFrame || !g_pMainFrame->SaveModifiedEditors())
-        return;
-    const QString junit = CTestRun::JUnitJar();
-    if (junit.isEmpty() || CTestRun::RunnerJar().isEmpty()) {
-        ShowPane(m_pConsole);
-        m_pConsole->Start(ChildSpec{}, QString());
-        m_pConsole->AppendNote(
-            junit.isEmpty()
-                ? QStringLiteral("JUnit is not installed: the package junit5 has it.")
-                : QStringLiteral(
-                      "The test runner (vesk-testrunner.jar) is not installed beside Vesk."));
-        return;
-    }
-    CompileSources({junit}, [this, selectors] {
-        m_pTestRun = std::make_unique<CTestRun>();
-        m_pTests->Follow(m_pTestRun.get());
-        connect(m_pTestRun.get(), &CTestRun::Done, this, [this] {
-            if (auto* pMain = qobject_cast<CMDIFrameWnd*>(m_pFrame))
-                pMain->RequestUpdate();
-        });
-        CTestRun::Setup setup;
-        setup.java = CJavaToolchain::ToolPath(JavaTool::Interpreter);
-        std::optional<QStringList> environment;
-        (void)ProjectCommand(MainClassPath(), &environment);
-        setup.environment = environment;
-        setup.classPath = QStringList{m_pClasses->path()} + ProjectLibraries();
-        setup.selectors = selectors.isEmpty()
-                              ? QStringList{QStringLiteral("--classes"), m_pClasses->path()}
-                              : selectors;
-        setup.workDir = QFileInfo(OpenProject()->m_strPath).absolutePath();
-        QString error;
-        ShowPane(m_pTests);
-        if (!m_pTestRun->Start(setup, &error))
-            m_pConsole->AppendNote(error);
-    });
-}
-
-bool CDebugger::CanRunTests() const
-{
-    CProject* pProject = OpenProject();
-    return pProject && !pProject->m_fileList.IsEmpty() && !g_buildState.m_bBuilding &&
-           !m_bCompiling && !m_pSession->IsActive() && !(m_pTestRun && m_pTestRun->IsRunning());
-}
-
-void CDebugger::OnUpdateRunTests(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(CanRunTests());
+    m_frame.RequestUpdate();
 }
 
 void CDebugger::StartProgram()
 {
     const QString mainClass = MainClassPath();
-    std::optional<QStringList> environment;
-    const JavaCommand command = ProjectCommand(mainClass, &environment);
+    const JavaCommand command = ProjectCommand(Project(), mainClass);
     if (!command.refusal.isEmpty() || command.program.isEmpty()) {
         m_pConsole->AppendNote(!command.refusal.isEmpty()
                                    ? command.refusal
@@ -463,9 +405,12 @@ void CDebugger::StartProgram()
     launch.java = command.program;
     launch.args = args;
     launch.workDir = command.workDir;
-    launch.environment = environment;
+    launch.environment = ProgramEnvironment();
     launch.title = QStringLiteral("Debugging ") + args.last();
     SyncBreakpoints();
+    for (QWidget* pPane : {static_cast<QWidget*>(m_pVariables), static_cast<QWidget*>(m_pCallStack),
+                           static_cast<QWidget*>(m_pBreakpointsView)})
+        AddPane(pPane);
     m_pSession->Start(launch, m_pConsole);
 }
 
@@ -473,8 +418,8 @@ void CDebugger::OnUpdateDebugGo(CCmdUI* pCmdUI)
 {
     const bool bStopped = m_pSession->GetState() == CDebugSession::State::Stopped;
     pCmdUI->SetText(bStopped ? QStringLiteral("&Continue") : QStringLiteral("&Debug Main Class"));
-    pCmdUI->Enable(bStopped || (!m_pSession->IsActive() && !m_bCompiling &&
-                                !g_buildState.m_bBuilding && !MainClassPath().isEmpty()));
+    pCmdUI->Enable(bStopped || (!m_pSession->IsActive() && !m_bCompiling && !m_host.IsBuilding() &&
+                                !MainClassPath().isEmpty()));
 }
 
 void CDebugger::OnDebugStop()
@@ -554,8 +499,8 @@ void CDebugger::OnUpdateClearBreakpoints(CCmdUI* pCmdUI)
 void CDebugger::OnBreakOnException()
 {
     m_bUncaught = !m_bUncaught;
-    if (g_pApp)
-        g_pApp->WriteProfileInt(kSection, kBreakOnUncaught, m_bUncaught ? 1 : 0);
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WriteProfileInt(kSection, kBreakOnUncaught, m_bUncaught ? 1 : 0);
     m_pSession->SetBreakOnUncaught(m_bUncaught);
 }
 
@@ -567,8 +512,8 @@ void CDebugger::OnUpdateBreakOnException(CCmdUI* pCmdUI)
 
 void CDebugger::OnRunInConsole()
 {
-    if (g_pApp)
-        g_pApp->WriteProfileInt(kSection, kRunInConsole, RunInConsoleSet() ? 0 : 1);
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WriteProfileInt(kSection, kRunInConsole, RunInConsoleSet() ? 0 : 1);
 }
 
 void CDebugger::OnUpdateRunInConsole(CCmdUI* pCmdUI)
@@ -579,8 +524,7 @@ void CDebugger::OnUpdateRunInConsole(CCmdUI* pCmdUI)
 
 void CDebugger::OnStopBuild()
 {
-    if (g_buildState.m_bBuilding && g_pMainFrame)
-        g_pMainFrame->Build().Stop();
+    m_host.StopBuild();
     OnDebugStop();
 }
 
@@ -591,13 +535,12 @@ void CDebugger::OnUpdateStopBuild(CCmdUI* pCmdUI)
 
 void CDebugger::OnRunMainClass()
 {
-    if (g_buildState.m_bBuilding || m_bCompiling || m_pSession->IsActive())
+    if (m_host.IsBuilding() || m_bCompiling || m_pSession->IsActive())
         return;
     const QString mainClass = MainClassPath();
     if (mainClass.isEmpty())
         return;
-    std::optional<QStringList> environment;
-    const JavaCommand command = ProjectCommand(mainClass, &environment);
+    const JavaCommand command = ProjectCommand(Project(), mainClass);
     ShowPane(m_pConsole);
     if (!command.refusal.isEmpty() || command.program.isEmpty()) {
         m_pConsole->Start(ChildSpec{}, QString());
@@ -610,7 +553,7 @@ void CDebugger::OnRunMainClass()
     spec.program = command.program;
     spec.args = command.args;
     spec.workDir = command.workDir;
-    spec.environment = environment;
+    spec.environment = ProgramEnvironment();
     m_pConsole->Start(spec,
                       CJavaToolchain::ToolName(command.tool) + u' ' + command.args.join(u' '));
     m_pConsole->InputLine()->setFocus();
@@ -618,7 +561,7 @@ void CDebugger::OnRunMainClass()
 
 void CDebugger::OnUpdateRunMainClass(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!g_buildState.m_bBuilding && !m_bCompiling && !m_pSession->IsActive() &&
+    pCmdUI->Enable(!m_host.IsBuilding() && !m_bCompiling && !m_pSession->IsActive() &&
                    !MainClassPath().isEmpty());
 }
 
@@ -636,17 +579,16 @@ void CDebugger::OnStopped(const DebugStop& stop)
         ShowFrame(DebugFrame{0, {}, {}, stop.source, stop.nLine}, true);
     m_pVariables->ShowFrame(0);
     ShowPane(m_pVariables);
-    if (g_pMainFrame)
-        g_pMainFrame->SetStatusText(
-            QStringLiteral("Stopped at %1:%2").arg(stop.source.section(u'/', -1)).arg(stop.nLine));
+    m_host.SetStatusText(
+        QStringLiteral("Stopped at %1:%2").arg(stop.source.section(u'/', -1)).arg(stop.nLine));
 }
 
 void CDebugger::ShowFrame(const DebugFrame& frame, bool bCurrent)
 {
     const QString path = FileOfSource(frame.source);
-    if (path.isEmpty() || !g_pMainFrame || frame.nLine <= 0)
+    if (path.isEmpty() || frame.nLine <= 0)
         return;
-    CDravoltView* pView = g_pMainFrame->OpenEditor(path);
+    CDravoltView* pView = CEditorPlaces::OpenEditor(path);
     if (!pView)
         return;
     Notice();
@@ -684,6 +626,5 @@ void CDebugger::OnEnded()
     m_sent.clear();
     for (const CBreakpoints::Entry& entry : m_breakpoints.Entries())
         m_breakpoints.SetState(entry.nId, QString());
-    if (g_pMainFrame)
-        g_pMainFrame->SetStatusText(QStringLiteral("For Help, press F1"));
+    m_host.SetStatusText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
 }

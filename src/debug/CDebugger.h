@@ -9,6 +9,10 @@
 // Debug Main Class compiles the project's sources with the local variables' names
 // (javac -g) into a folder of its own, which comes first on the program's class path,
 // so the class files of the project are not touched.
+//
+// Its panes join the main window's panes area the first time each is shown; its
+// commands are on the frame's route (RegisterCommandTarget). It reaches the application
+// through IDebugHost and the editors through the editor places.
 
 #include "CBreakpoints.h"
 #include "CDebugSession.h"
@@ -22,27 +26,28 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 class CCallStackWnd;
 class CBreakpointsWnd;
 class CConsoleWnd;
 class CDravoltView;
+class CMDIFrameWnd;
+class CProject;
 class CVariablesWnd;
-class CTestRun;
-class CTestsWnd;
-class QDockWidget;
-class QMainWindow;
-class QTabWidget;
+class IDebugHost;
 class QsciScintilla;
 
 class CDebugger : public QObject, public CCmdTarget
 {
     Q_OBJECT
 public:
-    // Makes the panes, tabs of a dock of pFrame below the editors.
-    explicit CDebugger(QMainWindow* pFrame);
+    // Makes the panes and puts the commands on frame's route.
+    CDebugger(CMDIFrameWnd& frame, IDebugHost& host);
     ~CDebugger() override;
+    CDebugger(const CDebugger&) = delete;
+    CDebugger& operator=(const CDebugger&) = delete;
     static CDebugger* Instance() { return s_pInstance; }
 
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
@@ -53,8 +58,23 @@ public:
     CVariablesWnd* Variables() const { return m_pVariables; }
     CCallStackWnd* CallStack() const { return m_pCallStack; }
     CBreakpointsWnd* BreakpointsView() const { return m_pBreakpointsView; }
-    // Brings a pane's dock into view.
+    // Brings a pane into view in the panes area (adding it there the first time).
     void ShowPane(QWidget* pPane);
+    IDebugHost& Host() { return m_host; }
+    CMDIFrameWnd& Frame() { return m_frame; }
+    // The open project, or null.
+    CProject* Project() const;
+    // A debug run, or the compile before a run, is going on.
+    bool IsBusy() const;
+    // The project's libraries, and the environment its settings give a program (none:
+    // Vesk's own).
+    QStringList ProjectLibraries() const;
+    std::optional<QStringList> ProgramEnvironment() const;
+    // The project's sources compiled with the names of their local variables (javac -g)
+    // into a folder of the debugger's, with extraClassPath after the libraries; then,
+    // when they compiled, then(). The compile's output is in the Console.
+    void CompileSources(const QStringList& extraClassPath, std::function<void()> then);
+    QString ClassesFolder() const;
 
     // The source's path from its source root ("com/acme/Main.java"), as class files name it.
     static QString SourceName(const QString& path);
@@ -83,39 +103,31 @@ public:
     void OnStopBuild();
     void OnUpdateStopBuild(CCmdUI* pCmdUI);
     void OnRunMainClass();
-    // Run Tests: the project's JUnit tests, or those that selectors name.
-    void OnRunTests();
-    void OnUpdateRunTests(CCmdUI* pCmdUI);
-    void RunTests(const QStringList& selectors);
-    CTestsWnd* Tests() const { return m_pTests; }
-    CTestRun* TestRun() const { return m_pTestRun.get(); }
     void OnUpdateRunMainClass(CCmdUI* pCmdUI);
 
 private:
     void Notice();
     void SyncBreakpoints();
     void StartProgram();
-    void CompileSources(const QStringList& extraClassPath, std::function<void()> then);
-    bool CanRunTests() const;
     void OnStopped(const DebugStop& stop);
     void OnEnded();
     void ShowFrame(const DebugFrame& frame, bool bCurrent);
     void ClearStoppedLine();
     CDravoltView* ActiveEditor() const;
-    void AddPane(QWidget* pPane, const QString& title);
+    QString MainClassPath() const;
+    void AddPane(QWidget* pPane);
 
     static CDebugger* s_pInstance;
-    QMainWindow* m_pFrame;
+    CMDIFrameWnd& m_frame;
+    IDebugHost& m_host;
     CBreakpoints m_breakpoints;
     std::unique_ptr<CDebugSession> m_pSession;
     CConsoleWnd* m_pConsole;
     CVariablesWnd* m_pVariables;
     CCallStackWnd* m_pCallStack;
     CBreakpointsWnd* m_pBreakpointsView;
-    CTestsWnd* m_pTests;
-    std::unique_ptr<CTestRun> m_pTestRun;
-    QDockWidget* m_pDock;
-    QTabWidget* m_pTabs;
+    // The panes in the panes area, which owns them; the others are this object's.
+    std::set<QWidget*> m_panesAdded;
     QString m_strProject; // the project whose breakpoints are shown
     std::set<QsciScintilla*> m_attached;
     // What the service was given: the id and the breakpoint as it was sent.
