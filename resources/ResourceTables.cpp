@@ -99,6 +99,8 @@ const StringTableEntry kStrings[] = {
                                "Help Setup to see its page"},
     {IDS_DEFINITION_NOT_WRITTEN, "The JDK's source of %1 cannot be written to %2: %3"},
     {IDS_DEFINITION_FAILED, "The code model could not answer: %1"},
+    {IDS_PANE_USAGES, "Usages"},
+    {IDS_USAGES_FINDING, "Finding the usages of %1..."},
     {IDS_ANALYSIS_TOO_LARGE, "%1 is too large to be analysed as you type (more than %2 MB): its errors show after F7"},
 
     // The search across files.
@@ -242,6 +244,7 @@ const StringTableEntry kStrings[] = {
     {ID_SEARCH_REPLACE_IN_FILES, "Replace a text in the project's files or a folder's\nReplace in Files"},
     {ID_SEARCH_GOTO_FILE, "Open a source of the project by a part of its name\nGo to File"},
     {ID_ANALYSIS_GOTO_DEFINITION, "Open the declaration of the name at the caret\nGo to Definition"},
+    {ID_ANALYSIS_FIND_USAGES, "List every reference of the name at the caret in the project's sources\nFind Usages"},
     {ID_NAVIGATE_BACK, "Go back to the place before the last jump\nBack"},
     {ID_NAVIGATE_FORWARD, "Go forward again to the place gone back from\nForward"},
     {ID_SEARCH_STOP, "Stop the search across files\nStop Search"},
@@ -302,6 +305,7 @@ const MenuItemDef kEdit129[] = {
     {ID_EDIT_GOTO_LINE, "&Go to Line...\tCtrl+G"},
     {0, nullptr},
     {ID_ANALYSIS_GOTO_DEFINITION, "Go to &Definition\tF12"},
+    {ID_ANALYSIS_FIND_USAGES, "Find &Usages\tShift+F12"},
     {ID_NAVIGATE_BACK, "&Back\tAlt+Left"},
     {ID_NAVIGATE_FORWARD, "For&ward\tAlt+Right"},
     {0, nullptr},
@@ -427,6 +431,7 @@ const MenuItemDef kEditorPopup[] = {
     {ID_EDIT_SELECT_ALL, "&Select All"},
     {0, nullptr},
     {ID_ANALYSIS_GOTO_DEFINITION, "Go to &Definition\tF12"},
+    {ID_ANALYSIS_FIND_USAGES, "Find &Usages\tShift+F12"},
 };
 const MenuItemDef kProjectViewPopup[] = {
     {ID_PROJECT_MAINCLASS, "&Main Class"},
@@ -467,6 +472,7 @@ const AccelDef kAccelerators[] = {
     {Qt::CTRL | Qt::SHIFT | Qt::Key_H, ID_SEARCH_REPLACE_IN_FILES},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_R, ID_SEARCH_GOTO_FILE},
     {QKeyCombination(Qt::Key_F12), ID_ANALYSIS_GOTO_DEFINITION},
+    {Qt::SHIFT | Qt::Key_F12, ID_ANALYSIS_FIND_USAGES},
     {Qt::ALT | Qt::Key_Left, ID_NAVIGATE_BACK},
     {Qt::ALT | Qt::Key_Right, ID_NAVIGATE_FORWARD},
     // Ctrl+Break: X reports Break as Pause with Ctrl, some keyboards as Cancel.

@@ -1,12 +1,14 @@
 // Moving about the code with javac's model, in the main window against the real javac:
 // Go to Definition into the project (F12 and a click with Ctrl held) and into the JDK's
 // own source, read-only, or its javadoc page when that source is not there; Back and
-// Forward over the places, across editors, also once an editor has closed.
+// Forward over the places, across editors, also once an editor has closed; Find Usages
+// across packages in the Usages pane.
 
 #include "TestSupport.h"
 #include "analysis/CAnalysisService.h"
 #include "analysis/CCodeNavigation.h"
 #include "analysis/CNavigationHistory.h"
+#include "analysis/CUsagesWnd.h"
 #include "app/CMainFrame.h"
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
@@ -14,6 +16,7 @@
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CPaneArea.h"
 #include "framework/WinHelp.h"
 
 #include <QSignalSpy>
@@ -80,6 +83,7 @@ private slots:
     void definitionInProjectAndBack();
     void definitionInJdk();
     void jdkDefinitionWithoutSources();
+    void usagesAcrossPackages();
 };
 
 void TestCodeNavigation::history()
@@ -242,6 +246,62 @@ void TestCodeNavigation::jdkDefinitionWithoutSources()
              (QStringList{
                  QStringLiteral("/doc/api/index.html %1 java.io.PrintStream.println").arg(HELP_KEY),
                  QStringLiteral("/doc/api/index.html %1 java.util.Map.Entry").arg(HELP_KEY)}));
+}
+
+void TestCodeNavigation::usagesAcrossPackages()
+{
+    ProjectFixture project;
+    QVERIFY(project.Start());
+    const QString aText =
+        "package p;\npublic class A {\n    public static int twice(int x) { return 2 * x; }\n"
+        "    int four() { return twice(2); }\n    int twice() { return 0; }\n}\n";
+    const QString a = WriteFile(project.Path("src/p/A.java"), aText.toUtf8());
+    const QString b = WriteFile(project.Path("src/q/B.java"),
+                                "package q;\nimport p.A;\nclass B {\n    int f() {\n"
+                                "        return A.twice(3) + A.twice(A.twice(1));\n    }\n}\n");
+    const QString c =
+        WriteFile(project.Path("src/q/C.java"), "package q;\nclass C { int twice = 2; }\n");
+    project.OpenProjectFile({a, b, c}, a, QString());
+    CDravoltView* pA = project.app.OpenEditor(a);
+    QVERIFY(pA);
+    CCodeNavigation& navigation = project.app.Frame()->Navigation();
+    QSignalSpy done(&navigation, &CCodeNavigation::UsagesDone);
+    pA->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, PositionOf(pA, "twice(2)", 1));
+    pA->setFocus();
+    QTest::keyClick(pA, Qt::Key_F12, Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, kReplyMs);
+    // The pane in front, the declaration and the calls grouped by file with their lines;
+    // not the other method of that name, nor the field in C.
+    CUsagesWnd& pane = navigation.UsagesPane();
+    QCOMPARE(project.app.Frame()->PaneArea()->CurrentPane(), static_cast<QWidget*>(&pane));
+    QCOMPARE(pane.Summary(), QStringLiteral("Usages of twice: 5 in 2 files"));
+    QStringList rows;
+    for (int i = 0; i < pane.topLevelItemCount(); ++i) {
+        rows << pane.topLevelItem(i)->text(0).section(u' ', 0, 0) + u' ' +
+                    pane.topLevelItem(i)->text(0).section(u' ', -2);
+        for (int j = 0; j < pane.topLevelItem(i)->childCount(); ++j)
+            rows << pane.topLevelItem(i)->child(j)->text(0);
+    }
+    QCOMPARE(rows,
+             (QStringList{"A.java 2 usages", "3: public static int twice(int x) { return 2 * x; }",
+                          "4: int four() { return twice(2); }", "B.java 3 usages",
+                          "5: return A.twice(3) + A.twice(A.twice(1));",
+                          "5: return A.twice(3) + A.twice(A.twice(1));",
+                          "5: return A.twice(3) + A.twice(A.twice(1));"}));
+    // Enter on B's second usage opens B at its column.
+    pane.setFocus();
+    pane.setCurrentItem(pane.topLevelItem(1)->child(1));
+    QTest::keyClick(&pane, Qt::Key_Return);
+    QTRY_COMPARE(ActivePlace(project.app.Frame()), QStringLiteral("B.java:5:31"));
+    // A double click on A's first: the declaration; Back goes to B's usage.
+    QTreeWidgetItem* pFirst = pane.topLevelItem(0)->child(0);
+    pane.scrollToItem(pFirst);
+    const QPoint point = pane.visualItemRect(pFirst).center();
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(pane.viewport(), Qt::LeftButton, {}, point);
+    QTRY_COMPARE(ActivePlace(project.app.Frame()), QStringLiteral("A.java:3:23"));
+    project.app.Command(ID_NAVIGATE_BACK);
+    QTRY_COMPARE(ActivePlace(project.app.Frame()), QStringLiteral("B.java:5:31"));
 }
 
 QTEST_MAIN(TestCodeNavigation)

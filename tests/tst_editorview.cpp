@@ -743,11 +743,11 @@ void TestEditorView::contextMenuActivatesItsEditor()
 
     QCOMPARE(app.Frame()->MDIGetActive()->GetActiveView(), static_cast<CView*>(pFirst));
     const QStringList expected{
-        QStringLiteral("Com&pile\tF7"),          QStringLiteral("&Stop Build\tCtrl+Pause"),
-        QStringLiteral("&Undo\tCtrl+Z"),         QStringLiteral("Cu&t\tCtrl+X"),
-        QStringLiteral("&Copy\tCtrl+C"),         QStringLiteral("&Paste\tCtrl+V"),
-        QStringLiteral("&Delete\tDel"),          QStringLiteral("&Select All\tCtrl+A"),
-        QStringLiteral("Go to &Definition\tF12")};
+        QStringLiteral("Com&pile\tF7"),           QStringLiteral("&Stop Build\tCtrl+Pause"),
+        QStringLiteral("&Undo\tCtrl+Z"),          QStringLiteral("Cu&t\tCtrl+X"),
+        QStringLiteral("&Copy\tCtrl+C"),          QStringLiteral("&Paste\tCtrl+V"),
+        QStringLiteral("&Delete\tDel"),           QStringLiteral("&Select All\tCtrl+A"),
+        QStringLiteral("Go to &Definition\tF12"), QStringLiteral("Find &Usages\tShift+F12")};
     QCOMPARE(items, expected);
     QCOMPARE(SelectedBytes(pFirst), QByteArray("first text"));
     QCOMPARE(SelectedBytes(pSecond), QByteArray());

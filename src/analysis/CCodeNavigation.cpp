@@ -1,8 +1,10 @@
 #include "CCodeNavigation.h"
 
 #include "CLiveAnalysis.h"
+#include "CUsagesWnd.h"
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
+#include "editor/IEditorRegistry.h"
 #include "resources/Resource.h"
 
 #include "framework/CDocument.h"
@@ -25,6 +27,8 @@ namespace
 {
 const CmdEntry<CCodeNavigation> kNavigationCommands[] = {
     {ID_ANALYSIS_GOTO_DEFINITION, &CCodeNavigation::OnGotoDefinition,
+     &CCodeNavigation::OnUpdateGotoDefinition},
+    {ID_ANALYSIS_FIND_USAGES, &CCodeNavigation::OnFindUsages,
      &CCodeNavigation::OnUpdateGotoDefinition},
     {ID_NAVIGATE_BACK, &CCodeNavigation::OnNavigateBack, &CCodeNavigation::OnUpdateNavigateBack},
     {ID_NAVIGATE_FORWARD, &CCodeNavigation::OnNavigateForward,
@@ -68,8 +72,13 @@ bool IsPlainEntry(const QString& entry)
 
 CCodeNavigation::CCodeNavigation(CMDIFrameWnd& frame, CLiveAnalysis& analysis,
                                  std::function<QString()> helpPath)
-    : m_frame(frame), m_analysis(analysis), m_helpPath(std::move(helpPath))
+    : m_frame(frame), m_analysis(analysis), m_helpPath(std::move(helpPath)),
+      m_pUsages(new CUsagesWnd)
 {
+    connect(m_pUsages, &CUsagesWnd::PlaceChosen, this, [this](const NavigationPlace& place) {
+        CDravoltView* pView = ActiveEditor();
+        JumpTo(pView ? CaretPlace(pView) : place, place);
+    });
     m_frame.RegisterCommandTarget(this);
     if (QMdiArea* pArea = m_frame.MDIClient())
         connect(pArea, &QMdiArea::subWindowActivated, this, &CCodeNavigation::OnEditorActivated);
@@ -78,7 +87,10 @@ CCodeNavigation::CCodeNavigation(CMDIFrameWnd& frame, CLiveAnalysis& analysis,
 CCodeNavigation::~CCodeNavigation()
 {
     m_analysis.Service().Cancel(m_nDefinition);
+    m_analysis.Service().Cancel(m_nUsages);
     m_frame.UnregisterCommandTarget(this);
+    if (!m_bUsagesAdded)
+        delete m_pUsages;
 }
 
 BOOL CCodeNavigation::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
@@ -116,6 +128,67 @@ void CCodeNavigation::OnGotoDefinition()
     if (CDravoltView* pView = ActiveEditor())
         GoToDefinition(pView, pView->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
                        CaretPlace(pView));
+}
+
+void CCodeNavigation::OnFindUsages()
+{
+    if (CDravoltView* pView = ActiveEditor())
+        FindUsages(pView, pView->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+}
+
+QStringList CCodeNavigation::ProjectSources()
+{
+    QStringList sources;
+    IEditorRegistry* pRegistry = CEditorPlaces::Registry();
+    if (!pRegistry)
+        return sources;
+    for (const QString& path : pRegistry->ProjectFiles()) {
+        if (path.endsWith(QLatin1String(".java")) && !sources.contains(path))
+            sources << path;
+    }
+    for (CDravoltView* pView : pRegistry->Editors()) {
+        const QString path = CLiveAnalysis::SourcePath(pView);
+        if (!path.isEmpty() && !pView->isReadOnly() && !sources.contains(path))
+            sources << path;
+    }
+    return sources;
+}
+
+void CCodeNavigation::FindUsages(CDravoltView* pView, long nPos)
+{
+    const QString path = CLiveAnalysis::SourcePath(pView);
+    if (path.isEmpty() || !m_analysis.IsEnabled())
+        return;
+    // What is being typed elsewhere counts too.
+    if (IEditorRegistry* pRegistry = CEditorPlaces::Registry()) {
+        for (CDravoltView* pOther : pRegistry->Editors()) {
+            if (!pOther->isReadOnly())
+                m_analysis.SendText(pOther);
+        }
+    }
+    m_analysis.Service().Cancel(m_nUsages);
+    const QString name = NameAt(pView, nPos);
+    m_frame.SetMessageText(AfxLoadString(IDS_USAGES_FINDING).arg(name));
+    const QStringList fields = QStringList{path} + CLiveAnalysis::CompileFields(path)
+                               << QString::number(CLiveAnalysis::CharOffset(pView, nPos))
+                               << ProjectSources().join(u'\n');
+    m_nUsages =
+        m_analysis.Service().Request("usages", fields, [this, name](const AnalysisReply& reply) {
+            m_nUsages = 0;
+            if (reply.status == AnalysisReply::Status::Ok) {
+                m_pUsages->SetUsages(name, reply.records);
+                if (!m_bUsagesAdded) {
+                    m_frame.AddPane(m_pUsages, AfxLoadString(IDS_PANE_USAGES));
+                    m_bUsagesAdded = true;
+                }
+                m_frame.ShowPane(m_pUsages);
+                m_frame.SetMessageText(m_pUsages->Summary());
+            } else if (reply.status == AnalysisReply::Status::Failed) {
+                m_frame.SetMessageText(
+                    AfxLoadString(IDS_DEFINITION_FAILED).arg(reply.records.value(0).value(1)));
+            }
+            emit UsagesDone();
+        });
 }
 
 void CCodeNavigation::OnUpdateGotoDefinition(CCmdUI* pCmdUI)

@@ -3,9 +3,10 @@
 // Moving about the code with javac's model: Go to Definition (F12, or a click with Ctrl
 // held) opens the declaration of the name at the caret in the project's source, or in
 // the JDK's own source (read-only) when the JDK's source archive is installed, else its
-// javadoc page in the help viewer; Back and Forward (Alt+Left, Alt+Right) walk the places
-// those jumps went to and came from, across editors. The commands' table is on the main
-// window's route for the window's life.
+// javadoc page in the help viewer; Find Usages (Shift+F12) lists every reference of it
+// in the project's sources in the Usages pane; Back and Forward (Alt+Left, Alt+Right)
+// walk the places those jumps went to and came from, across editors. The commands' table
+// is on the main window's route for the window's life.
 
 #include "CNavigationHistory.h"
 
@@ -21,6 +22,7 @@
 class CDravoltView;
 class CLiveAnalysis;
 class CMDIFrameWnd;
+class CUsagesWnd;
 
 class CCodeNavigation : public QObject, public CCmdTarget
 {
@@ -38,6 +40,7 @@ public:
 
     void OnGotoDefinition();
     void OnUpdateGotoDefinition(CCmdUI* pCmdUI);
+    void OnFindUsages();
     void OnNavigateBack();
     void OnUpdateNavigateBack(CCmdUI* pCmdUI);
     void OnNavigateForward();
@@ -53,6 +56,14 @@ public:
     // Opens a place and keeps the jump in the history; null when it cannot be opened.
     CDravoltView* JumpTo(const NavigationPlace& from, const NavigationPlace& to);
 
+    // The usages of the name at byte position nPos of pView in the Usages pane.
+    void FindUsages(CDravoltView* pView, long nPos);
+    // The Usages pane (in the panes area from the first Find Usages on).
+    CUsagesWnd& UsagesPane() const { return *m_pUsages; }
+    // The project's Java sources and those of the open editors, for the usages and the
+    // symbols.
+    static QStringList ProjectSources();
+
     const CNavigationHistory& History() const { return m_history; }
     // The place of pView's caret.
     static NavigationPlace CaretPlace(CDravoltView* pView);
@@ -66,6 +77,8 @@ public:
 signals:
     // A define reply has been acted on (tests wait for it).
     void DefinitionDone();
+    // A usages reply has been shown in the pane.
+    void UsagesDone();
 
 protected:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
@@ -81,6 +94,10 @@ private:
     std::function<QString()> m_helpPath;
     CNavigationHistory m_history;
     quint64 m_nDefinition = 0;
+    quint64 m_nUsages = 0;
+    // Owned by the panes area once added to it, by this object before.
+    CUsagesWnd* m_pUsages = nullptr;
+    bool m_bUsagesAdded = false;
     // A press with Ctrl held on an editor: where, and the caret's place before it.
     QPoint m_pressPoint;
     NavigationPlace m_pressFrom;
