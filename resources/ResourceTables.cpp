@@ -145,6 +145,22 @@ const StringTableEntry kStrings[] = {
     {IDS_JAR_FAILED, "Export Jar: the jar could not be made.\n%1\n"},
     {IDS_JAR_WRITTEN, "Export Jar: wrote %1 with %2 class files.\nMain-Class: %3\n"
                       "Class-Path: %4\nRun it with: java -jar followed by its name.\n"},
+    {IDS_RENAME_BAD_NAME, "\"%1\" cannot be the name of a Java type."},
+    {IDS_RENAME_BAD_PACKAGE, "\"%1\" cannot be the name of a Java package; a class is moved "
+                             "to a named package."},
+    {IDS_RENAME_CLASH, "%1 is there already; nothing was renamed or moved."},
+    {IDS_RENAME_NO_TYPE, "%1 declares no top-level type %2; rename or move a source whose "
+                         "type has the file's name."},
+    {IDS_RENAME_NO_SERVICE, "The references to %1 cannot be found: the code model did not "
+                            "answer.\n%2\nNothing was renamed or moved."},
+    {IDS_RENAME_CHANGED, "The sources changed while the references to %1 were looked for; "
+                         "nothing was renamed or moved. Try again."},
+    {IDS_RENAME_FAILED, "%1 cannot be renamed to %2.\n%3"},
+    {IDS_RENAMED, "Renamed %1 to %2: %3 places in %4 files."},
+    {IDS_MOVED, "Moved %1 to %2: %3 places in %4 files."},
+    {IDS_RENAME_LEFT_ALONE, " Not changed: %1."},
+    {IDS_RENAME_FINDING, "Looking for the references to %1..."},
+    {IDS_SAVED_NOT_IN_PROJECT, "%1 is in the project's folders but not in the project."},
     {IDS_RUN_NO_WORKING_FOLDER, "Cannot run the main class: the working folder %1 is not there. "
                                 "Choose another in Project > Settings.\n"},
 
@@ -254,6 +270,10 @@ const StringTableEntry kStrings[] = {
     {ID_FILE_NEW_CLASS, "Make a class, interface, enum or record in a package of the "
                         "project\nNew Class"},
     {ID_VIEW_BY_PACKAGE, "Show the project's sources by package, or as one list\nBy Package"},
+    {ID_PROJECT_RENAME, "Rename the source, its class and the references to it\nRename"},
+    {ID_PROJECT_MOVE, "Move the source's class to another package, its imports with it\n"
+                      "Move to Package"},
+    {ID_PROJECT_ADD_SAVED, "Add the source just saved to the project\nAdd to Project"},
     {ID_PROJECT_SETTINGS, "Program arguments, VM options, working folder, environment and "
                           "libraries of the project\nProject Settings"},
     {ID_DEBUG_GO, "Run the main class under the debugger, or let the stopped program go on\nDebug"},
@@ -325,6 +345,8 @@ const MenuItemDef kProject[] = {
     {ID_PROJECT_ADDFILE, "&Add File"},
     {ID_PROJECT_ADDFOLDER, "Add F&older..."},
     {ID_PROJECT_DELETEFILE, "&Delete File"},
+    {ID_PROJECT_RENAME, "Re&name..."},
+    {ID_PROJECT_MOVE, "Mo&ve to Package..."},
     {0, nullptr},
     {ID_PROJECT_MAINCLASS, "&Main Class"},
     {ID_PROJECT_MAINHTML, "Main HTML"},
@@ -441,6 +463,8 @@ const MenuItemDef kProjectViewPopup[] = {
     {ID_PROJECT_ADDFILE, "&Add File..."},
     {ID_PROJECT_ADDFOLDER, "Add F&older..."},
     {ID_PROJECT_DELETEFILE, "&Delete File"},
+    {ID_PROJECT_RENAME, "Re&name...\tF2"},
+    {ID_PROJECT_MOVE, "Mo&ve to Package..."},
     {0, nullptr},
     {ID_VIEW_BY_PACKAGE, "By &Package"},
 };

@@ -9,6 +9,7 @@
 #include "editor/CDravoltView.h"
 #include "help/HelpEngine.h"
 #include "project/CProject.h"
+#include "project/CProjectRefactor.h"
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
@@ -113,6 +114,8 @@ BOOL CDravoltApp::InitInstance()
     m_pProject = m_project.get();
     m_pProject->SetDocTemplate(m_pProjectTemplate.get());
     m_pProject->AddView(pMainFrame->m_pProjectView);
+    pMainFrame->RegisterCommandTarget(
+        new CProjectRefactor(*pMainFrame, *m_pProject, pMainFrame->Analysis()));
 
     // A project named on the command line takes the place of the one of the last run;
     // the other files named there open in editors once the window is shown.

@@ -56,6 +56,14 @@ void CDravoltDoc::SetPathName(const QString& path, BOOL bAddToMRU)
     CDiskWatcher::DocumentsChanged();
 }
 
+void CDravoltDoc::FileMovedTo(const QString& path)
+{
+    const bool bKnown = StampPath(GetPathName()) == m_strStampPath;
+    SetPathName(path, FALSE);
+    if (bKnown)
+        m_strStampPath = StampPath(path);
+}
+
 BOOL CDravoltDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())

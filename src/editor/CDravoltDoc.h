@@ -33,6 +33,9 @@ public:
     void CheckFileOnDisk();
     // Reads the file again into the editors; on failure they keep their text.
     BOOL ReloadFromDisk();
+    // The file was renamed or moved to path by Vesk: the document follows it, with its
+    // text and changes, and still knows the file as it was read or saved.
+    void FileMovedTo(const QString& path);
 
 private:
     CDravoltView* Editor() const;

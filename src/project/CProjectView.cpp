@@ -637,6 +637,11 @@ void CProjectView::keyPressEvent(QKeyEvent* event)
         pFrame->ExecuteCommand(ID_PROJECT_DELETEFILE);
         return;
     }
+    if (bPlain && event->key() == Qt::Key_F2 && pFrame) {
+        event->accept();
+        pFrame->ExecuteCommand(ID_PROJECT_RENAME);
+        return;
+    }
     QTreeWidget::keyPressEvent(event);
 }
 

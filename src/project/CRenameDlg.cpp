@@ -1,0 +1,32 @@
+#include "CRenameDlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+CRenameDlg::CRenameDlg(const QString& title, const QString& label, const QString& text,
+                       QWidget* pParent)
+    : CDialog(pParent), m_editText(new QLineEdit(text))
+{
+    setWindowTitle(title);
+    auto* pLabel = new QLabel(label);
+    pLabel->setBuddy(m_editText);
+    m_editText->setAccessibleName(QString(label).remove(u'&'));
+    m_editText->selectAll();
+    auto* pForm = new QFormLayout;
+    pForm->addRow(pLabel, m_editText);
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(pButtons, &QDialogButtonBox::accepted, this, &CRenameDlg::accept);
+    connect(pButtons, &QDialogButtonBox::rejected, this, &CRenameDlg::reject);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pForm);
+    pLayout->addWidget(pButtons);
+    setFocusProxy(m_editText);
+}
+
+QString CRenameDlg::Text() const
+{
+    return m_editText->text().trimmed();
+}
