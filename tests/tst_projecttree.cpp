@@ -768,8 +768,10 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
     QCOMPARE(nMenus, 1);
     QCOMPARE(f.Tree()->GetSelectedItem()->text(0), QStringLiteral("Hello.java"));
     QCOMPARE(texts, (QStringList{"&Main Class", "Main HTML", "-", "N&ew Class...", "&Add File...",
-                                 "Add F&older...", "&Delete File", "-", "By &Package"}));
-    QCOMPARE(enabled, (QList<bool>{true, false, true, true, true, true, true, true, true}));
+                                 "Add F&older...", "&Delete File", "Re&name...",
+                                 "Mo&ve to Package...", "-", "By &Package"}));
+    QCOMPARE(enabled,
+             (QList<bool>{true, false, true, true, true, true, true, true, true, true, true}));
     QTest::mouseRelease(f.Tree()->viewport(), Qt::RightButton, {}, onHello);
     // The window system's context-menu event that follows the press opens no second one.
     QContextMenuEvent mouseMenu(QContextMenuEvent::Mouse, onHello,
@@ -788,7 +790,8 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
     // The root.
     QTest::mousePress(f.Tree()->viewport(), Qt::RightButton, {},
                       f.Tree()->visualItemRect(f.Tree()->GetRootItem()).center());
-    QCOMPARE(enabled, (QList<bool>{false, false, true, true, true, true, false, true, true}));
+    QCOMPARE(enabled,
+             (QList<bool>{false, false, true, true, true, true, false, false, false, true, true}));
 
     // The chosen command goes through the routing to the tree.
     bChooseMainClass = true;
@@ -803,7 +806,9 @@ void ProjectTreeTest::rightButtonPressSelectsAndShowsTheMenu()
                               f.Tree()->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(f.Tree(), &keyMenu);
     QCOMPARE(nMenus, 5);
-    QCOMPARE(enabled, (QList<bool>{false, true, true, true, true, true, true, true, true}));
+    // Rename and Move are for Java sources.
+    QCOMPARE(enabled,
+             (QList<bool>{false, true, true, true, true, true, true, false, false, true, true}));
 }
 
 void ProjectTreeTest::closingEmptiesTheTree()
