@@ -5,6 +5,7 @@
 #include "BuildTools.h"
 #include "TestSupport.h"
 #include "build/BuildState.h"
+#include "build/CBuildEngine.h"
 #include "build/COutputWnd.h"
 #include "build/ErrorLine.h"
 #include "build/MessageFile.h"
@@ -66,6 +67,18 @@ QString StatusText()
     return g_pMainFrame->statusBar()->findChildren<QLabel*>().value(0)->text();
 }
 
+// javac's toolchain that counts the lines it is asked to read.
+class CountingToolchain : public CJavaToolchain
+{
+public:
+    mutable QStringList reads;
+    std::optional<MessageRecord> ReadMessage(QStringView line) const override
+    {
+        reads << line.toString();
+        return CJavaToolchain::ReadMessage(line);
+    }
+};
+
 QPair<int, int> Caret(CDravoltView* pView)
 {
     int nLine = -1;
@@ -92,6 +105,7 @@ private slots:
     void twoFilesOfOneName();
     void nextAndPreviousAtTheEnds();
     void marksUntilTheNextCompile();
+    void messagesReadOnce();
 
 private:
     void CompileAndWait(CDravoltView* pEditor);
@@ -380,6 +394,69 @@ void TestErrorNavigation::marksUntilTheNextCompile()
     QCOMPARE(pEditor->MessageMarks(false), QList<int>());
     QCOMPARE(pEditor->MessageMarks(true), QList<int>());
     QCOMPARE(pEditor->marginWidth(1), 0);
+}
+
+void TestErrorNavigation::messagesReadOnce()
+{
+    m_app = std::make_unique<AppFixture>();
+    QVERIFY(m_app->Start());
+    const QString path = WriteFile(m_dir->filePath(QStringLiteral("Three.java")), kThree);
+    CDravoltView* pEditor = m_app->OpenEditor(path);
+    g_pMainFrame->Build();
+    CountingToolchain counting;
+    Pane()->SetToolchain(&counting);
+    CompileAndWait(pEditor);
+    const int nFirst = PaneLineOf(QStringLiteral("Three.java:4: error:"));
+    const int nSecond = PaneLineOf(QStringLiteral("Three.java:5: error:"));
+    QVERIFY2(nFirst > 0 && nSecond > nFirst + 2, qPrintable(PaneText()));
+    // Every line of the pane that has text was read once as it arrived, and walking the
+    // messages and clicking them reads none again.
+    const QStringList paneLines = PaneText().split(u'\n');
+    const qsizetype nTextLines =
+        std::count_if(paneLines.cbegin(), paneLines.cend(), [](const QString& line) {
+            return !line.isEmpty() && line != QStringLiteral("\r");
+        });
+    QCOMPARE(counting.reads.size(), nTextLines);
+    m_app->Command(ID_BUILD_NEXTERROR);
+    m_app->Command(ID_BUILD_NEXTERROR);
+    QCOMPARE(Caret(pEditor), qMakePair(3, 10));
+    m_app->Command(ID_BUILD_PREVERROR);
+    DoubleClickLine(nFirst);
+    QCOMPARE(Caret(pEditor), qMakePair(3, 10));
+    QCOMPARE(counting.reads.size(), nTextLines);
+
+    // The pane's text before the message, and what javac printed under it (the source
+    // line, the caret, the symbol), deleted as the user can: the message's line moved up and what
+    // told its column is gone, and a double click still lands on its line and column.
+    const auto pos = [](long nLine) {
+        return Pane()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, nLine);
+    };
+    Pane()->SendScintilla(QsciScintillaBase::SCI_SETSEL, pos(nFirst + 1), pos(nSecond));
+    Pane()->OnEditClear();
+    Pane()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, pos(nFirst));
+    Pane()->OnEditClear();
+    QVERIFY2(PaneText().startsWith(QStringLiteral("Three.java:4: error:")), qPrintable(PaneText()));
+    QVERIFY(PaneText().section(u'\n', 1, 1).startsWith(QStringLiteral("Three.java:5: error:")));
+    pEditor->setCursorPosition(0, 0);
+    DoubleClickLine(0);
+    QCOMPARE(Caret(pEditor), qMakePair(3, 10));
+    QCOMPARE(Pane()->CurrentMessageLine(), 0L);
+    // Next Error goes on from there, to the message after it.
+    m_app->Command(ID_BUILD_NEXTERROR);
+    QCOMPARE(Pane()->CurrentMessageLine(), 1L);
+    QCOMPARE(Caret(pEditor), qMakePair(4, 13));
+    QCOMPARE(counting.reads.size(), nTextLines);
+
+    // A line changed in the pane since it was read says what it says now: joined with
+    // the next one, it is "Three.java:5: error: ...".
+    Pane()->SendScintilla(QsciScintillaBase::SCI_SETSEL, pos(0) + 11, pos(1) + 11);
+    Pane()->OnEditClear();
+    QVERIFY2(PaneText().startsWith(QStringLiteral("Three.java:5: error:")), qPrintable(PaneText()));
+    pEditor->setCursorPosition(0, 0);
+    DoubleClickLine(0);
+    QCOMPARE(counting.reads.size(), nTextLines + 1);
+    QCOMPARE(Caret(pEditor), qMakePair(4, 13));
+    Pane()->SetToolchain(nullptr);
 }
 
 QTEST_MAIN(TestErrorNavigation)

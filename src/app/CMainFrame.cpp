@@ -70,6 +70,9 @@ CMainFrame::~CMainFrame()
     if (CEditorPlaces::Registry() == this)
         CEditorPlaces::SetRegistry(nullptr);
     m_mapEditors.clear();
+    // The build goes before the pane that reads with its toolchain.
+    if (m_pOutputWnd)
+        m_pOutputWnd->SetToolchain(nullptr);
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
 }

@@ -105,7 +105,8 @@ public:
     LRESULT OnBuildFinished(WPARAM wParam, LPARAM lParam);
     LRESULT OnBuildNext(WPARAM wParam, LPARAM lParam);
     LRESULT OnOutputText(WPARAM wParam, LPARAM lParam);
-    void AppendCompilerOutput(const QString& text, const QString& workDir) override;
+    std::vector<MessageRecord> AppendCompilerOutput(const QString& text,
+                                                    const QString& workDir) override;
     void ClearOutput() override;
     void SetBuildStatus(const QString& text) override;
     QStringList EditorPaths() override;

@@ -191,7 +191,7 @@ void CDravoltApp::OnExportJar()
     QStringList sources;
     for (POSITION pos = m_pProject->m_fileList.GetHeadPosition(); pos;) {
         const QString& entry = m_pProject->m_fileList.GetNext(pos);
-        if (ExtEquals(SplitPath(entry).ext, ".java"))
+        if (CJavaToolchain::IsJavaSource(entry))
             sources << entry;
     }
     const std::vector<JarClassFolder> folders = JarClassFiles(sources);

@@ -38,11 +38,6 @@ QString Text(const char* psz)
     return QString::fromLatin1(psz);
 }
 
-bool IsJavaSource(const QString& path)
-{
-    return ExtEquals(SplitPath(path).ext, ".java");
-}
-
 // The compiler's output reaches the pane in pieces of this size, so that no copy of all
 // of it is ever held.
 constexpr qint64 kPieceBytes = qint64(4) << 20;
@@ -170,7 +165,7 @@ bool CBuildEngine::ShowCompilerOutput(WPARAM wParam)
         if (wParam == kBuildStoppedResult)
             return true;
         if (wParam == kWaitEnded)
-            MarkMessages(QString());
+            MarkMessages();
         const ChildExit exit = m_pJob ? m_pJob->Exit() : ChildExit{};
         if (exit.bSignalled)
             m_host.AppendOutput(AfxLoadString(IDS_COMPILER_SIGNALLED).arg(exit.nCode));
@@ -229,9 +224,9 @@ bool CBuildEngine::AppendCompilerBytes(qint64 nBytes, FoundMarks* pFound)
             piece->truncate(WholeLines(*piece));
         nAt += piece->size();
         const QString text = bUtf8 ? utf8.decode(*piece) : QString::fromLatin1(*piece);
-        m_host.AppendCompilerOutput(text, m_strWorkDir);
+        const std::vector<MessageRecord> messages = m_host.AppendCompilerOutput(text, m_strWorkDir);
         if (pFound)
-            CollectMarks(text, *pFound);
+            CollectMarks(messages, *pFound);
     }
     return true;
 }
@@ -341,7 +336,7 @@ void CBuildEngine::PrepareCompilers(const QStringList& sources)
         return;
     QStringList folders;
     for (const QString& source : sources) {
-        if (!IsJavaSource(source))
+        if (!m_toolchain.IsSource(source))
             continue;
         const JavaCommand command = CJavaToolchain::CompileCommand(source, javac);
         if (folders.contains(command.workDir) || !command.refusal.isEmpty())
@@ -420,7 +415,8 @@ void CBuildEngine::RebuildAll(POSITION pos)
         for (POSITION posCount = pos; posCount;) {
             const POSITION posEntry = posCount;
             const QString& entry = list.GetNext(posCount);
-            if (!(posEntry == posMainEntry) && IsJavaSource(entry) && SourceNeedsCompiling(entry))
+            if (!(posEntry == posMainEntry) && m_toolchain.IsSource(entry) &&
+                SourceNeedsCompiling(entry))
                 toCompile << entry;
         }
         m_nToCompile = static_cast<int>(toCompile.size());
@@ -442,7 +438,7 @@ void CBuildEngine::RebuildAll(POSITION pos)
             m_host.AppendOutput(Text(kRebuildSeparator));
         while (pos) {
             const QString& entry = list.GetNext(pos);
-            if (!IsJavaSource(entry))
+            if (!m_toolchain.IsSource(entry))
                 continue;
             if (SourceNeedsCompiling(entry)) {
                 chosen = entry;
@@ -490,11 +486,11 @@ QString CBuildEngine::LocateFile(const QString& filePart, const QString& workDir
                              [](const QString& path) { return StatFile(path).IsRegular(); });
 }
 
-CDravoltView* CBuildEngine::OpenMessageFile(const ErrorLine& place, const QString& workDir)
+CDravoltView* CBuildEngine::OpenMessageFile(const MessageRecord& message)
 {
-    const QString path = LocateFile(place.filePart, workDir);
+    const QString path = LocateFile(message.filePart, message.workDir);
     CDravoltView* pView =
-        path.isEmpty() ? m_host.FindOrOpenEditor(place.fileName) : m_host.OpenEditor(path);
+        path.isEmpty() ? m_host.FindOrOpenEditor(message.fileName) : m_host.OpenEditor(path);
     if (pView && pView->GetDocument())
         ApplyMarks(pView->GetDocument()->GetPathName());
     return pView;
@@ -506,24 +502,21 @@ std::vector<MessageMark> CBuildEngine::MarksFor(const QString& path) const
     return it == m_marks.end() ? std::vector<MessageMark>() : it->second;
 }
 
-void CBuildEngine::MarkMessages(const QString& output)
+void CBuildEngine::MarkMessages()
 {
     FoundMarks found;
     found[m_strSource]; // the compiled source loses its old marks in any case
-    CollectMarks(output, found);
     ApplyFoundMarks(found);
 }
 
-void CBuildEngine::CollectMarks(const QString& output, FoundMarks& found)
+void CBuildEngine::CollectMarks(const std::vector<MessageRecord>& messages, FoundMarks& found)
 {
-    for (const QStringView line : QStringView(output).split(u'\n')) {
-        const std::optional<CompilerMessage> message =
-            ParseCompilerMessage(line.endsWith(u'\r') ? line.chopped(1) : line);
-        if (!message)
+    for (const MessageRecord& message : messages) {
+        if (!message.IsCompilerMessage())
             continue;
-        const QString path = LocateFile(message->place.filePart, m_strWorkDir);
+        const QString path = LocateFile(message.filePart, message.workDir);
         if (!path.isEmpty())
-            found[path].push_back({message->place.nLine - 1, message->bWarning});
+            found[path].push_back({message.nLine - 1, message.kind == MessageKind::Warning});
     }
 }
 

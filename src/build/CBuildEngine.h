@@ -71,10 +71,10 @@ public:
     // and the window is closed when its end has been reported.
     void StopForClose();
 
-    // Error navigation: the editor of the source that a compiler message names, opened
-    // when it is not open; null when there is none. workDir is the folder of the compile
-    // that printed the message, empty for a line that no compile printed.
-    CDravoltView* OpenMessageFile(const ErrorLine& place, const QString& workDir);
+    // Error navigation: the editor of the source that a message names, opened when it is
+    // not open; null when there is none. The message's folder is that of the compile that
+    // printed it, empty for a line that no compile printed.
+    CDravoltView* OpenMessageFile(const MessageRecord& message);
     // The lines of the source at path that the last compile to report on it named; they
     // stay marked in its editors until the next compile of that source.
     std::vector<MessageMark> MarksFor(const QString& path) const;
@@ -97,10 +97,10 @@ private:
     void EndBuild();
     // After a compile: the marks of the sources its messages name, and of the source it
     // compiled, are replaced by the ones of its output.
-    void MarkMessages(const QString& output);
-    // The marks of the messages in a piece of output, and their taking the place of the
-    // old marks of the files they name.
-    void CollectMarks(const QString& output, FoundMarks& found);
+    void MarkMessages();
+    // The marks of the messages the pane read from a piece of output, and their taking
+    // the place of the old marks of the files they name.
+    void CollectMarks(const std::vector<MessageRecord>& messages, FoundMarks& found);
     void ApplyFoundMarks(FoundMarks& found);
     void ApplyMarks(const QString& path);
     QString LocateFile(const QString& filePart, const QString& workDir);

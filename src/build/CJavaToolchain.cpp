@@ -172,9 +172,31 @@ QString CJavaToolchain::ClassFilePath(const QString& sourcePath)
     return ::ClassFilePath(sourcePath);
 }
 
-std::optional<ErrorLine> CJavaToolchain::ParseMessage(QStringView line)
+bool CJavaToolchain::IsJavaSource(const QString& path)
 {
-    return ParseErrorLine(line);
+    return ExtEquals(SplitPath(path).ext, ".java");
+}
+
+std::optional<MessageRecord> CJavaToolchain::ReadMessage(QStringView line) const
+{
+    std::optional<ErrorLine> place = ParseErrorLine(line);
+    if (!place)
+        return std::nullopt;
+    MessageRecord record;
+    if (const std::optional<CompilerMessage> message = ParseCompilerMessage(line))
+        record.kind = message->bWarning ? MessageKind::Warning : MessageKind::Error;
+    record.fileName = std::move(place->fileName);
+    record.filePart = std::move(place->filePart);
+    record.nLine = place->nLine;
+    return record;
+}
+
+std::optional<int> CJavaToolchain::MessageColumn(const MessageRecord& message,
+                                                 const QList<QStringView>& following) const
+{
+    if (!message.IsCompilerMessage() || following.size() < 2)
+        return std::nullopt;
+    return CaretColumn(following[0], following[1]);
 }
 
 QString CJavaToolchain::MissingToolMessage(JavaTool tool)

@@ -7,6 +7,7 @@
 // javac process per source, or a request to the warm compiler.
 
 #include "ErrorLine.h"
+#include "IToolchain.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,11 +48,11 @@ struct JavaRunSettings {
     bool operator==(const JavaRunSettings&) const = default;
 };
 
-class CJavaToolchain
+class CJavaToolchain : public IToolchain
 {
 public:
     CJavaToolchain();
-    ~CJavaToolchain();
+    ~CJavaToolchain() override;
     CJavaToolchain(const CJavaToolchain&) = delete;
     CJavaToolchain& operator=(const CJavaToolchain&) = delete;
 
@@ -81,8 +82,18 @@ public:
 
     // Where the compiler puts a source's class file: beside it, under its name.
     static QString ClassFilePath(const QString& sourcePath);
-    // A compiler message "name:line: text".
-    static std::optional<ErrorLine> ParseMessage(QStringView line);
+    // A source javac compiles: a ".java" file, the extension in any case. Every
+    // question of whether a file is a Java source comes here.
+    static bool IsJavaSource(const QString& path);
+
+    // The toolchain's questions: IsJavaSource; javac's messages "name:line: text" (an
+    // error or a warning when the line is javac's form, "path/Name.java:12: error:
+    // text"), their column from the caret line under the source line javac prints.
+    bool IsSource(const QString& path) const override { return IsJavaSource(path); }
+    std::optional<MessageRecord> ReadMessage(QStringView line) const override;
+    int FollowingLines() const override { return 2; }
+    std::optional<int> MessageColumn(const MessageRecord& message,
+                                     const QList<QStringView>& following) const override;
 
     // The output pane's text for a program that is not there or cannot be started:
     // string 104, then where the program was looked for and how to get it.

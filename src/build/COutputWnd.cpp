@@ -1,7 +1,7 @@
 #include "COutputWnd.h"
 
 #include "CBuildEngine.h"
-#include "ErrorLine.h"
+#include "CJavaToolchain.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 #include "editor/CDravoltView.h"
@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -36,6 +37,13 @@ namespace
 // Markers of the pane's lines: a compiler message, and the current one.
 constexpr int kMessageMarker = 0;
 constexpr int kCurrentMarker = 1;
+
+// What the pane reads with when no build gave it a toolchain.
+const IToolchain& DefaultToolchain()
+{
+    static const CJavaToolchain s_javac;
+    return s_javac;
+}
 
 const CmdEntry<COutputWnd> kOutputCommands[] = {
     {ID_OUTPUT_COPY, &COutputWnd::OnEditCopy, &COutputWnd::OnUpdateOutputCopy},
@@ -122,12 +130,17 @@ QString ToPaneLineEnds(QStringView text)
     return out;
 }
 
-COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent)
+COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent), m_pToolchain(&DefaultToolchain())
 {
-    // No modification notices: QScintilla would count the characters up to each change
-    // for its accessibility reports, and the pane needs none of them. Assistive
+    // No notices of the changes made: QScintilla would count the characters up to each
+    // change for its accessibility reports, and the pane needs none of them. Assistive
     // technology reads the pane and hears of its changes through CScintillaAccessible.
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    // The pane hears only of a change about to be made, to keep its lines' records with
+    // them while the user deletes.
+    SendScintilla(SCI_SETMODEVENTMASK, long(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int nPosition, int nType, const char*, int nLength, int, int, int, int, int,
+                   int) { OnModified(nPosition, nType, nLength); });
     setAccessibleName(QStringLiteral("Output"));
     CScintillaAccessible::Attach(this, CScintillaAccessible::Access::ReadOnly);
     FollowDesktopCaretBlink(this);
@@ -201,14 +214,149 @@ BOOL COutputWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 
 void COutputWnd::AppendText(const QString& text)
 {
+    Append(text, nullptr, nullptr);
+}
+
+void COutputWnd::SetToolchain(const IToolchain* pToolchain)
+{
+    m_pToolchain = pToolchain ? pToolchain : &DefaultToolchain();
+}
+
+void COutputWnd::Append(const QString& text, const QString* pWorkDir,
+                        std::vector<MessageRecord>* pRead)
+{
     HoldRepaints();
-    const QByteArray bytes = ToPaneLineEnds(text).toUtf8();
+    const QString paneText = ToPaneLineEnds(text);
+    const QByteArray bytes = paneText.toUtf8();
+    const long nLengthBefore = SendScintilla(SCI_GETLENGTH);
+    const long nFirstLine = SendScintilla(SCI_LINEFROMPOSITION, nLengthBefore);
+    // The append may continue a line that an append before it began.
+    const bool bContinues = SendScintilla(SCI_POSITIONFROMLINE, nFirstLine) < nLengthBefore;
     if (!bytes.isEmpty()) {
+        const QScopedValueRollback own(m_bOwnChange, true);
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
         // Appends are not undoable.
         SendScintilla(SCI_EMPTYUNDOBUFFER);
     }
     SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));
+    if (bytes.isEmpty())
+        return;
+    const long nLastLine = SendScintilla(SCI_GETLINECOUNT) - 1;
+    QList<QStringView> lines = QStringView(paneText).split(u'\n');
+    // A CR alone ends a line in the pane too: then the lines are taken from the pane.
+    const bool bSameLines = lines.size() == nLastLine - nFirstLine + 1;
+    for (long nLine = nFirstLine; nLine <= nLastLine; ++nLine) {
+        QString own;
+        QStringView line;
+        if (bSameLines) {
+            line = lines[nLine - nFirstLine];
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+        }
+        if (nLine == nFirstLine && bContinues) {
+            // A line that was read already is read again only when the append added to it;
+            // it keeps the folder of the compile that began it.
+            if (bSameLines && line.isEmpty())
+                continue;
+            const MessageRecord* pBefore = RecordOfLine(nLine);
+            const QString workDir = pBefore ? pBefore->workDir : QString();
+            own = LineText(nLine);
+            ReadLine(nLine, own, pWorkDir ? pWorkDir : (workDir.isEmpty() ? nullptr : &workDir),
+                     pRead);
+            continue;
+        }
+        if (!bSameLines) {
+            own = LineText(nLine);
+            line = own;
+        }
+        ReadLine(nLine, line, pWorkDir, pRead);
+    }
+}
+
+void COutputWnd::ReadLine(long nLine, QStringView line, const QString* pWorkDir,
+                          std::vector<MessageRecord>* pRead)
+{
+    DropRecord(nLine);
+    std::optional<MessageRecord> record;
+    if (!line.isEmpty())
+        record = m_pToolchain->ReadMessage(line);
+    if (record) {
+        if (pWorkDir)
+            record->workDir = *pWorkDir;
+        record->nSpan = LineLength(nLine);
+        // The messages of a compile are the ones Next Error walks.
+        if (pWorkDir && record->IsCompilerMessage()) {
+            SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(nLine), long(kMessageMarker));
+            ++m_nMessages;
+            if (pRead)
+                pRead->push_back(*record);
+        }
+        m_records.push_back(std::move(*record));
+        SendScintilla(SCI_SETLINESTATE, static_cast<unsigned long>(nLine),
+                      static_cast<long>(m_records.size()));
+    }
+    // The lines after a message may say more of it; this one may be the last of them.
+    const int nFollowing = m_pToolchain->FollowingLines();
+    const long nMessage = nLine - nFollowing;
+    if (nFollowing <= 0 || nMessage < 0)
+        return;
+    const long nState = SendScintilla(SCI_GETLINESTATE, static_cast<unsigned long>(nMessage));
+    if (nState <= 0 || nState > static_cast<long>(m_records.size()))
+        return;
+    MessageRecord& message = m_records[size_t(nState - 1)];
+    QStringList before;
+    for (long n = nMessage + 1; n < nLine; ++n)
+        before << LineText(n);
+    QList<QStringView> following(before.cbegin(), before.cend());
+    following << line;
+    message.nColumn = m_pToolchain->MessageColumn(message, following).value_or(-1);
+}
+
+void COutputWnd::OnModified(int nPosition, int nType, int nLength)
+{
+    if (m_bOwnChange || !(nType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+        return;
+    m_bEdited = true;
+    if (!(nType & SC_MOD_BEFOREDELETE))
+        return;
+    const long nFirst = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(nPosition));
+    const long nLast =
+        SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(nPosition + nLength));
+    if (nLast == nFirst)
+        return; // a change within a line: its length tells
+    // Scintilla keeps the first line's state and merges the marks of the others into it.
+    for (long nLine = nFirst; nLine < nLast; ++nLine)
+        DropRecord(nLine);
+    if (nPosition == SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(nFirst)))
+        SendScintilla(SCI_SETLINESTATE, static_cast<unsigned long>(nFirst),
+                      SendScintilla(SCI_GETLINESTATE, static_cast<unsigned long>(nLast)));
+}
+
+void COutputWnd::DropRecord(long nLine)
+{
+    const long nState = SendScintilla(SCI_GETLINESTATE, static_cast<unsigned long>(nLine));
+    if (nState == 0)
+        return;
+    SendScintilla(SCI_SETLINESTATE, static_cast<unsigned long>(nLine), 0L);
+    const unsigned long mask = 1UL << kMessageMarker;
+    if (SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(nLine)) & mask) {
+        SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(nLine), long(kMessageMarker));
+        --m_nMessages;
+    }
+}
+
+const MessageRecord* COutputWnd::RecordOfLine(long nLine) const
+{
+    const long nState = SendScintilla(SCI_GETLINESTATE, static_cast<unsigned long>(nLine));
+    return nState > 0 && nState <= static_cast<long>(m_records.size())
+               ? &m_records[size_t(nState - 1)]
+               : nullptr;
+}
+
+long COutputWnd::LineLength(long nLine) const
+{
+    return SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(nLine)) -
+           SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(nLine));
 }
 
 void COutputWnd::HoldRepaints()
@@ -234,45 +382,26 @@ void COutputWnd::ReleaseRepaints()
         setUpdatesEnabled(true); // repaints all of the pane
 }
 
-void COutputWnd::AppendCompilerOutput(const QString& text, const QString& workDir)
+std::vector<MessageRecord> COutputWnd::AppendCompilerOutput(const QString& text,
+                                                            const QString& workDir)
 {
-    AppendText(text);
-    if (text.isEmpty())
-        return;
-    // The lines the text filled, counted back from the end: the pane may have let go of
-    // text at its start meanwhile.
-    const long nLast = SendScintilla(SCI_GETLINECOUNT) - 1;
-    const long nFirst = std::max(0L, nLast - static_cast<long>(text.count(u'\n')));
-    if (m_workDirs.isEmpty() || m_workDirs.last() != workDir)
-        m_workDirs << workDir;
-    const long nState = static_cast<long>(m_workDirs.size());
-    long nLine = nFirst;
-    // Each line is read once here: the messages among them are marked for Next Error.
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (nLine > nLast)
-            break;
-        SendScintilla(SCI_SETLINESTATE, static_cast<unsigned long>(nLine), nState);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (ParseCompilerMessage(line)) {
-            SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(nLine), long(kMessageMarker));
-            ++m_nMessages;
-        }
-        ++nLine;
-    }
-}
-
-QString COutputWnd::WorkDirOfLine(long nLine) const
-{
-    const long nState = SendScintilla(SCI_GETLINESTATE, static_cast<unsigned long>(nLine));
-    return nState > 0 && nState <= m_workDirs.size() ? m_workDirs[nState - 1] : QString();
+    std::vector<MessageRecord> read;
+    Append(text, &workDir, &read);
+    return read;
 }
 
 void COutputWnd::clear()
 {
-    SendScintilla(SCI_CLEARALL);
+    {
+        const QScopedValueRollback own(m_bOwnChange, true);
+        SendScintilla(SCI_CLEARALL);
+    }
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    m_workDirs.clear();
+    // The marks and the state of the lines that went were merged into the one left.
+    SendScintilla(SCI_MARKERDELETEALL, -1L);
+    SendScintilla(SCI_SETLINESTATE, 0UL, 0L);
+    m_bEdited = false;
+    m_records.clear();
     m_nMessages = 0;
     m_nCurrentMessage = -1;
 }
@@ -300,20 +429,31 @@ void COutputWnd::OnLButtonDblClk(const QPoint& point)
 
 bool COutputWnd::GoToMessage(long nLine)
 {
-    const QString text = LineText(nLine);
-    const std::optional<ErrorLine> error = ParseErrorLine(text);
-    if (!error || !g_pMainFrame)
+    const MessageRecord* pRecord = RecordOfLine(nLine);
+    if ((pRecord && pRecord->nSpan != LineLength(nLine)) || (!pRecord && m_bEdited)) {
+        // The line was changed in the pane since it was read: it says what it says now.
+        const QString workDir = pRecord ? pRecord->workDir : QString();
+        ReadLine(nLine, LineText(nLine), workDir.isEmpty() ? nullptr : &workDir, nullptr);
+        pRecord = RecordOfLine(nLine);
+        if (pRecord) {
+            QStringList texts;
+            for (int n = 1; n <= m_pToolchain->FollowingLines(); ++n)
+                texts << LineText(nLine + n);
+            const QList<QStringView> following(texts.cbegin(), texts.cend());
+            m_records[size_t(SendScintilla(SCI_GETLINESTATE, static_cast<unsigned long>(nLine)) -
+                             1)]
+                .nColumn = m_pToolchain->MessageColumn(*pRecord, following).value_or(-1);
+        }
+    }
+    if (!pRecord || !g_pMainFrame)
         return false;
+    const MessageRecord message = *pRecord;
     if (SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(nLine)) & (1 << kMessageMarker))
         SetCurrentMessage(nLine);
-    CDravoltView* pEditor = g_pMainFrame->Build().OpenMessageFile(*error, WorkDirOfLine(nLine));
+    CDravoltView* pEditor = g_pMainFrame->Build().OpenMessageFile(message);
     if (!pEditor)
         return false;
-    // javac's caret line under the source line it prints shows the column.
-    std::optional<int> column;
-    if (ParseCompilerMessage(text))
-        column = CaretColumn(LineText(nLine + 1), LineText(nLine + 2));
-    CEditorPlaces::GoToPlace(pEditor, static_cast<long>(error->nLine) - 1, column.value_or(-1));
+    CEditorPlaces::GoToPlace(pEditor, static_cast<long>(message.nLine) - 1, message.nColumn);
     return true;
 }
 

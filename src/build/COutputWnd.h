@@ -5,11 +5,14 @@
 // characters are ignored. A double click on a compiler message "name:line: text"
 // brings forward (or opens) that source and selects the line.
 
+#include "MessageRecord.h"
 #include "framework/CView.h"
 
 #include <QStringView>
 #include <Qsci/qsciscintilla.h>
+#include <vector>
 
+class IToolchain;
 class QTimer;
 
 class COutputWnd : public QsciScintilla, public CView
@@ -29,11 +32,16 @@ public:
     void AppendText(const QString& text);
     static constexpr int kRepaintIntervalMs = 50;
     // Appends the messages of a compile that ran in workDir; the pane keeps that folder
-    // with their lines for error navigation.
-    void AppendCompilerOutput(const QString& text, const QString& workDir);
-    // The folder of the compile that printed line nLine (0-based); empty for a line that
-    // no compile printed.
-    QString WorkDirOfLine(long nLine) const;
+    // with their lines for error navigation, and marks them for Next Error. Returns the
+    // compiler messages read from text.
+    std::vector<MessageRecord> AppendCompilerOutput(const QString& text, const QString& workDir);
+    // What the pane reads its lines with: each line is read once as it arrives (again
+    // only when an append continues it), and the record kept with the line is what a
+    // double click and Next Error go by. The toolchain must outlive the pane; without
+    // one given, javac's.
+    void SetToolchain(const IToolchain* pToolchain);
+    // The record of line nLine (0-based), or null.
+    const MessageRecord* RecordOfLine(long nLine) const;
     // Empties the pane, for good: the emptying is never undone.
     void clear() override;
 
@@ -81,9 +89,27 @@ private:
     void UpdateLineColumn();
     QString LineText(long nLine) const;
 
-    // The folders of the compiles whose messages the pane shows; a line's state is its
-    // folder's index plus one.
-    QStringList m_workDirs;
+    // Appends text; the lines it fills are read, those of a compile (pWorkDir) with its
+    // folder. The compiler messages read are added to pRead.
+    void Append(const QString& text, const QString* pWorkDir, std::vector<MessageRecord>* pRead);
+    // Reads line nLine, whose text is line, into its record; then the line may tell the
+    // column of the message FollowingLines() before it.
+    void ReadLine(long nLine, QStringView line, const QString* pWorkDir,
+                  std::vector<MessageRecord>* pRead);
+    void DropRecord(long nLine);
+    // Before the user deletes or inserts text: lines that go keep no marks, and a line
+    // that the text of a later one moves up to takes its record along.
+    void OnModified(int nPosition, int nType, int nLength);
+    long LineLength(long nLine) const;
+
+    const IToolchain* m_pToolchain = nullptr;
+    // Set while the pane changes its own text; once the user has changed it, a line
+    // without a record may have been given a place: a double click reads it.
+    bool m_bOwnChange = false;
+    bool m_bEdited = false;
+    // The records of the lines that name a place; a line's state is its record's index
+    // plus one (Scintilla keeps line states with their lines as text comes and goes).
+    std::vector<MessageRecord> m_records;
     // The compiler messages the pane has been given, and the marker of the current one.
     int m_nMessages = 0;
     int m_nCurrentMessage = -1;

@@ -43,7 +43,7 @@ void ShowMarks(CDravoltView* pView, bool bAny)
 void CDravoltView::OnUpdateCompile(CCmdUI* pCmdUI)
 {
     const CDocument* pDoc = GetDocument();
-    const bool bJava = pDoc && ExtEquals(SplitPath(pDoc->GetPathName()).ext, ".java");
+    const bool bJava = pDoc && CJavaToolchain::IsJavaSource(pDoc->GetPathName());
     pCmdUI->Enable(bJava && !g_buildState.m_bBuilding);
 }
 

@@ -4,8 +4,11 @@
 // and the project's list. The build reaches nothing else of the window, so tests can
 // drive it with a host that records what it was asked.
 
+#include "MessageRecord.h"
+
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class CDravoltView;
 class CProject;
@@ -18,9 +21,11 @@ public:
 
     // The output pane.
     virtual void AppendOutput(const QString& text) = 0;
-    // The compiler's messages, with the folder its compile ran in: error navigation looks
-    // the files they name up there.
-    virtual void AppendCompilerOutput(const QString& text, const QString& workDir) = 0;
+    // The compiler's output, with the folder its compile ran in: error navigation looks
+    // the files its messages name up there. The pane reads each line once as it
+    // arrives; the compiler messages read from text come back (for the margin marks).
+    virtual std::vector<MessageRecord> AppendCompilerOutput(const QString& text,
+                                                            const QString& workDir) = 0;
     virtual void ShowOutput() = 0;
     virtual void ClearOutput() = 0;
 

@@ -23,6 +23,9 @@ CBuildEngine& CMainFrame::Build()
 {
     if (!m_pBuild) {
         m_pBuild = std::make_unique<CBuildEngine>(*this);
+        // The pane reads the compiler's output as the build's toolchain writes it.
+        if (m_pOutputWnd)
+            m_pOutputWnd->SetToolchain(&m_pBuild->Toolchain());
         if (g_pApp)
             m_pBuild->SetOutputLimit(qint64(g_pApp->m_nCompilerOutputMB) << 20);
         // The profile may turn the warm compiler off ([Build] WarmCompiler=0).
@@ -96,10 +99,12 @@ LRESULT CMainFrame::OnOutputText(WPARAM, LPARAM lParam)
 
 // --- the build's host ----------------------------------------------------------------
 
-void CMainFrame::AppendCompilerOutput(const QString& text, const QString& workDir)
+std::vector<MessageRecord> CMainFrame::AppendCompilerOutput(const QString& text,
+                                                            const QString& workDir)
 {
-    if (m_pOutputWnd)
-        m_pOutputWnd->AppendCompilerOutput(text, workDir);
+    if (!m_pOutputWnd)
+        return {};
+    return m_pOutputWnd->AppendCompilerOutput(text, workDir);
 }
 
 void CMainFrame::ClearOutput()

@@ -32,10 +32,23 @@ void RecordingHost::AppendOutput(const QString& text)
     pane += text;
 }
 
-void RecordingHost::AppendCompilerOutput(const QString& text, const QString& workDir)
+std::vector<MessageRecord> RecordingHost::AppendCompilerOutput(const QString& text,
+                                                               const QString& workDir)
 {
     pane += text;
     compilerOutput.append({text, workDir});
+    static const CJavaToolchain s_javac;
+    std::vector<MessageRecord> messages;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        std::optional<MessageRecord> message = s_javac.ReadMessage(line);
+        if (message && message->IsCompilerMessage()) {
+            message->workDir = workDir;
+            messages.push_back(std::move(*message));
+        }
+    }
+    return messages;
 }
 
 void RecordingHost::ClearOutput()

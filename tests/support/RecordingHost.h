@@ -36,7 +36,9 @@ public:
     bool WaitForBuildEnd(int nTimeoutMs = 60000);
 
     void AppendOutput(const QString& text) override;
-    void AppendCompilerOutput(const QString& text, const QString& workDir) override;
+    // Reads the text's lines with javac's toolchain, as the pane does.
+    std::vector<MessageRecord> AppendCompilerOutput(const QString& text,
+                                                    const QString& workDir) override;
     void ShowOutput() override {}
     void ClearOutput() override;
     void SetBuildStatus(const QString& text) override;
