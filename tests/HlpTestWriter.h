@@ -540,11 +540,11 @@ inline void PutCSLong(QByteArray& b, qint64 v)
 }
 
 // A bitmap of the file's picture format: one picture, stored or packed as asked, with its
-// hotspots (jumps 0xE3, popups 0xE2) to context names.
+// hotspots (jumps 0xE3, popups 0xE2) to context names, or macros (0xC8, 0xCC).
 struct PictureHotspot {
     int x = 0, y = 0, width = 0, height = 0;
     int id = 0xE3;
-    QByteArray context;
+    QByteArray context; // a macro hotspot's macro
 };
 
 struct Bitmap {
@@ -608,8 +608,9 @@ inline QByteArray Shg(const Bitmap& b)
             Put16(hotspots, h.height);
             Put32(hotspots, HlpCodec::ContextHash(h.context));
         }
+        // Each hotspot's name, then its context name or macro.
         for (const PictureHotspot& h : b.hotspots)
-            hotspots.append("spot\0" + h.context + '\0');
+            hotspots.append(QByteArrayLiteral("spot\0") + h.context + '\0');
     }
     QByteArray header;
     header.append(char(b.type));

@@ -847,13 +847,25 @@ void TestHelpFiles::keywordLinks()
          {{W::Text("See "), W::Macro("ALink(`printing;strings', 0)"), W::Text("related"),
            W::HotspotEnd(), W::Text(", "), W::Macro("KL(`start')"), W::Text("the index"),
            W::HotspotEnd(), W::Text(" and "), W::Macro("ExecFile(notepad)"), W::Text("a macro"),
-           W::HotspotEnd(), W::Text(".")}},
+           W::HotspotEnd(), W::Text(".")},
+          {W::Picture(1), W::Text("a picture")}},
          {}},
         {"Zebra printing", "zp", {"start"}, {{W::Text("Z")}}, {}},
         {"Printing", "printing", {}, {{W::Text("P")}}, {}},
         {"Strings", "strings", {}, {{W::Text("S")}}, {}}};
     W::Options options;
     options.aKeywords = {{1, {"printing"}}, {2, {"printing", "strings"}}, {3, {"strings"}}};
+    // The same macros on a picture's hotspots (0xC8 visible, 0xCC invisible).
+    W::Bitmap picture;
+    picture.bits = 4;
+    picture.width = 6;
+    picture.height = 2;
+    picture.palette = {0xFF0000, 0x00FF00};
+    picture.rows = QByteArray("\x01\x01\x01\0\x10\x10\x10\0", 8);
+    picture.hotspots = {{0, 0, 2, 2, 0xC8, "ALink(`printing;strings', 0)"},
+                        {2, 0, 2, 2, 0xCC, "KL(`start')"},
+                        {4, 0, 2, 2, 0xC8, "ExecFile(notepad)"}};
+    options.pictures[1] = W::Shg(picture);
     const auto help = LoadHelp(W::HelpFile(topics, options));
     QVERIFY(help);
     QVERIFY2(help->Problems().isEmpty(), qPrintable(help->Problems().join(u'\n')));
@@ -878,6 +890,13 @@ void TestHelpFiles::keywordLinks()
     QCOMPARE(links, QStringList(
                         {QStringLiteral("alink:printing;strings"), QStringLiteral("klink:start")}));
     QCOMPARE(linked, QStringList({QStringLiteral("related"), QStringLiteral("the index")}));
+    const HlpTopicContent content = help->TopicContent(0);
+    QCOMPARE(content.pictures.size(), size_t(1));
+    QStringList pictureLinks;
+    for (const HlpHotspot& hotspot : content.pictures[0].hotspots)
+        pictureLinks.append(hotspot.link);
+    QCOMPARE(pictureLinks, QStringList({QStringLiteral("alink:printing;strings"),
+                                        QStringLiteral("klink:start"), QString()}));
 
     // The topics of all the keywords, each once, by title; K-keywords from the index.
     QCOMPARE(

@@ -766,12 +766,22 @@ void TestHelpViewer::keywordLinkHotspots()
          {"start", "Java"},
          {{W::Macro("ALink(`output;input')"), W::Text("See also"), W::HotspotEnd(),
            W::Macro("KL(`Java')"), W::Text("Index"), W::HotspotEnd(), W::Macro("AL(`nothing')"),
-           W::Text("Nothing"), W::HotspotEnd()}},
+           W::Text("Nothing"), W::HotspotEnd()},
+          {W::Picture(1), W::Text(" a picture")}},
          {}},
         {"Writing", "writing", {}, {{W::Text("Writing text.")}}, {}},
         {"Reading", "reading", {}, {{W::Text("Reading text.")}}, {}}};
     W::Options options;
     options.aKeywords = {{1, {"output"}}, {2, {"input"}}};
+    // A picture whose one hotspot is the same ALink.
+    W::Bitmap picture;
+    picture.bits = 4;
+    picture.width = 20;
+    picture.height = 10;
+    picture.palette = {0x0000FF};
+    picture.rows = QByteArray(10 * 10, '\0');
+    picture.hotspots = {{0, 0, 20, 10, 0xCC, "ALink(`output;input')"}};
+    options.pictures[1] = W::Shg(picture);
     const QString path =
         WriteFile(m_dir.filePath(QStringLiteral("links.hlp")), W::HelpFile(topics, options));
     WinHelp(nullptr, path, HELP_KEY, QStringLiteral("start"));
@@ -799,6 +809,27 @@ void TestHelpViewer::keywordLinkHotspots()
     QCOMPARE(pViewer->PopupWindow()->View()->toPlainText(),
              QStringLiteral("There are no related topics."));
     QCOMPARE(pViewer->PageTitle(), QStringLiteral("Start"));
+    pViewer->PopupWindow()->hide();
+
+    // A click on the picture's hotspot lists the same topics.
+    pViewer->resize(600, 400);
+    ProcessEvents();
+    QPoint onSpot;
+    const QRect view = pViewer->TopicView()->viewport()->rect();
+    for (int y = view.top(); y < view.bottom() && onSpot.isNull(); ++y) {
+        for (int x = view.left(); x < view.right() && onSpot.isNull(); ++x) {
+            if (!pViewer->TopicView()->HotspotAt(QPoint(x, y)).isEmpty())
+                onSpot = QPoint(x, y);
+        }
+    }
+    QVERIFY(!onSpot.isNull());
+    QCOMPARE(pViewer->TopicView()->HotspotAt(onSpot), QUrl(QStringLiteral("alink:output;input")));
+    QTest::mouseClick(pViewer->TopicView()->viewport(), Qt::LeftButton, {}, onSpot);
+    QVERIFY(pChooser->isVisible());
+    QCOMPARE(pChooser->Titles(),
+             QStringList({QStringLiteral("Reading"), QStringLiteral("Writing")}));
+    pChooser->Choose(0);
+    QCOMPARE(pViewer->PageTitle(), QStringLiteral("Reading"));
 }
 
 void TestHelpViewer::titleFollowsThePage()

@@ -78,6 +78,15 @@ QString FindContentsFile(const QFileInfo& help, const QString& systemName)
     return {};
 }
 
+// The link of an ALink or KLink hotspot, in text or on a picture: "alink:a;b".
+QString KeywordLinkUrl(const HlpCodec::KeywordLink& link)
+{
+    QUrl url;
+    url.setScheme(link.associative ? QStringLiteral("alink") : QStringLiteral("klink"));
+    url.setPath(link.keywords.join(QLatin1Char(';')));
+    return url.toString(QUrl::FullyEncoded);
+}
+
 } // namespace
 
 bool CHlpFile::HasMagic(const QString& path)
@@ -477,6 +486,13 @@ HlpPicture CHlpFile::Picture(int number, bool* damaged) const
 HlpPicture CHlpFile::Resolved(HlpPicture picture) const
 {
     for (HlpHotspot& hotspot : picture.hotspots) {
+        // A picture's macro hotspot is followed as a text's is: only the lists of topics.
+        if (hotspot.kind == HlpHotspot::Macro) {
+            if (const std::optional<HlpCodec::KeywordLink> link =
+                    HlpCodec::ParseKeywordLink(hotspot.macro))
+                hotspot.link = KeywordLinkUrl(*link);
+            continue;
+        }
         const int topic =
             hotspot.kind == HlpHotspot::Other ? -1 : TopicForHash(hotspot.contextHash);
         if (topic >= 0)
@@ -582,11 +598,8 @@ HlpTopicContent CHlpFile::TopicContent(int topic) const
                 HlpCodec::ParseKeywordLink(piece.text);
             if (!link)
                 continue;
-            QUrl url;
-            url.setScheme(link->associative ? QStringLiteral("alink") : QStringLiteral("klink"));
-            url.setPath(link->keywords.join(QLatin1Char(';')));
             item.kind = HlpItem::LinkBegin;
-            item.link = url.toString(QUrl::FullyEncoded);
+            item.link = KeywordLinkUrl(*link);
             inLink = true;
             break;
         }

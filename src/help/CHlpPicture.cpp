@@ -20,6 +20,9 @@ HlpHotspot::Kind HotspotKind(quint8 id)
     case 0xE2:
     case 0xE6:
         return HlpHotspot::Popup;
+    case 0xC8:
+    case 0xCC:
+        return HlpHotspot::Macro;
     default:
         return HlpHotspot::Other;
     }
@@ -27,11 +30,11 @@ HlpHotspot::Kind HotspotKind(quint8 id)
 
 std::vector<HlpHotspot> ReadHotspots(QByteArrayView data, int width, int height)
 {
-    std::vector<HlpHotspot> hotspots;
+    std::vector<HlpHotspot> records;
     CByteReader r(data);
     r.U8(); // always 1
     const quint16 count = r.U16();
-    r.U32(); // size of the macro data
+    const quint32 macroDataSize = r.U32();
     for (int i = 0; i < count && r.Remaining() >= kHotspotRecordSize; ++i) {
         HlpHotspot hotspot;
         hotspot.kind = HotspotKind(r.U8());
@@ -41,8 +44,24 @@ std::vector<HlpHotspot> ReadHotspots(QByteArrayView data, int width, int height)
         hotspot.width = r.U16();
         hotspot.height = r.U16();
         hotspot.contextHash = r.U32();
+        records.push_back(hotspot);
+    }
+    // After the records, the macro data, then two strings for each hotspot: its name, and
+    // its context name or, for a macro hotspot, the macro. The records hold all the rest.
+    if (records.size() == count && r.Skip(qsizetype(macroDataSize))) {
+        for (HlpHotspot& hotspot : records) {
+            r.StringZ();
+            const QByteArray target = r.StringZ();
+            if (!r.Ok())
+                break;
+            if (hotspot.kind == HlpHotspot::Macro)
+                hotspot.macro = target;
+        }
+    }
+    std::vector<HlpHotspot> hotspots;
+    for (HlpHotspot& hotspot : records) {
         if (hotspot.x < width && hotspot.y < height && hotspot.width > 0 && hotspot.height > 0)
-            hotspots.push_back(hotspot);
+            hotspots.push_back(std::move(hotspot));
     }
     return hotspots;
 }

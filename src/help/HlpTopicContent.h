@@ -47,11 +47,14 @@ struct HlpParagraphFormat {
 };
 
 struct HlpHotspot {
-    enum Kind { Other, Jump, Popup };        // macros and other files are not followed
+    enum Kind { Other, Jump, Popup, Macro }; // other files are not followed
     int x = 0, y = 0, width = 0, height = 0; // in the picture's pixels
     Kind kind = Other;
     quint32 contextHash = 0;
-    QString link; // "topic:N" or "popup:N"; empty: not followed
+    QByteArray macro; // a macro hotspot's macro, never run
+    // "topic:N" or "popup:N"; for an ALink or KLink macro "alink:a;b" or "klink:a;b";
+    // empty: not followed
+    QString link;
 };
 
 struct HlpPicture {
