@@ -205,6 +205,7 @@ enum : UINT {
     ID_DEBUG_RUN_IN_CONSOLE = 0x8608,
     ID_DEBUG_CLEAR_BREAKPOINTS = 0x8609,
     ID_BUILD_RUN_TESTS = 0x860A,
+    ID_DEBUG_PAUSE = 0x860B,
 
     // Status bar panes: the caret's line and column, the file's line ends and how its
     // bytes are shown

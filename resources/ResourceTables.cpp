@@ -279,6 +279,7 @@ const StringTableEntry kStrings[] = {
     {ID_DEBUG_GO, "Run the main class under the debugger, or let the stopped program go on\nDebug"},
     {ID_DEBUG_STOP, "End the program being debugged\nStop Debugging"},
     {ID_DEBUG_STEP_OVER, "Run the current line, calls and all\nStep Over"},
+    {ID_DEBUG_PAUSE, "Stop the running program where it is\nPause"},
     {ID_DEBUG_STEP_INTO, "Run into the method called on the current line\nStep Into"},
     {ID_DEBUG_STEP_OUT, "Run to the end of the current method\nStep Out"},
     {ID_DEBUG_RUN_TO_CURSOR, "Let the program run to the line of the caret\nRun to Cursor"},
@@ -376,6 +377,7 @@ const MenuItemDef kBuild[] = {
 const MenuItemDef kDebug[] = {
     {ID_DEBUG_GO, "&Debug Main Class\tF5"},
     {ID_DEBUG_STOP, "S&top Debugging\tShift+F5"},
+    {ID_DEBUG_PAUSE, "&Pause"},
     {0, nullptr},
     {ID_DEBUG_STEP_OVER, "Step &Over\tF10"},
     {ID_DEBUG_STEP_INTO, "Step &Into\tF11"},

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
@@ -48,6 +49,27 @@ const char kHelper[] = "public class Helper {\n"         // 1
                        "        return y;\n"             // 4
                        "    }\n"                         // 5
                        "}\n";
+
+// A program with a second thread that waits, and a main thread that spins for ever.
+const char kThreads[] =
+    "public class Threads {\n"                                                      // 1
+    "    static volatile boolean s_ready;\n"                                        // 2
+    "    public static void main(String[] args) {\n"                                // 3
+    "        Thread worker = new Thread(Threads::work, \"worker\");\n"              // 4
+    "        worker.setDaemon(true);\n"                                             // 5
+    "        worker.start();\n"                                                     // 6
+    "        while (!s_ready) Thread.onSpinWait();\n"                               // 7
+    "        long spins = 0;\n"                                                     // 8
+    "        while (true) spins++;\n"                                               // 9
+    "    }\n"                                                                       // 10
+    "    static void work() {\n"                                                    // 11
+    "        int depth = 3;\n"                                                      // 12
+    "        synchronized (Threads.class) {\n"                                      // 13
+    "            s_ready = true;\n"                                                 // 14
+    "            try { Threads.class.wait(); } catch (InterruptedException e) {}\n" // 15
+    "        }\n"                                                                   // 16
+    "    }\n"                                                                       // 17
+    "}\n";
 
 struct Run {
     CConsoleWnd console;
@@ -127,6 +149,7 @@ private slots:
     void uncaughtException();
     void stop();
     void foreignConnectionRefused();
+    void threadsAndPause();
 
 private:
     CDebugSession::Launch Launch(const QStringList& programArgs = {}) const;
@@ -144,7 +167,8 @@ void TestDebugger::initTestCase()
     if (CDebugSession::ServiceJar().isEmpty())
         QSKIP("the debugger's service is not built");
     for (const auto& [name, text] :
-         {std::pair{"Main.java", kMain}, std::pair{"Helper.java", kHelper}}) {
+         {std::pair{"Main.java", kMain}, std::pair{"Helper.java", kHelper},
+          std::pair{"Threads.java", kThreads}}) {
         QFile file(m_dir.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
@@ -153,8 +177,9 @@ void TestDebugger::initTestCase()
     QSignalSpy ended(&compile, &CConsoleWnd::ProgramEnded);
     ChildSpec spec;
     spec.program = javac;
-    spec.args = {QStringLiteral("-g"), QStringLiteral("-encoding"), QStringLiteral("UTF-8"),
-                 QStringLiteral("Main.java"), QStringLiteral("Helper.java")};
+    spec.args = {QStringLiteral("-g"),          QStringLiteral("-encoding"),
+                 QStringLiteral("UTF-8"),       QStringLiteral("Main.java"),
+                 QStringLiteral("Helper.java"), QStringLiteral("Threads.java")};
     spec.workDir = m_dir.path();
     QVERIFY(compile.Start(spec, QString()));
     QVERIFY(ended.wait(kDeadlineMs));
@@ -475,6 +500,59 @@ void TestDebugger::foreignConnectionRefused()
     QVERIFY(run.WaitForEnd());
     QVERIFY2(run.console.Text().contains(QStringLiteral("total=24\n")),
              qPrintable(run.console.Text()));
+}
+
+// The stop lists every thread; another thread's frames and variables can be looked at;
+// Pause stops a program that runs without end, in its main thread.
+void TestDebugger::threadsAndPause()
+{
+    Run run;
+    run.session.SetBreakpoint(At(1, QStringLiteral("Threads.java"), 8));
+    CDebugSession::Launch launch = Launch();
+    launch.args = QStringList{QStringLiteral("-cp"), m_dir.path(), QStringLiteral("Threads")};
+    QVERIFY(run.session.Start(launch, &run.console));
+    const DebugStop stop = run.NextStop();
+    QCOMPARE(stop.nLine, 8);
+    QCOMPARE(stop.thread, QStringLiteral("main"));
+    const auto thread = [&stop](const QString& name) {
+        const auto it = std::find_if(stop.threads.begin(), stop.threads.end(),
+                                     [&](const DebugThread& t) { return t.name == name; });
+        return it == stop.threads.end() ? nullptr : &*it;
+    };
+    const DebugThread* pMain = thread(QStringLiteral("main"));
+    const DebugThread* pWorker = thread(QStringLiteral("worker"));
+    QVERIFY(pMain && pWorker);
+    QVERIFY(pMain->bStopped && !pWorker->bStopped);
+    QCOMPARE(pMain->nId, stop.nThread);
+
+    std::vector<DebugFrame> frames;
+    bool bDone = false;
+    run.session.RequestThread(pWorker->nId, [&](const std::vector<DebugFrame>& f, const QString&) {
+        frames = f;
+        bDone = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(bDone, kDeadlineMs);
+    const auto work = std::find_if(frames.begin(), frames.end(),
+                                   [](const DebugFrame& f) { return f.method == u"work"; });
+    QVERIFY(work != frames.end());
+    QCOMPARE(work->source, QStringLiteral("Threads.java"));
+    const std::vector<DebugVariable> vars = run.Variables(work->nIndex);
+    const DebugVariable* pDepth = Find(vars, QStringLiteral("depth"));
+    QVERIFY(pDepth && pDepth->value == u"3");
+    QVERIFY(!Find(vars, QStringLiteral("worker")));
+
+    run.session.Resume();
+    QTRY_COMPARE_WITH_TIMEOUT(run.session.GetState(), CDebugSession::State::Running, kDeadlineMs);
+    run.session.Pause();
+    const DebugStop paused = run.NextStop();
+    QCOMPARE(paused.reason, QStringLiteral("pause"));
+    QCOMPARE(paused.thread, QStringLiteral("main"));
+    QCOMPARE(paused.source, QStringLiteral("Threads.java"));
+    QCOMPARE(paused.nLine, 9);
+    // The main thread is shown again after the stop: its variables, not the worker's.
+    QVERIFY(Find(run.Variables(0), QStringLiteral("spins")));
+    run.session.Stop();
+    QVERIFY(run.WaitForEnd());
 }
 
 QTEST_MAIN(TestDebugger)

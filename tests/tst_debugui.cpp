@@ -182,7 +182,7 @@ void TestDebugUi::debugMainClass()
     QCOMPARE(ActivePath(), main);
     QVERIFY(HasMarker(ActiveEditor(), 4, CBreakpoints::kCurrentLineMarker));
     QCOMPARE(CaretLine(), 4);
-    QCOMPARE(pDebugger->CallStack()->topLevelItemCount(), 1);
+    QCOMPARE(pDebugger->CallStack()->FrameList()->topLevelItemCount(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(pDebugger->Variables()->TopLevel(QStringLiteral("n")), kDeadlineMs);
     QCOMPARE(pDebugger->Variables()->TopLevel(QStringLiteral("n"))->text(CVariablesWnd::kValue),
              QStringLiteral("7"));
@@ -211,10 +211,11 @@ void TestDebugUi::debugMainClass()
     QCOMPARE(ActivePath(), helper);
     QVERIFY(HasMarker(ActiveEditor(), 2, CBreakpoints::kCurrentLineMarker));
     QVERIFY(!HasMarker(pView, 4, CBreakpoints::kCurrentLineMarker));
-    QCOMPARE(pDebugger->CallStack()->topLevelItemCount(), 2);
+    QCOMPARE(pDebugger->CallStack()->FrameList()->topLevelItemCount(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(pDebugger->Variables()->TopLevel(QStringLiteral("x")), kDeadlineMs);
     // The caller's frame, chosen in the Call Stack: its line and its variables.
-    emit pDebugger->CallStack()->itemClicked(pDebugger->CallStack()->topLevelItem(1), 0);
+    emit pDebugger->CallStack()->FrameList()->itemClicked(
+        pDebugger->CallStack()->FrameList()->topLevelItem(1), 0);
     QCOMPARE(ActivePath(), main);
     QCOMPARE(CaretLine(), 4);
     QTRY_VERIFY_WITH_TIMEOUT(pDebugger->Variables()->TopLevel(QStringLiteral("n")), kDeadlineMs);
@@ -287,7 +288,12 @@ void TestDebugUi::runTests()
                                    "import org.junit.jupiter.api.Test;\n"
                                    "import static org.junit.jupiter.api.Assertions.*;\n"
                                    "public class SumTest {\n"
-                                   "    @Test void right() { assertEquals(4, 2 + 2); }\n"
+                                   "    @Test void right() {\n"
+                                   "        System.out.print(\"sum \\u00e9 \");\n"
+                                   "        System.out.println(4);\n"
+                                   "        System.err.println(\"to err\");\n"
+                                   "        assertEquals(4, 2 + 2);\n"
+                                   "    }\n"
                                    "    @Test void wrong() {\n"
                                    "        assertEquals(5, 2 + 2);\n"
                                    "    }\n"
@@ -314,7 +320,17 @@ void TestDebugUi::runTests()
     QVERIFY(pWrong);
     emit pTests->Tests()->Tree()->itemDoubleClicked(pWrong, 0);
     QCOMPARE(ActivePath(), test);
-    QCOMPARE(CaretLine(), 5);
+    QCOMPARE(CaretLine(), 10);
+    // What the tests printed is in the Console, standard output and error apart.
+    CConsoleWnd* pConsole = CDebugger::Instance()->Console();
+    QTRY_VERIFY_WITH_TIMEOUT(pConsole->Text().contains(QStringLiteral("to err\n")), kDeadlineMs);
+    const QString text = pConsole->Text();
+    const QByteArray bytes = text.toUtf8();
+    const qsizetype nOut = bytes.indexOf(QStringLiteral("sum \u00e9 4\n").toUtf8());
+    const qsizetype nErr = bytes.indexOf("to err\n");
+    QVERIFY2(nOut >= 0, qPrintable(text));
+    QCOMPARE(pConsole->StyleAt(nOut), int(CConsoleWnd::kOutputStyle));
+    QCOMPARE(pConsole->StyleAt(nErr), int(CConsoleWnd::kErrorStyle));
     // Run again, the one test.
     pTests->RunTests(pTests->Tests()->Selectors(pWrong));
     QTRY_VERIFY_WITH_TIMEOUT(pTests->TestRun() && !pTests->TestRun()->IsRunning() &&

@@ -164,6 +164,11 @@ bool CConsoleWnd::eventFilter(QObject* pObject, QEvent* pEvent)
     return QWidget::eventFilter(pObject, pEvent);
 }
 
+void CConsoleWnd::AppendOutput(CConsoleProcess::Stream stream, const QByteArray& bytes)
+{
+    OnOutput(stream, bytes);
+}
+
 void CConsoleWnd::OnOutput(CConsoleProcess::Stream stream, const QByteArray& bytes)
 {
     Queue(bytes, stream == CConsoleProcess::Stream::Error ? kErrorStyle : kOutputStyle);

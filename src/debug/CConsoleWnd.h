@@ -39,6 +39,9 @@ public:
     void EndInput();
     // Adds a line of Vesk's own (a note, the debugger's word) in the note colour.
     void AppendNote(const QString& text);
+    // Adds output of a program that runs elsewhere (the tests of Run Tests), as the
+    // pane's own program's output shows.
+    void AppendOutput(CConsoleProcess::Stream stream, const QByteArray& bytes);
 
     QsciScintilla* TextWnd() const { return m_pText; }
     QLineEdit* InputLine() const { return m_pInput; }

@@ -129,6 +129,12 @@ void CDebugSession::Resume()
     Send({QStringLiteral("resume")});
 }
 
+void CDebugSession::Pause()
+{
+    if (m_state == State::Running)
+        Send({QStringLiteral("pause")});
+}
+
 void CDebugSession::Step(StepKind kind)
 {
     if (m_state != State::Stopped)
@@ -162,7 +168,7 @@ void CDebugSession::RequestVariables(int nFrame, VariablesReply reply)
         reply({}, QStringLiteral("the program is not stopped"));
         return;
     }
-    m_queries.push_back(Query{std::move(reply), {}, {}, {}, {}});
+    m_queries.push_back(Query{std::move(reply), {}, {}, {}, {}, {}, {}});
     Send({QStringLiteral("vars"), QString::number(nFrame)});
 }
 
@@ -172,7 +178,7 @@ void CDebugSession::RequestChildren(qint64 nId, VariablesReply reply)
         reply({}, QStringLiteral("the program is not stopped"));
         return;
     }
-    m_queries.push_back(Query{std::move(reply), {}, {}, {}, {}});
+    m_queries.push_back(Query{std::move(reply), {}, {}, {}, {}, {}, {}});
     Send({QStringLiteral("expand"), QString::number(nId)});
 }
 
@@ -182,8 +188,18 @@ void CDebugSession::RequestToString(qint64 nId, TextReply reply)
         reply({}, QStringLiteral("the program is not stopped"));
         return;
     }
-    m_queries.push_back(Query{{}, std::move(reply), {}, {}, {}});
+    m_queries.push_back(Query{{}, std::move(reply), {}, {}, {}, {}, {}});
     Send({QStringLiteral("tostring"), QString::number(nId)});
+}
+
+void CDebugSession::RequestThread(qint64 nThread, FramesReply reply)
+{
+    if (m_state != State::Stopped) {
+        reply({}, QStringLiteral("the program is not stopped"));
+        return;
+    }
+    m_queries.push_back(Query{{}, {}, std::move(reply), {}, {}, {}, {}});
+    Send({QStringLiteral("thread"), QString::number(nThread)});
 }
 
 void CDebugSession::OnServiceOutput(CConsoleProcess::Stream stream, const QByteArray& bytes)
@@ -236,11 +252,19 @@ void CDebugSession::OnLine(const QStringList& f)
     } else if (kind == u"condition") {
         emit ConditionFailed(field(1).toInt(), field(2));
     } else if (kind == u"stopped") {
-        m_stop = DebugStop{field(1), field(2), field(3), field(4).toInt(), field(5), {}};
+        m_stop = DebugStop{
+            field(1), field(2), field(3), field(4).toInt(), field(5), {}, field(6).toLongLong(),
+            {}};
         m_bCollectingStop = true;
-    } else if (kind == u"frame" && m_bCollectingStop) {
-        m_stop.frames.push_back(
-            DebugFrame{field(1).toInt(), field(2), field(3), field(4), field(5).toInt()});
+    } else if (kind == u"thread" && m_bCollectingStop) {
+        m_stop.threads.push_back(
+            DebugThread{field(1).toLongLong(), field(2), field(3), field(4) == u"1"});
+    } else if (kind == u"frame" && (m_bCollectingStop || !m_queries.empty())) {
+        const DebugFrame frame{field(1).toInt(), field(2), field(3), field(4), field(5).toInt()};
+        if (m_bCollectingStop)
+            m_stop.frames.push_back(frame);
+        else
+            m_queries.front().frameItems.push_back(frame);
     } else if (kind == u"var" && !m_queries.empty()) {
         m_queries.front().items.push_back(
             DebugVariable{field(1).toLongLong(), field(2), field(3), field(4), field(5) == u"1"});
@@ -263,6 +287,8 @@ void CDebugSession::OnLine(const QStringList& f)
                 query.variables(query.items, query.error);
             else if (query.text)
                 query.text(query.string, query.error);
+            else if (query.frames)
+                query.frames(query.frameItems, query.error);
         }
     } else if (kind == u"ended") {
         // The program's own end is reported by the console, with its exit status.
@@ -298,6 +324,8 @@ void CDebugSession::Finish()
             query.variables({}, QStringLiteral("the program has ended"));
         else if (query.text)
             query.text({}, QStringLiteral("the program has ended"));
+        else if (query.frames)
+            query.frames({}, QStringLiteral("the program has ended"));
     }
     if (m_pService) {
         m_pService->disconnect(this);

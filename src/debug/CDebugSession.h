@@ -57,6 +57,8 @@ public:
     void SetBreakOnUncaught(bool bBreak);
 
     void Resume();
+    // Stops a running program where it is (its main thread shown).
+    void Pause();
     void Step(StepKind kind);
     void RunTo(const QString& source, int nLine);
     // Ends the program and the service.
@@ -65,6 +67,10 @@ public:
     using VariablesReply =
         std::function<void(const std::vector<DebugVariable>&, const QString& error)>;
     using TextReply = std::function<void(const QString& text, const QString& error)>;
+    using FramesReply = std::function<void(const std::vector<DebugFrame>&, const QString& error)>;
+    // Shows another thread of the stopped program: its frames; the variables asked for
+    // after are its frames' (until the program runs on).
+    void RequestThread(qint64 nThread, FramesReply reply);
     // The variables of frame nFrame of the stopped thread: this, the locals (or, in a
     // static method, the class's static fields).
     void RequestVariables(int nFrame, VariablesReply reply);
@@ -113,7 +119,9 @@ private:
     struct Query {
         VariablesReply variables;
         TextReply text;
+        FramesReply frames;
         std::vector<DebugVariable> items;
+        std::vector<DebugFrame> frameItems;
         QString error;
         QString string;
     };

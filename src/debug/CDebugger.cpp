@@ -34,6 +34,7 @@ namespace
 const CmdEntry<CDebugger> kDebugCommands[] = {
     {ID_DEBUG_GO, &CDebugger::OnDebugGo, &CDebugger::OnUpdateDebugGo},
     {ID_DEBUG_STOP, &CDebugger::OnDebugStop, &CDebugger::OnUpdateDebugActive},
+    {ID_DEBUG_PAUSE, &CDebugger::OnPause, &CDebugger::OnUpdateRunning},
     {ID_DEBUG_STEP_OVER, &CDebugger::OnStepOver, &CDebugger::OnUpdateStopped},
     {ID_DEBUG_STEP_INTO, &CDebugger::OnStepInto, &CDebugger::OnUpdateStopped},
     {ID_DEBUG_STEP_OUT, &CDebugger::OnStepOut, &CDebugger::OnUpdateStopped},
@@ -119,6 +120,23 @@ CDebugger::CDebugger(CMDIFrameWnd& frame, IDebugHost& host)
     connect(m_pCallStack, &CCallStackWnd::FrameChosen, this, [this](const DebugFrame& frame) {
         ShowFrame(frame, false);
         m_pVariables->ShowFrame(frame.nIndex);
+    });
+    // Another thread: its frames, and the variables of its innermost frame with a source.
+    connect(m_pCallStack, &CCallStackWnd::ThreadChosen, this, [this](qint64 nThread) {
+        m_pSession->RequestThread(nThread, [this](const std::vector<DebugFrame>& frames,
+                                                  const QString& error) {
+            if (!error.isEmpty())
+                m_pConsole->AppendNote(QStringLiteral("Debugger: ") + error);
+            m_pCallStack->ShowFrames(frames);
+            const auto it = std::find_if(frames.begin(), frames.end(),
+                                         [](const DebugFrame& f) { return !f.source.isEmpty(); });
+            if (it != frames.end()) {
+                ShowFrame(*it, false);
+                m_pVariables->ShowFrame(it->nIndex);
+            } else {
+                m_pVariables->Clear();
+            }
+        });
     });
     connect(m_pBreakpointsView, &CBreakpointsWnd::GoTo, this, [](const QString& path, int nLine) {
         if (CDravoltView* pView = CEditorPlaces::OpenEditor(path)) {
@@ -434,6 +452,16 @@ void CDebugger::OnUpdateDebugActive(CCmdUI* pCmdUI)
     pCmdUI->Enable(m_pSession->IsActive() || m_bCompiling);
 }
 
+void CDebugger::OnPause()
+{
+    m_pSession->Pause();
+}
+
+void CDebugger::OnUpdateRunning(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pSession->GetState() == CDebugSession::State::Running);
+}
+
 void CDebugger::OnStepOver()
 {
     ClearStoppedLine();
@@ -572,7 +600,7 @@ void CDebugger::OnStopped(const DebugStop& stop)
     if (stop.reason == u"exception")
         m_pConsole->AppendNote(
             QStringLiteral("Stopped: %1 was thrown and nothing catches it.").arg(stop.detail));
-    m_pCallStack->ShowFrames(stop.frames);
+    m_pCallStack->ShowStop(stop.threads, stop.nThread, stop.frames);
     if (!stop.frames.empty())
         ShowFrame(stop.frames.front(), true);
     else
@@ -622,7 +650,7 @@ void CDebugger::OnEnded()
 {
     ClearStoppedLine();
     m_pVariables->Clear();
-    m_pCallStack->ShowFrames({});
+    m_pCallStack->Clear();
     m_sent.clear();
     for (const CBreakpoints::Entry& entry : m_breakpoints.Entries())
         m_breakpoints.SetState(entry.nId, QString());

@@ -87,6 +87,8 @@ public:
     void OnUpdateDebugGo(CCmdUI* pCmdUI);
     void OnDebugStop();
     void OnUpdateDebugActive(CCmdUI* pCmdUI);
+    void OnPause();
+    void OnUpdateRunning(CCmdUI* pCmdUI);
     void OnStepOver();
     void OnStepInto();
     void OnStepOut();

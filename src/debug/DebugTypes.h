@@ -25,13 +25,22 @@ struct DebugVariable {
     bool bExpandable = false;
 };
 
+struct DebugThread {
+    qint64 nId = 0;
+    QString name;
+    QString state;         // "running", "sleeping", "waiting", ...
+    bool bStopped = false; // the thread that stopped at the breakpoint, step, ...
+};
+
 struct DebugStop {
     QString reason; // "breakpoint", "step", "exception", "pause"
     QString thread;
     QString source;
     int nLine = 0;
-    QString detail; // the breakpoint's id, or the exception's class
-    std::vector<DebugFrame> frames;
+    QString detail;                 // the breakpoint's id, or the exception's class
+    std::vector<DebugFrame> frames; // the stopped thread's
+    qint64 nThread = 0;
+    std::vector<DebugThread> threads; // all of the program's
 };
 
 struct DebugBreakpoint {

@@ -90,7 +90,14 @@ void CTestCommands::RunTests(const QStringList& selectors)
             return;
         m_pTestRun = std::make_unique<CTestRun>();
         m_pTests->Follow(m_pTestRun.get());
-        connect(m_pTestRun.get(), &CTestRun::Done, this, [this] { m_frame.RequestUpdate(); });
+        connect(m_pTestRun.get(), &CTestRun::Done, this, [this, pConsole](ChildExit exit) {
+            pConsole->AppendNote(
+                QStringLiteral("The tests ended with %1.").arg(DescribeExit(exit)));
+            m_frame.RequestUpdate();
+        });
+        // What the tests print, in the Console after the compile's lines.
+        connect(m_pTestRun.get(), &CTestRun::TestOutput, pConsole, &CConsoleWnd::AppendOutput);
+        pConsole->AppendNote(QStringLiteral("Running the tests..."));
         const QString classes = m_debugger.ClassesFolder();
         CTestRun::Setup setup;
         setup.java = CJavaToolchain::ToolPath(JavaTool::Interpreter);

@@ -109,8 +109,7 @@ int CTestRun::Count(TestResult::Status status) const
 void CTestRun::OnOutput(CConsoleProcess::Stream stream, const QByteArray& bytes)
 {
     if (stream == CConsoleProcess::Stream::Error) {
-        if (m_printed.size() < kMaxPrinted)
-            m_printed += bytes.left(kMaxPrinted - m_printed.size());
+        Keep(stream, bytes);
         return;
     }
     m_partial += bytes;
@@ -165,5 +164,14 @@ void CTestRun::OnLine(const QStringList& f)
         result.source = field(9);
         result.nLine = field(10).toInt();
         emit Finished(result);
+    } else if (f[0] == u"out") {
+        Keep(CConsoleProcess::Stream::Output, field(1).toUtf8());
     }
+}
+
+void CTestRun::Keep(CConsoleProcess::Stream stream, const QByteArray& bytes)
+{
+    if (m_printed.size() < kMaxPrinted)
+        m_printed += bytes.left(kMaxPrinted - m_printed.size());
+    emit TestOutput(stream, bytes);
 }

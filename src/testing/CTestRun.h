@@ -2,7 +2,8 @@
 
 // One run of a project's JUnit tests: Vesk's test runner (vesk-testrunner.jar, on the
 // JUnit Platform's launcher) in a JVM of its own, a child of Vesk's, reporting each
-// test and each test class as it starts and ends. What the tests print is kept apart.
+// test and each test class as it starts and ends. What the tests print is kept apart
+// (the first 4 MB of it) and passed on as it comes, standard output and error apart.
 
 #include "debug/CConsoleProcess.h"
 
@@ -70,10 +71,13 @@ signals:
     void Started(const TestResult& result);
     void Finished(const TestResult& result);
     void Done(ChildExit exit);
+    // What the tests printed on System.out (Output) or System.err (Error), as it comes.
+    void TestOutput(CConsoleProcess::Stream stream, const QByteArray& bytes);
 
 private:
     void OnOutput(CConsoleProcess::Stream stream, const QByteArray& bytes);
     void OnLine(const QStringList& fields);
+    void Keep(CConsoleProcess::Stream stream, const QByteArray& bytes);
 
     std::unique_ptr<CConsoleProcess> m_pProcess;
     std::vector<TestResult> m_results;

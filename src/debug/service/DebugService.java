@@ -16,6 +16,8 @@
  *   exceptions <0|1>                the program stops on an exception nothing catches
  *   resume | step <over|into|out> | runto <source> <line> | pause
  *   frames                          -> frame <index> <class> <method> <source> <line> ..., end
+ *   thread <thread id>              the thread whose frames and variables are shown from
+ *                                      now on (until the program runs): its frames, end
  *   vars <frame>                    -> var ... lines of the frame's variables, end
  *   expand <object id>              -> var ... lines of an object's fields or an array's items, end
  *   tostring <object id>            -> string <object id> <text>  (or error <text>)
@@ -24,8 +26,10 @@
  *   connected
  *   refused <text>                  a connection that was not the program's was closed
  *   breakpoint <id> <verified|pending|invalid> <line> <note>
- *   stopped <breakpoint|step|exception|pause> <thread> <source> <line> <detail>, then the
- *      frames as for "frames"
+ *   stopped <breakpoint|step|exception|pause> <thread> <source> <line> <detail> <thread id>,
+ *      then a line for each of the program's threads,
+ *      thread <thread id> <name> <state> <1: the stopped thread, else 0>,
+ *      then the stopped thread's frames as for "frames", then end
  *   condition <id> <text>           a condition that could not be worked out (the program stops)
  *   ended
  *   error <text>
@@ -113,6 +117,7 @@ public final class DebugService {
     private boolean m_bUncaught;
     private ExceptionRequest m_exceptionRequest;
     private ThreadReference m_stoppedThread; // null while the program runs
+    private ThreadReference m_shownThread; // whose frames and variables are asked for
     private final Map<Long, ObjectReference> m_objects = new HashMap<>();
     private int m_nNextTemporary = -1;
 
@@ -127,7 +132,8 @@ public final class DebugService {
         while ((line = in.readLine()) != null) {
             final String[] fields = Split(line);
             // A query's answer always ends with "end", also when it failed.
-            final boolean bQuery = fields[0].equals("frames") || fields[0].equals("vars")
+            final boolean bQuery = fields[0].equals("frames") || fields[0].equals("thread")
+                || fields[0].equals("vars")
                 || fields[0].equals("expand") || fields[0].equals("tostring");
             synchronized (m_lock) {
                 try {
@@ -228,6 +234,7 @@ public final class DebugService {
         case "runto": RunTo(f[1], Integer.parseInt(f[2])); break;
         case "pause": Pause(); break;
         case "frames": SendFrames(); break;
+        case "thread": ShowThread(Long.parseLong(f[1])); break;
         case "vars": SendVariables(Integer.parseInt(f[1])); break;
         case "expand": SendChildren(Long.parseLong(f[1])); break;
         case "tostring": SendToString(Long.parseLong(f[1])); break;
@@ -462,10 +469,45 @@ public final class DebugService {
         DeleteSteps();
         m_stoppedThread = event.thread();
         final Location location = event.location();
-        Send("stopped", reason, m_stoppedThread.name(), SourcePath(location),
-             location.lineNumber(), detail);
+        SendStop(reason, location.lineNumber(), SourcePath(location), detail);
+    }
+
+    // The stop's line, the program's threads and the stopped thread's frames.
+    private void SendStop(String reason, int line, String source, String detail) {
+        m_shownThread = m_stoppedThread;
+        Send("stopped", reason, m_stoppedThread == null ? "" : m_stoppedThread.name(), source,
+             line, detail, m_stoppedThread == null ? 0 : m_stoppedThread.uniqueID());
+        for (ThreadReference thread : m_vm.allThreads()) {
+            Send("thread", thread.uniqueID(), thread.name(), ThreadState(thread),
+                 thread.equals(m_stoppedThread) ? 1 : 0);
+        }
         SendFrames();
         Send("end");
+    }
+
+    private static String ThreadState(ThreadReference thread) {
+        switch (thread.status()) {
+        case ThreadReference.THREAD_STATUS_SLEEPING: return "sleeping";
+        case ThreadReference.THREAD_STATUS_MONITOR: return "waiting for a lock";
+        case ThreadReference.THREAD_STATUS_WAIT: return "waiting";
+        case ThreadReference.THREAD_STATUS_NOT_STARTED: return "not started";
+        case ThreadReference.THREAD_STATUS_ZOMBIE: return "ended";
+        default: return "running";
+        }
+    }
+
+    // Another thread's frames for the Call Stack; its variables are asked for after.
+    private void ShowThread(long id) {
+        if (m_vm == null || m_stoppedThread == null)
+            throw new IllegalStateException("the program is not stopped");
+        for (ThreadReference thread : m_vm.allThreads()) {
+            if (thread.uniqueID() == id) {
+                m_shownThread = thread;
+                SendFrames();
+                return;
+            }
+        }
+        throw new IllegalStateException("no such thread");
     }
 
     private static String SourcePath(Location location) {
@@ -487,6 +529,7 @@ public final class DebugService {
 
     private void Forget() {
         m_stoppedThread = null;
+        m_shownThread = null;
         for (ObjectReference object : m_objects.values()) {
             try {
                 object.enableCollection();
@@ -552,10 +595,7 @@ public final class DebugService {
                 try {
                     if (thread.frameCount() > 0) {
                         final Location location = thread.frame(0).location();
-                        Send("stopped", "pause", thread.name(), SourcePath(location),
-                             location.lineNumber(), "");
-                        SendFrames();
-                        Send("end");
+                        SendStop("pause", location.lineNumber(), SourcePath(location), "");
                         return;
                     }
                 } catch (IncompatibleThreadStateException e) {
@@ -564,23 +604,21 @@ public final class DebugService {
             }
         }
         m_stoppedThread = m_vm.allThreads().isEmpty() ? null : m_vm.allThreads().get(0);
-        Send("stopped", "pause", "", "", 0, "");
-        SendFrames();
-        Send("end");
+        SendStop("pause", 0, "", "");
     }
 
     // ---- what a stopped program shows ----
 
     private StackFrame Frame(int index) throws IncompatibleThreadStateException {
-        if (m_stoppedThread == null)
+        if (m_shownThread == null)
             throw new IllegalStateException("the program is not stopped");
-        return m_stoppedThread.frame(index);
+        return m_shownThread.frame(index);
     }
 
     private void SendFrames() {
-        if (m_stoppedThread != null) {
+        if (m_shownThread != null) {
             try {
-                final List<StackFrame> frames = m_stoppedThread.frames();
+                final List<StackFrame> frames = m_shownThread.frames();
                 for (int i = 0; i < frames.size(); ++i) {
                     final Location location = frames.get(i).location();
                     Send("frame", i, location.declaringType().name(), location.method().name(),

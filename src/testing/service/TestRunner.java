@@ -2,8 +2,8 @@
  * Vesk's test runner: runs a project's JUnit tests through the JUnit Platform's launcher
  * and reports each test as it starts and ends, a line each on its standard output, the
  * fields separated by tabs (backslash, tab, line feed and carriage return escaped as
- * \\ \t \n \r). What the tests print goes to its standard error, so that it cannot be
- * taken for a report.
+ * \\ \t \n \r). What the tests print on System.out comes as "out" lines, so that it
+ * cannot be taken for a report; what they print on System.err goes to its standard error.
  *
  * Arguments: --classes <folder> (every test in the class folder), --class <name>, or
  * --method <class>#<method>; as many as wanted.
@@ -13,9 +13,12 @@
  *   finished <id> <passed|failed|aborted> <milliseconds> <message> <expected> <actual>
  *            <exception class> <stack> <file> <line>
  *   skipped  <id> <parent id> <class> <method> <display name> <reason>
+ *   out      <text the tests printed on System.out>   (a line, or what was flushed)
  *   done     <tests found> <failed>
  */
 
+import java.io.ByteArrayOutputStream;
+import java.io.OutputStream;
 import java.io.PrintStream;
 import java.io.PrintWriter;
 import java.io.StringWriter;
@@ -45,6 +48,54 @@ import org.opentest4j.ValueWrapper;
 
 public final class TestRunner {
     private static PrintStream s_out;
+
+    // The tests' System.out: what they print, sent as "out" reports a line at a time (or
+    // when flushed, or in pieces of kPiece bytes cut between characters).
+    private static final class Printed extends OutputStream {
+        private static final int kPiece = 64 * 1024;
+        private final ByteArrayOutputStream m_buffer = new ByteArrayOutputStream();
+
+        @Override
+        public synchronized void write(int b) {
+            m_buffer.write(b);
+            if (b == '\n' || m_buffer.size() >= kPiece)
+                flush();
+        }
+
+        @Override
+        public synchronized void write(byte[] bytes, int offset, int length) {
+            m_buffer.write(bytes, offset, length);
+            for (int i = offset; i < offset + length; ++i) {
+                if (bytes[i] == '\n') {
+                    flush();
+                    return;
+                }
+            }
+            if (m_buffer.size() >= kPiece)
+                flush();
+        }
+
+        @Override
+        public synchronized void flush() {
+            final byte[] bytes = m_buffer.toByteArray();
+            if (bytes.length == 0)
+                return;
+            // A character cut in two waits for the rest of it.
+            int end = bytes.length;
+            int start = end - 1;
+            while (start > 0 && end - start < 4 && (bytes[start] & 0xC0) == 0x80)
+                --start;
+            final int lead = bytes[start] & 0xff;
+            final int need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (end - start < need)
+                end = start;
+            if (end == 0)
+                return;
+            Send("out", new String(bytes, 0, end, StandardCharsets.UTF_8));
+            m_buffer.reset();
+            m_buffer.write(bytes, end, bytes.length - end);
+        }
+    }
 
     static String Escape(String text) {
         if (text == null)
@@ -106,7 +157,8 @@ public final class TestRunner {
         s_out = new PrintStream(new java.io.FileOutputStream(java.io.FileDescriptor.out), true,
                                 StandardCharsets.UTF_8);
         // What the tests print is theirs, not a report.
-        System.setOut(System.err);
+        final PrintStream printed = new PrintStream(new Printed(), true, StandardCharsets.UTF_8);
+        System.setOut(printed);
         final List<DiscoverySelector> selectors = new ArrayList<>();
         for (int i = 0; i + 1 < args.length; i += 2) {
             switch (args[i]) {
@@ -157,6 +209,7 @@ public final class TestRunner {
 
             @Override
             public void executionFinished(TestIdentifier id, TestExecutionResult result) {
+                printed.flush();
                 final Long start = started.remove(id.getUniqueId());
                 if (start == null)
                     return;
@@ -206,6 +259,7 @@ public final class TestRunner {
                      actual, thrown.getClass().getName(), stack.toString(), file, line);
             }
         });
+        printed.flush();
         Send("done", counts[0], counts[1]);
         System.exit(0);
     }
