@@ -52,6 +52,14 @@ QString CompileAll(const QString& root)
     return javac.exitCode() == 0 ? QString() : QString::fromUtf8(javac.readAll());
 }
 
+// The item of a text at any depth of the tree, or null.
+QTreeWidgetItem* Nested(CProjectView* pTree, const QString& text)
+{
+    const QList<QTreeWidgetItem*> items =
+        pTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
 // Answers the next Rename or Move dialog with text.
 void AnswerRenameDialog(CScriptedPrompts& prompts, const QString& text, QString* pProposed)
 {
@@ -74,6 +82,7 @@ private slots:
     void sourceEdits();
     void renameAcrossPackages();
     void moveBetweenPackages();
+    void dragToAnotherPackage();
     void refusals();
 };
 
@@ -242,6 +251,48 @@ void ProjectRefactorTest::moveBetweenPackages()
     QCOMPARE((*it)->parent()->text(0), QStringLiteral("r.s"));
     QCOMPARE(CompileAll(f.Path("src")), QString());
     QVERIFY(f.app.Prompts().unexpected.empty());
+}
+
+void ProjectRefactorTest::dragToAnotherPackage()
+{
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
+    const QString task = WriteFile(f.Path("src/p/Task.java"), "package p;\npublic class Task {}\n");
+    const QString list = WriteFile(f.Path("src/q/List.java"),
+                                   "package q;\nimport p.Task;\nclass List { Task t; }\n");
+    const QString loose = WriteFile(f.Path("Loose.java"), "class Loose { p.Task t; }\n");
+    for (const QString& path : {loose, list, task})
+        f.AddFile(path);
+    f.Tree()->SetByPackage(true);
+    f.FocusTree();
+    f.Tree()->setCurrentItem(Nested(f.Tree(), QStringLiteral("Task.java")));
+    const auto at = [&f](const QString& text) {
+        return f.Tree()->visualItemRect(Nested(f.Tree(), text)).center();
+    };
+    // Onto a package or a source of it; not its own package, nor the default package's
+    // folder, nor in the list view.
+    QCOMPARE(f.Tree()->DropPackageAt(at(QStringLiteral("q"))), QStringLiteral("q"));
+    QCOMPARE(f.Tree()->DropPackageAt(at(QStringLiteral("List.java"))), QStringLiteral("q"));
+    QCOMPARE(f.Tree()->DropPackageAt(at(QStringLiteral("p"))), QString());
+    QCOMPARE(f.Tree()->DropPackageAt(at(QStringLiteral("Loose.java"))), QString());
+    f.Tree()->setCurrentItem(Nested(f.Tree(), QStringLiteral("List.java")));
+    QCOMPARE(f.Tree()->DropPackageAt(at(QStringLiteral("p"))), QStringLiteral("p"));
+    f.Tree()->SetByPackage(false);
+    QCOMPARE(f.Tree()->DropPackageAt(at(QStringLiteral("Task.java"))), QString());
+    f.Tree()->SetByPackage(true);
+
+    f.Tree()->setCurrentItem(Nested(f.Tree(), QStringLiteral("Task.java")));
+    QSignalSpy finished(Refactor(), &CProjectRefactor::Finished);
+    QVERIFY(f.Tree()->DropSelectedAt(at(QStringLiteral("List.java"))));
+    QVERIFY(finished.wait(kServiceMs));
+    QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(f.app.Prompts().MessageTexts().join('\n')));
+    const QString moved = f.Path("src/q/Task.java");
+    QCOMPARE(ReadFile(moved), QByteArray("package q;\npublic class Task {}\n"));
+    QCOMPARE(ReadFile(list), QByteArray("package q;\nimport q.Task;\nclass List { Task t; }\n"));
+    QCOMPARE(ReadFile(loose), QByteArray("class Loose { q.Task t; }\n"));
+    QCOMPARE(Nested(f.Tree(), QStringLiteral("Task.java"))->parent()->text(0), QStringLiteral("q"));
+    QVERIFY(!Nested(f.Tree(), QStringLiteral("p")));
+    QCOMPARE(ProjectEntries(*f.Project()), (QStringList{moved, list, loose}));
 }
 
 void ProjectRefactorTest::refusals()

@@ -152,6 +152,10 @@ struct CProjectRefactor::Plan {
 CProjectRefactor::CProjectRefactor(CMDIFrameWnd& frame, CProject& project, CLiveAnalysis& analysis)
     : QObject(&frame), m_frame(frame), m_project(project), m_analysis(analysis)
 {
+    if (auto* pTree = dynamic_cast<CProjectView*>(m_project.GetFirstView())) {
+        connect(pTree, &CProjectView::SourceDropped, this,
+                [this](const QString& path, const QString& package) { Move(path, package); });
+    }
 }
 
 CProjectRefactor::~CProjectRefactor()

@@ -23,6 +23,7 @@
 #include <QBitmap>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -67,6 +68,11 @@ CProjectView::CProjectView(QWidget* parent) : QTreeWidget(parent)
     setExpandsOnDoubleClick(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A source dragged to another package is moved there; the items themselves never
+    // move (the tree is made again from the project's list).
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
     setIndentation(kIndentation);
     setIconSize(QSize(kImageSize, kImageSize));
     if (g_pApp && g_pApp->m_fontTree.GetSafeHandle())
@@ -576,6 +582,79 @@ void CProjectView::OnUpdateMainHTML(CCmdUI* pCmdUI)
 }
 
 // --- mouse -------------------------------------------------------------------------
+
+QString CProjectView::DropPackageAt(const QPoint& point) const
+{
+    CProject* pProject = GetOpenProject();
+    POSITION pos;
+    if (!m_bByPackage || !pProject || !GetItemPosition(GetSelectedItem(), pos) ||
+        !ExtEquals(SplitPath(pProject->m_fileList.GetAt(pos)).ext, ".java"))
+        return QString();
+    const QTreeWidgetItem* pTarget = itemAt(point);
+    POSITION targetPos;
+    if (pTarget && GetItemPosition(pTarget, targetPos))
+        pTarget = pTarget->parent();
+    const auto* pGroup = dynamic_cast<const CProjectTreeItem*>(pTarget);
+    if (!pGroup || pGroup == GetRootItem() || pGroup->SortRank() != kRankPackage ||
+        pGroup == GetSelectedItem()->parent())
+        return QString();
+    return pGroup->Name();
+}
+
+bool CProjectView::DropSelectedAt(const QPoint& point)
+{
+    const QString package = DropPackageAt(point);
+    POSITION pos;
+    if (package.isEmpty() || !GetItemPosition(GetSelectedItem(), pos))
+        return false;
+    emit SourceDropped(GetProject()->m_fileList.GetAt(pos), package);
+    return true;
+}
+
+void CProjectView::startDrag(Qt::DropActions supportedActions)
+{
+    POSITION pos;
+    if (!m_bByPackage || !GetItemPosition(GetSelectedItem(), pos))
+        return;
+    m_bDragging = true;
+    QTreeWidget::startDrag(supportedActions & Qt::CopyAction);
+    m_bDragging = false;
+}
+
+void CProjectView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_bDragging)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CProjectView::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The base class scrolls near the edges and draws the indicator; whether the drop
+    // is taken is decided here.
+    QTreeWidget::dragMoveEvent(event);
+    if (m_bDragging && !DropPackageAt(event->position().toPoint()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CProjectView::dropEvent(QDropEvent* event)
+{
+    // Taken as a copy, so that the drag removes no item: the move rebuilds the tree.
+    if (m_bDragging && DropSelectedAt(event->position().toPoint())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+}
 
 void CProjectView::mousePressEvent(QMouseEvent* event)
 {

@@ -56,6 +56,12 @@ public:
     // The file items, in the tree's order.
     std::vector<class CProjectTreeItem*> FileItems() const;
 
+    // The package view's drag of a source to another package: the package a drop at
+    // point (of the viewport) moves the selected source to, or empty where it cannot go
+    // (a folder of the default package, its own package, the list view); and the drop.
+    QString DropPackageAt(const QPoint& point) const;
+    bool DropSelectedAt(const QPoint& point);
+
     void OnAddFile();
     void OnUpdateAddFile(CCmdUI* pCmdUI);
     // The Java sources and HTML pages of a folder and its subfolders.
@@ -67,7 +73,15 @@ public:
     void OnMainHTML();
     void OnUpdateMainHTML(CCmdUI* pCmdUI);
 
+signals:
+    // A source dragged to the item of another package.
+    void SourceDropped(const QString& path, const QString& package);
+
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Enter opens the selected file, Delete takes it out of the project, F2 renames it.
@@ -104,4 +118,6 @@ private:
 
     bool m_bHasLines = false;
     bool m_bByPackage = false;
+    // A drag of the tree's own is under way (a drop from elsewhere moves nothing).
+    bool m_bDragging = false;
 };
