@@ -1,7 +1,7 @@
 // The package declaration reader on arbitrary source bytes: it may find no package,
 // never crash, and a name it finds is dotted identifiers that the text declares.
 
-#include "build/JavaPackage.h"
+#include "project/JavaPackage.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "build/CJavaToolchain.h"
 #include "build/CScratchFolder.h"
-#include "build/JavaPackage.h"
+#include "project/JavaPackage.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 

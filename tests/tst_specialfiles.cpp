@@ -6,7 +6,6 @@
 #include "SpecialFiles.h"
 #include "TestSupport.h"
 
-#include "build/JavaPackage.h"
 #include "framework/CFileNameIconProvider.h"
 #include "framework/CRecentFileList.h"
 #include "framework/FileCheck.h"
@@ -15,6 +14,7 @@
 #include "help/CHelpViewer.h"
 #include "help/HelpEngine.h"
 #include "project/CProject.h"
+#include "project/JavaPackage.h"
 #include "resources/Resource.h"
 
 #include <QDir>

@@ -188,7 +188,7 @@ QString CLiveAnalysis::SourcePath(const CDravoltView* pView)
     if (!pDoc || pDoc->GetPathName().isEmpty())
         return QString();
     const QString path = pDoc->GetPathName();
-    return ExtEquals(SplitPath(path).ext, ".java") ? path : QString();
+    return CJavaToolchain::IsJavaSource(path) ? path : QString();
 }
 
 QStringList CLiveAnalysis::CompileFields(const QString& path)

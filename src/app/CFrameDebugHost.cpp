@@ -14,12 +14,12 @@ CProject* CFrameDebugHost::OpenProject()
 
 bool CFrameDebugHost::IsBuilding()
 {
-    return g_buildState.m_bBuilding;
+    return ::IsBuilding();
 }
 
 void CFrameDebugHost::StopBuild()
 {
-    if (g_buildState.m_bBuilding)
+    if (::IsBuilding())
         m_frame.Build().Stop();
 }
 

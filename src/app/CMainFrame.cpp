@@ -63,18 +63,26 @@ CMainFrame::CMainFrame()
     resize(kInitialWidth, kInitialHeight);
     setAcceptDrops(true);
     CEditorPlaces::SetRegistry(this);
+    SetProjectHost(this);
 }
 
 CMainFrame::~CMainFrame()
 {
     if (CEditorPlaces::Registry() == this)
         CEditorPlaces::SetRegistry(nullptr);
+    if (ProjectHost() == this)
+        SetProjectHost(nullptr);
     m_mapEditors.clear();
     // The build goes before the pane that reads with its toolchain.
     if (m_pOutputWnd)
         m_pOutputWnd->SetToolchain(nullptr);
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
+}
+
+bool CMainFrame::IsBuilding() const
+{
+    return ::IsBuilding();
 }
 
 BOOL CMainFrame::LoadFrame()
@@ -274,7 +282,7 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnClose()
 {
-    if (g_buildState.m_bBuilding) {
+    if (IsBuilding()) {
         if (AfxMessageBox(QStringLiteral("Compile is in progress. Select Yes to exit."),
                           MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;

@@ -4,23 +4,18 @@
 // output pane below both; menus, keys, toolbar and status bar; the registry of open
 // editors and the services the other parts of the system call.
 
+#include "build/BuildMessages.h"
 #include "build/IBuildHost.h"
 #include "editor/IEditorRegistry.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CStringList.h"
 #include "framework/FrameworkIds.h"
+#include "project/IProjectHost.h"
 
 #include <QPointer>
 #include <QString>
 #include <memory>
 #include <set>
-
-// The main window's own messages.
-enum : UINT {
-    WM_BUILD_FINISHED = WM_USER + 100,
-    WM_BUILD_NEXT = WM_USER + 101,
-    WM_OUTPUT_TEXT = WM_USER + 102,
-};
 
 class CAnalysisCommands;
 class CCodeNavigation;
@@ -39,7 +34,10 @@ class CSearch;
 class CFrameDebugHost;
 class CTestCommands;
 
-class CMainFrame : public CMDIFrameWnd, public IBuildHost, public IEditorRegistry
+class CMainFrame : public CMDIFrameWnd,
+                   public IBuildHost,
+                   public IEditorRegistry,
+                   public IProjectHost
 {
     Q_OBJECT
 public:
@@ -89,6 +87,8 @@ public:
     std::vector<CDravoltView*> Editors() const override;
     bool OpenDocumentFile(const QString& path) override;
     QStringList ProjectFiles() override;
+    // IProjectHost: the build's state.
+    bool IsBuilding() const override;
 
     // The code model: javac's diagnostics while typing, completion, definitions.
     CLiveAnalysis& Analysis();

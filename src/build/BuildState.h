@@ -32,3 +32,10 @@ struct BuildState {
 };
 
 extern BuildState g_buildState;
+
+// Whether a compile or a Rebuild All is in progress: what other parts of the system ask
+// (most build, run and project commands wait for its end).
+inline bool IsBuilding()
+{
+    return g_buildState.m_bBuilding;
+}

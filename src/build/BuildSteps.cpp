@@ -1,8 +1,8 @@
 #include "BuildSteps.h"
 
+#include "BuildMessages.h"
 #include "BuildState.h"
 #include "CCompileJob.h"
-#include "app/CMainFrame.h"
 
 #include "framework/PostedMessage.h"
 

@@ -1,5 +1,6 @@
 #include "CBuildEngine.h"
 
+#include "BuildMessages.h"
 #include "BuildState.h"
 #include "CCompileJob.h"
 #include "CRedirectFile.h"
@@ -7,7 +8,6 @@
 #include "IBuildHost.h"
 #include "MessageFile.h"
 #include "OutOfDate.h"
-#include "app/CMainFrame.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
 #include "resources/Resource.h"

@@ -4,8 +4,8 @@
 #include "CCompilerService.h"
 #include "CScratchFolder.h"
 #include "CWarmCompile.h"
-#include "JavaPackage.h"
 #include "OutOfDate.h"
+#include "project/JavaPackage.h"
 #include "resources/Resource.h"
 
 #include "framework/SplitPath.h"

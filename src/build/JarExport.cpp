@@ -1,6 +1,6 @@
 #include "JarExport.h"
 
-#include "JavaPackage.h"
+#include "project/JavaPackage.h"
 
 #include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"

@@ -6,13 +6,13 @@
 #include "CVariablesWnd.h"
 #include "IDebugHost.h"
 #include "build/CJavaToolchain.h"
-#include "build/JavaPackage.h"
 #include "build/ProjectRun.h"
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
 #include "editor/IEditorRegistry.h"
 #include "project/CProject.h"
 #include "project/CProjectSettings.h"
+#include "project/JavaPackage.h"
 #include "resources/Resource.h"
 
 #include "framework/CCmdUI.h"
@@ -380,7 +380,7 @@ void CDebugger::CompileSources(const QStringList& extraClassPath, std::function<
     POSITION pos = pProject->m_fileList.GetHeadPosition();
     while (pos) {
         const QString& path = pProject->m_fileList.GetNext(pos);
-        if (ExtEquals(SplitPath(path).ext, ".java"))
+        if (CJavaToolchain::IsJavaSource(path))
             spec.args << path;
     }
     spec.workDir = QFileInfo(pProject->m_strPath).absolutePath();
@@ -511,7 +511,7 @@ void CDebugger::OnToggleBreakpoint()
 void CDebugger::OnUpdateToggleBreakpoint(CCmdUI* pCmdUI)
 {
     const QString path = DocumentPath(ActiveEditor());
-    pCmdUI->Enable(ExtEquals(SplitPath(path).ext, ".java"));
+    pCmdUI->Enable(CJavaToolchain::IsJavaSource(path));
 }
 
 void CDebugger::OnClearBreakpoints()

@@ -3,9 +3,9 @@
 
 #include "CProject.h"
 #include "CProjectSettingsDlg.h"
+#include "IProjectHost.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
-#include "build/BuildState.h"
 
 #include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
@@ -42,7 +42,7 @@ void CDravoltApp::OnNewProject()
 
 void CDravoltApp::OnUpdateNewProject(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!g_buildState.m_bBuilding);
+    pCmdUI->Enable(!ProjectBuildRunning());
 }
 
 void CDravoltApp::OnOpenProject()
@@ -52,7 +52,7 @@ void CDravoltApp::OnOpenProject()
 
 void CDravoltApp::OnUpdateOpenProject(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!g_buildState.m_bBuilding);
+    pCmdUI->Enable(!ProjectBuildRunning());
 }
 
 void CDravoltApp::OnCloseProject()
@@ -63,7 +63,7 @@ void CDravoltApp::OnCloseProject()
 
 void CDravoltApp::OnUpdateCloseProject(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_pProject && m_pProject->m_bOpen && !g_buildState.m_bBuilding);
+    pCmdUI->Enable(m_pProject && m_pProject->m_bOpen && !ProjectBuildRunning());
 }
 
 void CDravoltApp::OnProjectSettings()
@@ -96,7 +96,7 @@ CDocument* CDravoltApp::OpenDocumentFile(const QString& path)
     // Rebuild All holds a position in the project's list from one compile to the next;
     // the list is not replaced under it. The project object is still the answer, so a
     // recent-file entry stays in its list.
-    if (g_buildState.m_bBuilding) {
+    if (ProjectBuildRunning()) {
         AfxMessageBox(QStringLiteral("A build is in progress. Stop it or let it end, then "
                                      "open the project again."),
                       MB_OK | MB_ICONINFORMATION);

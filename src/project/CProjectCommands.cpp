@@ -3,10 +3,10 @@
 #include "CNewClassDlg.h"
 #include "CProject.h"
 #include "CProjectView.h"
+#include "IProjectHost.h"
 #include "JavaClassFile.h"
+#include "JavaPackage.h"
 #include "app/CDravoltApp.h"
-#include "build/BuildState.h"
-#include "build/JavaPackage.h"
 #include "resources/Resource.h"
 
 #include "framework/CDocument.h"
@@ -126,7 +126,7 @@ void CProjectCommands::OnNewClass()
 
 void CProjectCommands::OnUpdateNewClass(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetOpenProject() && !g_buildState.m_bBuilding);
+    pCmdUI->Enable(GetOpenProject() && !ProjectBuildRunning());
 }
 
 bool CProjectCommands::IsByPackageRemembered()
@@ -207,7 +207,7 @@ void CProjectCommands::OnAddFolder()
 
 void CProjectCommands::OnUpdateAddFile(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetOpenProject() && GetTree() && !g_buildState.m_bBuilding);
+    pCmdUI->Enable(GetOpenProject() && GetTree() && !ProjectBuildRunning());
 }
 
 void CProjectCommands::OnDeleteFile()
@@ -222,7 +222,7 @@ void CProjectCommands::OnUpdateDeleteFile(CCmdUI* pCmdUI)
 {
     POSITION pos;
     QString name;
-    pCmdUI->Enable(!g_buildState.m_bBuilding && EditorEntry(pos, name));
+    pCmdUI->Enable(!ProjectBuildRunning() && EditorEntry(pos, name));
 }
 
 void CProjectCommands::ChooseMainFile(QString& member)
@@ -251,7 +251,7 @@ void CProjectCommands::OnUpdateMainClass(CCmdUI* pCmdUI)
 {
     POSITION pos;
     QString name;
-    pCmdUI->Enable(!g_buildState.m_bBuilding && EditorEntry(pos, name) &&
+    pCmdUI->Enable(!ProjectBuildRunning() && EditorEntry(pos, name) &&
                    ExtEquals(SplitPath(name).ext, ".java"));
 }
 

@@ -4,11 +4,11 @@
 #include "CProjectTreeItem.h"
 #include "CProjectView.h"
 #include "CRenameDlg.h"
+#include "IProjectHost.h"
 #include "JavaClassFile.h"
+#include "JavaPackage.h"
 #include "analysis/CAnalysisService.h"
 #include "analysis/CLiveAnalysis.h"
-#include "build/BuildState.h"
-#include "build/JavaPackage.h"
 #include "editor/CDravoltDoc.h"
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
@@ -191,7 +191,7 @@ QString CProjectRefactor::CommandSource() const
 
 void CProjectRefactor::OnUpdateRefactor(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!IsBusy() && !g_buildState.m_bBuilding && !CommandSource().isEmpty());
+    pCmdUI->Enable(!IsBusy() && !ProjectBuildRunning() && !CommandSource().isEmpty());
 }
 
 void CProjectRefactor::OnRename()

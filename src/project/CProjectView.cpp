@@ -3,11 +3,11 @@
 #include "CProject.h"
 #include "CProjectCommands.h"
 #include "CProjectTreeItem.h"
+#include "IProjectHost.h"
+#include "JavaPackage.h"
 #include "ProjectFiles.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
-#include "build/BuildState.h"
-#include "build/JavaPackage.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 
@@ -523,7 +523,7 @@ void CProjectView::AddChosenFiles(const QStringList& files)
 
 void CProjectView::OnUpdateAddFile(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetOpenProject() && !g_buildState.m_bBuilding);
+    pCmdUI->Enable(GetOpenProject() && !ProjectBuildRunning());
 }
 
 void CProjectView::OnDeleteFile()
@@ -539,7 +539,7 @@ void CProjectView::OnDeleteFile()
 
 void CProjectView::OnUpdateDeleteFile(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetOpenProject() && !g_buildState.m_bBuilding && IsFileItemSelected());
+    pCmdUI->Enable(GetOpenProject() && !ProjectBuildRunning() && IsFileItemSelected());
 }
 
 void CProjectView::ChooseMainFile(QString& member)
@@ -566,7 +566,7 @@ void CProjectView::OnMainClass()
 
 void CProjectView::OnUpdateMainClass(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetOpenProject() && !g_buildState.m_bBuilding && IsFileItemSelected(".java"));
+    pCmdUI->Enable(GetOpenProject() && !ProjectBuildRunning() && IsFileItemSelected(".java"));
 }
 
 void CProjectView::OnMainHTML()
