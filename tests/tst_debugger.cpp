@@ -548,9 +548,11 @@ void TestDebugger::threadsAndPause()
     QCOMPARE(paused.reason, QStringLiteral("pause"));
     QCOMPARE(paused.thread, QStringLiteral("main"));
     QCOMPARE(paused.source, QStringLiteral("Threads.java"));
-    QCOMPARE(paused.nLine, 9);
+    // Where it is: the loop, or just before it when it had not got that far.
+    QVERIFY2(paused.nLine == 8 || paused.nLine == 9, qPrintable(QString::number(paused.nLine)));
     // The main thread is shown again after the stop: its variables, not the worker's.
-    QVERIFY(Find(run.Variables(0), QStringLiteral("spins")));
+    const std::vector<DebugVariable> mainVars = run.Variables(0);
+    QVERIFY(Find(mainVars, QStringLiteral("worker")) && !Find(mainVars, QStringLiteral("depth")));
     run.session.Stop();
     QVERIFY(run.WaitForEnd());
 }

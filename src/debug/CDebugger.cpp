@@ -93,7 +93,7 @@ CDebugger::CDebugger(CMDIFrameWnd& frame, IDebugHost& host)
 
     connect(&m_breakpoints, &CBreakpoints::Changed, this, [this] {
         if (!m_breakpoints.Entries().empty())
-            AddPane(m_pBreakpointsView);
+            AddPanes();
         SyncBreakpoints();
         if (!m_strProject.isEmpty())
             m_breakpoints.Save(m_strProject);
@@ -153,38 +153,32 @@ CDebugger::~CDebugger()
     m_breakpoints.SyncLines();
     // The program and the service end with the session.
     m_pSession.reset();
-    for (QWidget* pPane :
-         {static_cast<QWidget*>(m_pConsole), static_cast<QWidget*>(m_pVariables),
-          static_cast<QWidget*>(m_pCallStack), static_cast<QWidget*>(m_pBreakpointsView)}) {
-        if (!m_panesAdded.count(pPane))
-            delete pPane;
+    if (!m_bPanesAdded) {
+        delete m_pConsole;
+        delete m_pVariables;
+        delete m_pCallStack;
+        delete m_pBreakpointsView;
     }
     if (s_pInstance == this)
         s_pInstance = nullptr;
 }
 
-void CDebugger::AddPane(QWidget* pPane)
+void CDebugger::AddPanes()
 {
-    // A pane joins the area when it first has something to show, so that the output
-    // pane keeps the row to itself until then.
-    if (!m_panesAdded.count(pPane)) {
-        UINT nTitle = 0;
-        if (pPane == m_pConsole)
-            nTitle = IDS_PANE_CONSOLE;
-        else if (pPane == m_pVariables)
-            nTitle = IDS_PANE_VARIABLES;
-        else if (pPane == m_pCallStack)
-            nTitle = IDS_PANE_CALL_STACK;
-        else if (pPane == m_pBreakpointsView)
-            nTitle = IDS_PANE_BREAKPOINTS;
-        m_frame.AddPane(pPane, AfxLoadString(nTitle));
-        m_panesAdded.insert(pPane);
-    }
+    // The panes join the area, in this order, when one of them first has something to
+    // show, so that the output pane keeps the row to itself until then.
+    if (m_bPanesAdded)
+        return;
+    m_bPanesAdded = true;
+    m_frame.AddPane(m_pConsole, AfxLoadString(IDS_PANE_CONSOLE));
+    m_frame.AddPane(m_pVariables, AfxLoadString(IDS_PANE_VARIABLES));
+    m_frame.AddPane(m_pCallStack, AfxLoadString(IDS_PANE_CALL_STACK));
+    m_frame.AddPane(m_pBreakpointsView, AfxLoadString(IDS_PANE_BREAKPOINTS));
 }
 
 void CDebugger::ShowPane(QWidget* pPane)
 {
-    AddPane(pPane);
+    AddPanes();
     m_frame.ShowPane(pPane);
 }
 
@@ -426,9 +420,7 @@ void CDebugger::StartProgram()
     launch.environment = ProgramEnvironment();
     launch.title = QStringLiteral("Debugging ") + args.last();
     SyncBreakpoints();
-    for (QWidget* pPane : {static_cast<QWidget*>(m_pVariables), static_cast<QWidget*>(m_pCallStack),
-                           static_cast<QWidget*>(m_pBreakpointsView)})
-        AddPane(pPane);
+    AddPanes();
     m_pSession->Start(launch, m_pConsole);
 }
 

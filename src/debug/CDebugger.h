@@ -117,7 +117,7 @@ private:
     void ClearStoppedLine();
     CDravoltView* ActiveEditor() const;
     QString MainClassPath() const;
-    void AddPane(QWidget* pPane);
+    void AddPanes();
 
     static CDebugger* s_pInstance;
     CMDIFrameWnd& m_frame;
@@ -128,8 +128,8 @@ private:
     CVariablesWnd* m_pVariables;
     CCallStackWnd* m_pCallStack;
     CBreakpointsWnd* m_pBreakpointsView;
-    // The panes in the panes area, which owns them; the others are this object's.
-    std::set<QWidget*> m_panesAdded;
+    // The panes are the panes area's once added to it, this object's before.
+    bool m_bPanesAdded = false;
     QString m_strProject; // the project whose breakpoints are shown
     std::set<QsciScintilla*> m_attached;
     // What the service was given: the id and the breakpoint as it was sent.
