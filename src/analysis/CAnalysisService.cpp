@@ -186,7 +186,7 @@ pid_t CAnalysisService::ProcessId() const
     return m_pChannel ? m_pChannel->pid : -1;
 }
 
-bool CAnalysisService::EnsureStarted()
+bool CAnalysisService::EnsureStarted(bool bBatch)
 {
     if (m_pChannel)
         return true;
@@ -213,6 +213,7 @@ bool CAnalysisService::EnsureStarted()
               << QStringLiteral("-cp") << m_setup.jar << QStringLiteral("AnalysisService");
     spec.nStdin = requests[0];
     spec.nStdout = replies[1];
+    spec.bBatch = bBatch;
     spec.removeFromEnvironment << QStringLiteral("JDK_JAVA_OPTIONS")
                                << QStringLiteral("JAVA_TOOL_OPTIONS")
                                << QStringLiteral("_JAVA_OPTIONS");
@@ -301,6 +302,11 @@ void CAnalysisService::SendText(const QString& path, const QString& text)
 {
     if (EnsureStarted())
         Send(AnalysisProtocol::EncodeRequest("text", 0, {path, text}));
+}
+
+void CAnalysisService::StartInBackground()
+{
+    EnsureStarted(true);
 }
 
 void CAnalysisService::Forget(const QString& path)

@@ -61,6 +61,9 @@ public:
     void Forget(const QString& path);
     // Ends the service; the requests waiting get Gone.
     void Stop();
+    // Starts the service ahead of the first request (a project or a source was opened),
+    // in the scheduler's batch class: it never preempts Vesk or the desktop.
+    void StartInBackground();
 
     // The memory the service may hold before it is started afresh; its heap is smaller.
     static constexpr qint64 kMaxResidentBytes = qint64(1024) * 1024 * 1024;
@@ -70,7 +73,7 @@ signals:
 
 private:
     struct Channel;
-    bool EnsureStarted();
+    bool EnsureStarted(bool bBatch = false);
     void Send(const QByteArray& bytes);
     void OnReply(quint64 nGeneration, quint64 nId, AnalysisReply reply);
     void OnGone(quint64 nGeneration);

@@ -191,9 +191,9 @@ QString CLiveAnalysis::SourcePath(const CDravoltView* pView)
     return CJavaToolchain::IsJavaSource(path) ? path : QString();
 }
 
-QStringList CLiveAnalysis::CompileFields(const QString& path)
+QStringList CLiveAnalysis::CompileFields(const QString& path, const QStringList& libraries)
 {
-    const JavaCommand command = CJavaToolchain::CompileCommand(path, QString());
+    const JavaCommand command = CJavaToolchain::CompileCommand(path, QString(), libraries);
     QStringList options = command.args;
     if (!options.isEmpty())
         options.removeLast(); // the source itself
@@ -235,6 +235,29 @@ void CLiveAnalysis::SendText(CDravoltView* pView)
         m_service.SendText(path, EditorText(pView));
 }
 
+void CLiveAnalysis::SetLibrariesSource(std::function<QStringList()> libraries)
+{
+    m_libraries = std::move(libraries);
+}
+
+void CLiveAnalysis::PrepareSoon(bool bProject)
+{
+    m_bPrepareForProject = m_bPrepareForProject || bProject;
+    if (m_bPrepareQueued)
+        return;
+    m_bPrepareQueued = true;
+    // An editor's file is named once it is in place.
+    QTimer::singleShot(0, this, [this] {
+        m_bPrepareQueued = false;
+        bool bWanted = m_bPrepareForProject;
+        m_bPrepareForProject = false;
+        for (const auto& [pView, pState] : m_editors)
+            bWanted = bWanted || !SourcePath(pView).isEmpty();
+        if (bWanted && m_bEnabled && !m_service.IsRunning())
+            m_service.StartInBackground();
+    });
+}
+
 void CLiveAnalysis::OnTextChanged(CDravoltView* pView)
 {
     EditorState* pState = StateOf(pView);
@@ -271,7 +294,7 @@ void CLiveAnalysis::Analyse(CDravoltView* pView)
     const quint64 nEdits = pState->nEdits;
     QPointer<CDravoltView> pGuard(pView);
     pState->nRequest = m_service.Request(
-        "diagnose", QStringList{path} + CompileFields(path),
+        "diagnose", QStringList{path} + CompileFields(path, Libraries()),
         [this, pGuard, nEdits](const AnalysisReply& reply) {
             EditorState* pState = pGuard ? StateOf(pGuard) : nullptr;
             if (!pState || reply.status != AnalysisReply::Status::Ok || pState->nEdits != nEdits)

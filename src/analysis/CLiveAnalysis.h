@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -50,9 +51,17 @@ public:
 
     // The file of pView when it is a Java source with a name, else empty.
     static QString SourcePath(const CDravoltView* pView);
-    // The folder and the options of the compile of path, as F7 compiles it: the fields
-    // that the service's requests begin with after the path.
-    static QStringList CompileFields(const QString& path);
+    // The folder and the options of the compile of path, as F7 compiles it with the
+    // project's libraries: the fields that the service's requests begin with after the
+    // path.
+    static QStringList CompileFields(const QString& path, const QStringList& libraries = {});
+    // What gives the open project's libraries (jars and class folders, absolute).
+    void SetLibrariesSource(std::function<QStringList()> libraries);
+    QStringList Libraries() const { return m_libraries ? m_libraries() : QStringList(); }
+    // Starts the service in the background once the events of this moment are handled,
+    // when analysis is on and a project is open (bProject) or an editor shows a Java
+    // source.
+    void PrepareSoon(bool bProject);
     // The text of pView as it shows it.
     static QString EditorText(const CDravoltView* pView);
     // The byte position of a 1-based line and a column in characters.
@@ -78,5 +87,8 @@ private:
     CAnalysisService m_service;
     bool m_bEnabled = true;
     bool m_bStatusShown = false;
+    bool m_bPrepareQueued = false;
+    bool m_bPrepareForProject = false;
+    std::function<QStringList()> m_libraries;
     std::map<const CDravoltView*, std::unique_ptr<EditorState>> m_editors;
 };

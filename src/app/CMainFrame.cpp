@@ -5,6 +5,7 @@
 #include "CMainSplitWnd.h"
 #include "analysis/CAnalysisCommands.h"
 #include "analysis/CCodeNavigation.h"
+#include "analysis/CCompletion.h"
 #include "analysis/CLiveAnalysis.h"
 #include "build/BuildState.h"
 #include "build/CBuildEngine.h"
@@ -145,6 +146,7 @@ void CMainFrame::AddEditor(CDravoltView* pView)
     m_mapEditors.insert(pView);
     PrepareCompilersSoon();
     Analysis().Attach(pView);
+    Analysis().PrepareSoon(false);
 }
 
 void CMainFrame::RemoveEditor(CDravoltView* pView)
@@ -221,6 +223,7 @@ void CMainFrame::OnProjectOpened(const QString& name)
     SetWindowText(m_strTitle);
     RequestUpdate();
     PrepareCompilersSoon();
+    Analysis().PrepareSoon(true);
 }
 
 void CMainFrame::OnProjectClosed()

@@ -20,6 +20,7 @@
 class CAnalysisCommands;
 class CCodeNavigation;
 class CBuildEngine;
+class CCompletion;
 class CDebugger;
 class CLiveAnalysis;
 class QTimer;
@@ -95,6 +96,8 @@ public:
     CAnalysisCommands& AnalysisCommands();
     // Go to Definition, Back and Forward.
     CCodeNavigation& Navigation() { return *m_pNavigation; }
+    // Completion in the editors (Ctrl+Space).
+    CCompletion& Completion() { return *m_pCompletion; }
 
     // The build, and the host it reaches the window through.
     CBuildEngine& Build();
@@ -161,6 +164,8 @@ private:
     // The build's progress in the status bar, shown at most ten times a second.
     QTimer* m_pBuildStatusTimer = nullptr;
     QString m_strBuildStatus;
+    // Before the analysis that it asks, it goes.
+    std::unique_ptr<CCompletion> m_pCompletion;
     BOOL OnCreateClient();
     void UpdateOutputFocus();
 };

@@ -7,9 +7,12 @@
 #include "CMainFrame.h"
 #include "CMainSplitWnd.h"
 #include "analysis/CCodeNavigation.h"
+#include "analysis/CCompletion.h"
+#include "analysis/CLiveAnalysis.h"
 #include "build/COutputWnd.h"
 #include "debug/CDebugger.h"
 #include "editor/CMDIClientWnd.h"
+#include "project/CProject.h"
 #include "project/CProjectView.h"
 #include "search/CSearch.h"
 #include "testing/CTestCommands.h"
@@ -60,6 +63,14 @@ BOOL CMainFrame::OnCreateClient()
     AddPane(m_pOutputWnd, AfxLoadString(IDS_PANE_OUTPUT));
     m_pSearch = std::make_unique<CSearch>(*this);
     m_pNavigation = std::make_unique<CCodeNavigation>(
+        *this, Analysis(), [] { return g_pApp ? g_pApp->m_szHelpPath : QString(); });
+    // The code model reads the open project's libraries as F7 does.
+    Analysis().SetLibrariesSource([] {
+        const CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+        return pProject && pProject->m_bOpen ? pProject->Settings().ClassPathEntries()
+                                             : QStringList();
+    });
+    m_pCompletion = std::make_unique<CCompletion>(
         *this, Analysis(), [] { return g_pApp ? g_pApp->m_szHelpPath : QString(); });
 
     setCentralWidget(m_wndMainSplit);
