@@ -541,10 +541,16 @@ void TestDebugger::threadsAndPause()
     QVERIFY(pDepth && pDepth->value == u"3");
     QVERIFY(!Find(vars, QStringLiteral("worker")));
 
-    run.session.Resume();
-    QTRY_COMPARE_WITH_TIMEOUT(run.session.GetState(), CDebugSession::State::Running, kDeadlineMs);
-    run.session.Pause();
-    const DebugStop paused = run.NextStop();
+    // A pause that comes before the main thread has left line 8 is let go again: the loop
+    // on line 9 is where it spends its time from then on.
+    DebugStop paused;
+    for (int nTry = 0; nTry < 20 && paused.nLine != 9; ++nTry) {
+        run.session.Resume();
+        QTRY_COMPARE_WITH_TIMEOUT(run.session.GetState(), CDebugSession::State::Running,
+                                  kDeadlineMs);
+        run.session.Pause();
+        paused = run.NextStop();
+    }
     QCOMPARE(paused.reason, QStringLiteral("pause"));
     QCOMPARE(paused.thread, QStringLiteral("main"));
     QCOMPARE(paused.source, QStringLiteral("Threads.java"));
