@@ -2,7 +2,8 @@
 // packages: with the warm compiler the pane's text and the class files are those of one
 // javac process after another, byte for byte, for a clean program and for each of the
 // faults (a type error in the hub class most sources use, a syntax error, an import of a
-// class that is not there).
+// class that is not there). A clean program's compiles all come from one compilation of
+// the files out of date; with a fault each file is compiled in turn.
 
 #include "BuildTools.h"
 #include "PackagedProject.h"
@@ -13,6 +14,7 @@
 #include "build/CJavaToolchain.h"
 #include "resources/ResourceTables.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTest>
@@ -40,6 +42,7 @@ private slots:
     void initTestCase();
     void sameAsOneCompileAfterAnother_data();
     void sameAsOneCompileAfterAnother();
+    void someUpToDateSomeInTurn();
 };
 
 void TestPackagedBuild::initTestCase()
@@ -53,20 +56,24 @@ void TestPackagedBuild::sameAsOneCompileAfterAnother_data()
 {
     QTest::addColumn<PackagedFaults>("faults");
     QTest::addColumn<QString>("message"); // a line the pane must hold
-    QTest::newRow("clean") << PackagedFaults{} << QStringLiteral("No Errors...");
+    QTest::addColumn<bool>("bDerived");   // the compiles come from the one compilation
+    QTest::newRow("clean") << PackagedFaults{} << QStringLiteral("No Errors...") << true;
     QTest::newRow("type error in the hub")
         << PackagedFaults{true, false, false}
-        << QStringLiteral("p00/Hub.java:19: error: incompatible types");
+        << QStringLiteral("p00/Hub.java:19: error: incompatible types") << false;
     QTest::newRow("syntax error") << PackagedFaults{false, true, false}
-                                  << QStringLiteral("p01/C1x0.java:19: error: ';' expected");
-    QTest::newRow("missing import") << PackagedFaults{false, false, true}
-                                    << QStringLiteral("p02/C2x1.java:7: error: cannot find symbol");
+                                  << QStringLiteral("p01/C1x0.java:19: error: ';' expected")
+                                  << false;
+    QTest::newRow("missing import")
+        << PackagedFaults{false, false, true}
+        << QStringLiteral("p02/C2x1.java:7: error: cannot find symbol") << false;
 }
 
 void TestPackagedBuild::sameAsOneCompileAfterAnother()
 {
     QFETCH(PackagedFaults, faults);
     QFETCH(QString, message);
+    QFETCH(bool, bDerived);
     const ScopedEnv noClassPath("CLASSPATH", QByteArray());
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("src/"));
@@ -88,6 +95,9 @@ void TestPackagedBuild::sameAsOneCompileAfterAnother()
         QVERIFY(host.WaitForBuildEnd(120000));
         QCOMPARE(host.nBeeps, 1);
         panes[bWarm] = host.pane;
+        if (bWarm)
+            QCOMPARE(engine.CompilesDerived(),
+                     bDerived ? int(host.pane.count(QStringLiteral("Wait, Compiling file"))) : 0);
         classes[bWarm] = ClassFiles(root);
         // No class file is older than its source.
         for (const PackagedSource& source : sources) {
@@ -102,6 +112,78 @@ void TestPackagedBuild::sameAsOneCompileAfterAnother()
     QVERIFY2(panes[0].contains(message), qPrintable(panes[0]));
     QCOMPARE(classes[1], classes[0]);
     QVERIFY(classes[0].size() > 3);
+}
+
+void TestPackagedBuild::someUpToDateSomeInTurn()
+{
+    // Class files there at the start, the main class's and Lib's up to date, Widget's and
+    // Leaf's older than their sources. Main calls a method of Lib that has an overload
+    // taking a Widget: whether javac of Main alone loads Widget.java is not told by what
+    // Main names, so Main is compiled in turn; the others come from the one compilation.
+    const ScopedEnv noClassPath("CLASSPATH", QByteArray());
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("proj/"));
+    const QList<QPair<QString, QByteArray>> sources = {
+        {"Main.java", "public class Main { void f() { Lib.take(1); } }\n"},
+        {"Lib.java", "public class Lib {\n    public static void take(Widget w) {}\n"
+                     "    public static void take(int x) {}\n}\n"},
+        {"Widget.java", "public class Widget {}\n"},
+        {"Leaf.java", "public class Leaf { Widget w = new Widget(); }\n"},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    auto setTime = [](const QString& path, const QDateTime& when) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) &&
+               file.setFileTime(when, QFileDevice::FileModificationTime);
+    };
+    std::map<QString, QByteArray> startClasses;
+    QString panes[2];
+    std::map<QString, QByteArray> classes[2];
+    int nCompiles = 0;
+    for (const bool bWarm : {false, true}) {
+        RecordingHost host;
+        CBuildEngine engine(host);
+        host.pEngine = &engine;
+        engine.Toolchain().SetWarmCompilerEnabled(bWarm);
+        host.project.m_bOpen = TRUE;
+        host.project.m_strMainClass = QStringLiteral("Main.java");
+        for (const auto& [name, text] : sources)
+            host.project.m_fileList.AddTail(WriteFile(root + name, text));
+        if (startClasses.empty()) {
+            engine.RebuildAll(POSITION());
+            QVERIFY(host.WaitForBuildEnd(120000));
+            startClasses = ClassFiles(root);
+            QCOMPARE(startClasses.size(), std::size_t(4));
+        }
+        for (const auto& [name, bytes] : ClassFiles(root))
+            QFile::remove(root + name);
+        for (const auto& [name, bytes] : startClasses)
+            WriteFile(root + name, bytes);
+        for (const auto& [name, text] : sources) {
+            QVERIFY(setTime(root + name, now.addSecs(-100)));
+            const bool bOld = name == u"Widget.java" || name == u"Leaf.java";
+            QVERIFY(setTime(
+                root + QString(name).replace(QStringLiteral(".java"), QStringLiteral(".class")),
+                now.addSecs(bOld ? -200 : -50)));
+        }
+        host.ClearOutput();
+        engine.RebuildAll(POSITION());
+        QVERIFY(host.WaitForBuildEnd(120000));
+        panes[bWarm] = host.pane;
+        classes[bWarm] = ClassFiles(root);
+        nCompiles = int(host.pane.count(QStringLiteral("Wait, Compiling file")));
+        if (bWarm)
+            QCOMPARE(engine.CompilesDerived(), nCompiles - 1);
+    }
+    QCOMPARE(panes[1], panes[0]);
+    QCOMPARE(classes[1], classes[0]);
+    QVERIFY2(nCompiles >= 2, qPrintable(panes[0]));
+    for (const auto& [name, text] : sources) {
+        const QString source = root + name;
+        QVERIFY(
+            QFileInfo(QString(source).replace(QStringLiteral(".java"), QStringLiteral(".class")))
+                .lastModified() >= QFileInfo(source).lastModified());
+    }
 }
 
 Q_DECLARE_METATYPE(PackagedFaults)

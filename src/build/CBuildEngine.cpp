@@ -2,6 +2,7 @@
 
 #include "BuildMessages.h"
 #include "BuildState.h"
+#include "CBatchBuild.h"
 #include "CCompileJob.h"
 #include "CRedirectFile.h"
 #include "CSpeculation.h"
@@ -124,8 +125,24 @@ bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
         m_host.ClearOutput();
     }
     m_pJob.reset();
+    // Once the one compilation has told nothing, the files not compiled by then are sent
+    // ahead instead.
+    if (m_pBatch && m_pBatch->HasGivenUp() && !m_toSendAhead.isEmpty()) {
+        QStringList left;
+        for (const QString& source : std::as_const(m_toSendAhead)) {
+            if (SourceNeedsCompiling(source) || source == path)
+                left << source;
+        }
+        m_toSendAhead.clear();
+        if (left.size() > 1) {
+            m_pSpeculation = std::make_unique<CSpeculation>(m_toolchain);
+            m_pSpeculation->Start(left);
+        }
+    }
     std::unique_ptr<CCompileJob> pJob =
-        m_pSpeculation ? m_pSpeculation->Take(path, g_redirectFile.Handle()) : nullptr;
+        m_pBatch ? m_pBatch->Take(path, command, g_redirectFile.Handle()) : nullptr;
+    if (!pJob && m_pSpeculation)
+        pJob = m_pSpeculation->Take(path, g_redirectFile.Handle());
     if (!pJob)
         pJob = m_toolchain.StartCompile(command, g_redirectFile.Handle());
     if (!pJob) {
@@ -259,6 +276,9 @@ LRESULT CBuildEngine::OnBuildFinished(WPARAM wParam, LPARAM lParam)
             pAhead && pAhead->CountedAsAhead())
             ++m_nTakenAhead;
     }
+    if (const auto* pDerived = dynamic_cast<const CBatchCompile*>(m_pJob.get());
+        pDerived && pDerived->WasDerived())
+        ++m_nDerived;
     ReleaseCompiler();
 
     // A close confirmed after the compiler had ended by itself reached no worker: the
@@ -300,6 +320,8 @@ void CBuildEngine::EndBuild()
     g_buildState.m_bBuilding = false;
     m_nCompiled = m_nToCompile = 0;
     m_pSpeculation.reset();
+    m_pBatch.reset();
+    m_toSendAhead.clear();
     m_host.SetBuildStatus(QString());
     m_host.Beep();
 }
@@ -323,6 +345,8 @@ void CBuildEngine::StopForClose()
     // build ends here, and the close goes on.
     g_buildState.m_bBuilding = false;
     m_pSpeculation.reset();
+    m_pBatch.reset();
+    m_toSendAhead.clear();
     m_host.SetBuildStatus(QString());
     AfxPostMessage(m_host.NotifyWindow(), WM_CLOSE, 0, 0);
 }
@@ -424,12 +448,29 @@ void CBuildEngine::RebuildAll(POSITION pos)
             m_host.AppendOutput(AfxLoadString(IDS_NO_MODIFIED_FILES));
             return;
         }
-        // The warm compilers start on them all at once; the walk takes each in turn.
+        // One compilation of them all in the warm compiler, which the walk takes its
+        // compiles from; when they cannot be compiled as one, the warm compilers start
+        // on them all at once, and the walk takes each in turn.
         m_pSpeculation.reset();
+        m_pBatch.reset();
+        m_toSendAhead.clear();
         m_nTakenAhead = 0;
+        m_nDerived = 0;
         if (m_nToCompile > 1 && m_toolchain.IsWarmCompilerEnabled()) {
-            m_pSpeculation = std::make_unique<CSpeculation>(m_toolchain);
-            m_pSpeculation->Start(toCompile);
+            QStringList javaSources;
+            for (POSITION posEntry = list.GetHeadPosition(); posEntry;) {
+                const QString& entry = list.GetNext(posEntry);
+                if (m_toolchain.IsSource(entry))
+                    javaSources << entry;
+            }
+            m_pBatch = std::make_unique<CBatchBuild>(m_toolchain, javaSources);
+            if (m_pBatch->Start(toCompile)) {
+                m_toSendAhead = toCompile;
+            } else {
+                m_pBatch.reset();
+                m_pSpeculation = std::make_unique<CSpeculation>(m_toolchain);
+                m_pSpeculation->Start(toCompile);
+            }
         }
     }
 

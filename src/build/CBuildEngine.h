@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CBatchBuild;
 class CCompileJob;
 class CDravoltView;
 class CSpeculation;
@@ -80,6 +81,9 @@ public:
     std::vector<MessageMark> MarksFor(const QString& path) const;
     // How many compiles of the last Rebuild All counted as run ahead of their turn.
     int CompilesTakenAhead() const { return m_nTakenAhead; }
+    // How many compiles of the last Rebuild All were answered from its one compilation
+    // of all the files it had to compile.
+    int CompilesDerived() const { return m_nDerived; }
 
 private:
     // The open project's libraries go on the class path of the compiles that follow.
@@ -107,7 +111,10 @@ private:
 
     IBuildHost& m_host;
     CJavaToolchain m_toolchain;
-    // Rebuild All's compiles sent ahead; it goes before the toolchain.
+    // Rebuild All's one compilation, and its compiles sent ahead (once that compilation
+    // has told nothing, those not compiled by then); they go before the toolchain.
+    std::unique_ptr<CBatchBuild> m_pBatch;
+    QStringList m_toSendAhead;
     std::unique_ptr<CSpeculation> m_pSpeculation;
     std::unique_ptr<CCompileJob> m_pJob;
     // The folder of the compile in progress, where its messages' file names start.
@@ -121,5 +128,6 @@ private:
     int m_nCompiled = 0;
     int m_nToCompile = 0;
     int m_nTakenAhead = 0;
+    int m_nDerived = 0;
     qint64 m_nOutputLimit = kDefaultOutputLimit;
 };

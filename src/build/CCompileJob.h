@@ -59,6 +59,8 @@ public:
 protected:
     // Called by Wait when the compile has ended.
     void SetEnded(ChildExit exit);
+    // For a job that had another job compile: that job's OutputLength.
+    void SetOutputLength(qint64 nLength) { m_nOutputLength = nLength; }
     // Writes a compiler's output where its standard output would have gone.
     static void WriteOutput(int fd, const QByteArray& output);
     // Writes the output of a warm compile, which may be cut: the length is kept.

@@ -147,12 +147,13 @@ bool CCompilerService::IsUsable() const
            info.si_pid == 0;
 }
 
-std::optional<quint64> CCompilerService::Send(const QStringList& args, qint64 nOutputBound)
+std::optional<quint64> CCompilerService::Send(const QStringList& args, qint64 nOutputBound,
+                                              bool bBatch)
 {
     if (m_bGone)
         return std::nullopt;
     const quint64 nId = m_nNextId++;
-    QByteArray request = "compile " + QByteArray::number(nId) + ' ' +
+    QByteArray request = (bBatch ? "batch " : "compile ") + QByteArray::number(nId) + ' ' +
                          QByteArray::number(std::clamp<qint64>(nOutputBound, 0, kMaxOutputBound)) +
                          ' ' + QByteArray::number(args.size()) + '\n';
     for (const QString& arg : args) {
@@ -236,10 +237,44 @@ CompileFacts ParseFacts(const QByteArray& bytes)
 {
     CompileFacts facts;
     facts.bKnown = !bytes.isEmpty();
+    CompileFacts::Unit* pUnit = nullptr;
     for (const QByteArray& record : bytes.split('\0')) {
         if (record.isEmpty())
             continue;
         const QString value = QString::fromUtf8(record.mid(1));
+        if (record[0] == 'U') {
+            facts.units.push_back({});
+            pUnit = &facts.units.back();
+            pUnit->source = value;
+            continue;
+        }
+        if (record[0] == 'Z') {
+            facts.bUnitsUnknown = true;
+            continue;
+        }
+        if (pUnit) {
+            switch (record[0]) {
+            case 'T':
+                pUnit->topLevel << value;
+                break;
+            case 'W':
+                pUnit->generated << value;
+                break;
+            case 'D':
+                pUnit->certain << value;
+                break;
+            case 'M':
+                pUnit->possible << value;
+                break;
+            case 'N':
+                pUnit->names << value;
+                break;
+            default:
+                facts.bUnitsUnknown = true;
+                break;
+            }
+            continue;
+        }
         switch (record[0]) {
         case 'P':
             facts.parsed << value;

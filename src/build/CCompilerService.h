@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <sys/types.h>
+#include <vector>
 
 // What a compile read and wrote, as the service reports it; known only when the
 // service could watch the compile.
@@ -30,6 +31,21 @@ struct CompileFacts {
     QStringList classesRead;    // the class files read
     QStringList classesWritten; // the class files written beside their sources
     QSet<QString> names;        // the names the sources parsed use
+
+    // For one compilation of many sources (a batch): each source parsed, and what a
+    // compile of its own would load.
+    struct Unit {
+        QString source;
+        QStringList topLevel;  // binary names of its top-level classes
+        QStringList generated; // binary names of the class files made of it
+        QStringList certain;   // top-level classes of units it certainly loads
+        QStringList possible;  // those it may load
+        QSet<QString> names;   // the names it uses
+
+        bool operator==(const Unit&) const = default;
+    };
+    std::vector<Unit> units;
+    bool bUnitsUnknown = false; // what the units need could not be told
 
     bool operator==(const CompileFacts&) const = default;
 };
@@ -75,7 +91,9 @@ public:
     // Sends a compile with args, of whose output the service keeps the first
     // nOutputBound bytes (and counts the rest); its request number, or nothing when the
     // service is gone. The service compiles the requests it has side by side.
-    std::optional<quint64> Send(const QStringList& args, qint64 nOutputBound);
+    // bBatch asks for one compilation of many sources, with what each would need on its
+    // own (CompileFacts::units).
+    std::optional<quint64> Send(const QStringList& args, qint64 nOutputBound, bool bBatch = false);
     // The most of a compile's output that a service holds: past it, when the output pane
     // would show more, the compile is run as a javac process.
     static constexpr qint64 kMaxOutputBound = qint64(64) << 20;

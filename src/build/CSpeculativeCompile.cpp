@@ -1,40 +1,17 @@
 #include "CSpeculativeCompile.h"
 
+#include "ReplaceFile.h"
+
 #include "framework/SplitPath.h"
-#include "framework/WriteAll.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
-#include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
-// Puts bytes in place of the file at path at once, as a reader sees it: written beside
-// it and renamed over it. The new file gets the mode a compiler's new file gets (the
-// umask's), and, as the compiler's own class files, is not synced to disk.
-bool ReplaceFile(const QString& path, const QByteArray& bytes)
-{
-    static std::atomic<unsigned> s_nFile{0};
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary =
-        target + ".vesk-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++s_nFile);
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const bool bWritten = WriteAll(fd, bytes.constData(), bytes.size());
-    if (::close(fd) != 0 || !bWritten || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    return true;
-}
-
 QString Canonical(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();

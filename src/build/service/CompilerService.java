@@ -23,6 +23,14 @@
  *             javac wrote, the bytes not kept too.
  *   "busy\n"  every second while a compile runs, so that a service that has stopped
  *             answering is told from one that compiles a long time
+ *   request   "batch <id> <output bound> <count>\n" and its arguments: one compilation of
+ *             many sources, whose reply tells of each source parsed (a unit) what a
+ *             compilation of its own would need: after the unit's record (U its path)
+ *             come T the binary names of its top-level classes, W those of the class files
+ *             made of it, D the top-level classes that compiling it certainly loads, M
+ *             those it may load (its classes' supertypes, the types in the members of what
+ *             it uses), and N the names it uses. A record Z says that something ran that
+ *             makes this not known (annotation processors).
  * A compile that fails in any way (the compiler or this program throws, the memory runs
  * out) is answered with exit status 4, javac's own for a compiler that could not finish,
  * and without output: Vesk compiles it again as a javac process. A request that is not
@@ -112,11 +120,14 @@ public final class CompilerService {
             final long id;
             final int bound;
             final String[] arguments;
+            final boolean batch;
             try {
                 final String head = readLine(requests);
                 final String[] fields = head.split(" ", -1);
-                if (fields.length != 4 || !fields[0].equals("compile"))
+                if (fields.length != 4
+                    || !(fields[0].equals("compile") || fields[0].equals("batch")))
                     throw new IOException("unexpected request");
+                batch = fields[0].equals("batch");
                 id = Long.parseLong(fields[1]);
                 bound = Integer.parseInt(fields[2]);
                 final int count = Integer.parseInt(fields[3]);
@@ -133,22 +144,30 @@ public final class CompilerService {
             }
             running.incrementAndGet();
             try {
-                pool.execute(() -> compile(javac, id, bound, arguments));
+                pool.execute(() -> compile(javac, id, bound, arguments, batch));
             } catch (Throwable e) {
                 answerFailed(id);
             }
         }
     }
 
-    private static void compile(Javac javac, long id, int bound, String[] arguments) {
+    private static void compile(Javac javac, long id, int bound, String[] arguments,
+                                boolean batch) {
         byte[] message = null;
         try {
             final BoundedOutput output = new BoundedOutput(bound);
             final Facts facts = new Facts();
+            facts.units = batch ? new java.util.ArrayList<>() : null;
             currentOutput.set(output);
             int status;
             try {
-                status = javac.compile(arguments, facts);
+                // A batch with annotation processors is not compiled: what they do to each
+                // compile is not known (and one may never end).
+                status = batch && processorsMayRun(arguments) ? 0 : javac.compile(arguments, facts);
+                if (batch && facts.units.isEmpty()) {
+                    facts.known = true;
+                    facts.unitsUnknown = true;
+                }
             } finally {
                 System.err.flush();
                 currentOutput.set(null);
@@ -174,6 +193,58 @@ public final class CompilerService {
             message = null;
         }
         answerFailed(id);
+    }
+
+    private static final String PROCESSOR_SERVICE = "META-INF/services/javax.annotation.processing.Processor";
+
+    // Whether javac would look for annotation processors and find some: on the class
+    // path (the option's, else $CLASSPATH's as javac's launcher gives it, else the
+    // folder), as javac looks for them when no option names where.
+    static boolean processorsMayRun(String[] arguments) {
+        String classPath = null;
+        for (int i = 0; i < arguments.length; ++i) {
+            final String argument = arguments[i];
+            if (argument.startsWith("-processor") || argument.startsWith("--processor")
+                || argument.startsWith("-proc:") || argument.startsWith("--module-path")
+                || argument.startsWith("-p") && argument.length() == 2)
+                return true;
+            if ((argument.equals("-classpath") || argument.equals("-cp")
+                 || argument.equals("--class-path")) && i + 1 < arguments.length)
+                classPath = arguments[++i];
+            else if (argument.startsWith("--class-path="))
+                classPath = argument.substring("--class-path=".length());
+        }
+        if (classPath == null) {
+            classPath = System.getProperty("env.class.path");
+            if (classPath == null || classPath.isEmpty())
+                classPath = ".";
+        }
+        try {
+            final java.util.List<java.net.URL> urls = new java.util.ArrayList<>();
+            for (String entry : classPath.split(java.io.File.pathSeparator, -1)) {
+                final Path path = Paths.get(entry.isEmpty() ? "." : entry);
+                if (path.getFileName() != null && path.getFileName().toString().equals("*")) {
+                    final Path dir = path.getParent() == null ? Paths.get(".") : path.getParent();
+                    if (Files.isDirectory(dir)) {
+                        try (Stream<Path> jars = Files.list(dir)) {
+                            for (Path jar : (Iterable<Path>) jars::iterator) {
+                                final String name = jar.getFileName().toString().toLowerCase(java.util.Locale.ROOT);
+                                if (name.endsWith(".jar"))
+                                    urls.add(jar.toUri().toURL());
+                            }
+                        }
+                    }
+                } else {
+                    urls.add(path.toAbsolutePath().toUri().toURL());
+                }
+            }
+            try (java.net.URLClassLoader loader =
+                     new java.net.URLClassLoader(urls.toArray(new java.net.URL[0]), null)) {
+                return loader.getResources(PROCESSOR_SERVICE).hasMoreElements();
+            }
+        } catch (IOException | RuntimeException e) {
+            return true;
+        }
     }
 
     // The answer to a compile that could not finish: small, made of nothing the compile held.
@@ -306,6 +377,9 @@ public final class CompilerService {
         final Set<String> classesRead = new LinkedHashSet<>();
         final Set<String> classesWritten = new LinkedHashSet<>();
         final Set<String> names = new LinkedHashSet<>();
+        // For a batch: what each source parsed needs (null for a compile of one source).
+        java.util.List<Unit> units;
+        boolean unitsUnknown;
 
         byte[] toBytes() {
             final ByteArrayOutputStream out = new ByteArrayOutputStream();
@@ -315,10 +389,23 @@ public final class CompilerService {
             add(out, 'C', classesRead);
             add(out, 'G', classesWritten);
             add(out, 'N', names);
+            if (units != null) {
+                if (unitsUnknown)
+                    add(out, 'Z', java.util.List.of("unknown"));
+                for (Unit unit : units) {
+                    add(out, 'U', java.util.List.of(unit.path));
+                    add(out, 'T', unit.topLevel);
+                    add(out, 'W', unit.generated);
+                    add(out, 'D', unit.certain);
+                    add(out, 'M', unit.possible);
+                    add(out, 'N', unit.names);
+                }
+            }
             return out.toByteArray();
         }
 
-        private static void add(ByteArrayOutputStream out, char kind, Set<String> values) {
+        private static void add(ByteArrayOutputStream out, char kind,
+                                java.util.Collection<String> values) {
             for (String value : values) {
                 out.write(kind);
                 out.writeBytes(value.getBytes(StandardCharsets.UTF_8));
@@ -337,6 +424,8 @@ public final class CompilerService {
         private Method symtab;
         private Method allClasses;
         private Method elements;
+        private Method trees;
+        private Method types;
         private Field completer;
         private Object completed;
         private Field classFile;
@@ -362,6 +451,10 @@ public final class CompilerService {
                 javac.allClasses = symtab.getMethod("getAllClasses");
                 javac.elements = Class.forName("com.sun.tools.javac.model.JavacElements")
                                      .getMethod("instance", javac.contextClass);
+                javac.trees = Class.forName("com.sun.tools.javac.api.JavacTrees")
+                                  .getMethod("instance", javac.contextClass);
+                javac.types = Class.forName("com.sun.tools.javac.model.JavacTypes")
+                                  .getMethod("instance", javac.contextClass);
                 final Class<?> symbol = Class.forName("com.sun.tools.javac.code.Symbol");
                 javac.completer = symbol.getField("completer");
                 javac.completed = Class.forName("com.sun.tools.javac.code.Symbol$Completer")
@@ -396,21 +489,41 @@ public final class CompilerService {
 
         // What javac's main class does for its command line, with a listener of ours.
         int compile(String[] arguments, Facts facts) {
-            if (!available)
+            if (!available) {
+                facts.unitsUnknown = true;
                 return com.sun.tools.javac.Main.compile(arguments);
+            }
             final Object context;
             final Object main;
+            Units batch = null;
             try {
                 context = contextConstructor.newInstance();
                 preRegister.invoke(null, context);
                 final Object contextForListener = context;
-                addListener.invoke(listeners.invoke(null, context), new Listener(facts, () -> {
+                final java.util.function.Supplier<Elements> elementsOfContext = () -> {
                     try {
                         return (Elements) elements.invoke(null, contextForListener);
                     } catch (ReflectiveOperationException e) {
                         throw new IllegalStateException(e);
                     }
-                }));
+                };
+                if (facts.units != null) {
+                    batch = new Units(facts, elementsOfContext, () -> {
+                        try {
+                            return (com.sun.source.util.Trees) trees.invoke(null, contextForListener);
+                        } catch (ReflectiveOperationException e) {
+                            throw new IllegalStateException(e);
+                        }
+                    }, () -> {
+                        try {
+                            return (javax.lang.model.util.Types) types.invoke(null, contextForListener);
+                        } catch (ReflectiveOperationException e) {
+                            throw new IllegalStateException(e);
+                        }
+                    });
+                }
+                addListener.invoke(listeners.invoke(null, context),
+                                   new Listener(facts, elementsOfContext, batch));
                 main = mainConstructor.newInstance("javac");
             } catch (ReflectiveOperationException | RuntimeException e) {
                 return com.sun.tools.javac.Main.compile(arguments);
@@ -433,6 +546,8 @@ public final class CompilerService {
             } catch (ReflectiveOperationException | RuntimeException e) {
                 facts.known = false;
             }
+            if (batch != null)
+                batch.finish();
             // As javac's main class does once it has compiled.
             try {
                 final Object fileManager = contextGet.invoke(context, javax.tools.JavaFileManager.class);
@@ -445,6 +560,358 @@ public final class CompilerService {
         }
     }
 
+
+    // A source of a batch and what compiling it on its own would need.
+    static final class Unit {
+        final String path;
+        final Set<String> topLevel = new LinkedHashSet<>();
+        final Set<String> generated = new LinkedHashSet<>();
+        final Set<String> certain = new LinkedHashSet<>();
+        final Set<String> possible = new LinkedHashSet<>();
+        final Set<String> names = new LinkedHashSet<>();
+
+        Unit(String path) {
+            this.path = path;
+        }
+    }
+
+    // The units of a batch, watched while javac compiles them. A class that compiling a
+    // unit on its own certainly loads is one that a name in it resolves to, or that
+    // declares a member it uses (javac loads it to find the member). One it may load is
+    // any class in the types of its expressions and declarations, with their supertypes,
+    // the types in their members' signatures and those types' supertypes. The trees are
+    // read when a class has been analysed (javac rewrites them after that); the
+    // supertypes and members once the compile is over, so that nothing this does changes
+    // what javac did.
+    static final class Units {
+        private final Facts facts;
+        private final java.util.function.Supplier<Elements> elementsOfContext;
+        private final java.util.function.Supplier<com.sun.source.util.Trees> treesOfContext;
+        private final java.util.function.Supplier<javax.lang.model.util.Types> typesOfContext;
+        private com.sun.source.util.Trees trees;
+        private Elements elements;
+        private final java.util.Map<String, State> byPath = new java.util.LinkedHashMap<>();
+
+        private static final class State {
+            final Unit unit;
+            boolean seen; // its imports and top-level classes read
+            final java.util.List<TypeElement> topLevel = new java.util.ArrayList<>();
+            final Set<TypeElement> certain = new LinkedHashSet<>();
+            final Set<TypeElement> seeds = new LinkedHashSet<>();
+
+            State(Unit unit) {
+                this.unit = unit;
+            }
+        }
+
+        Units(Facts facts, java.util.function.Supplier<Elements> elements,
+              java.util.function.Supplier<com.sun.source.util.Trees> trees,
+              java.util.function.Supplier<javax.lang.model.util.Types> types) {
+            this.facts = facts;
+            this.elementsOfContext = elements;
+            this.treesOfContext = trees;
+            this.typesOfContext = types;
+        }
+
+        void event(TaskEvent e) {
+            if (e.getSourceFile() == null)
+                return;
+            final String path = pathOf(e.getSourceFile()).orElse(null);
+            if (path == null) {
+                facts.unitsUnknown = true;
+                return;
+            }
+            switch (e.getKind()) {
+            case PARSE: {
+                final Unit unit = new Unit(path);
+                facts.units.add(unit);
+                byPath.put(path, new State(unit));
+                break;
+            }
+            case ANALYZE: {
+                final State state = byPath.get(path);
+                if (state == null || e.getCompilationUnit() == null || e.getTypeElement() == null) {
+                    facts.unitsUnknown = true;
+                    return;
+                }
+                analyzed(state, e.getCompilationUnit(), e.getTypeElement());
+                break;
+            }
+            case GENERATE: {
+                final State state = byPath.get(path);
+                if (state == null || e.getTypeElement() == null) {
+                    facts.unitsUnknown = true;
+                    return;
+                }
+                state.unit.generated.add(elements().getBinaryName(e.getTypeElement()).toString());
+                break;
+            }
+            default:
+                break;
+            }
+        }
+
+        private Elements elements() {
+            if (elements == null)
+                elements = elementsOfContext.get();
+            return elements;
+        }
+
+        private void analyzed(State state, com.sun.source.tree.CompilationUnitTree unit,
+                              TypeElement type) {
+            if (trees == null)
+                trees = treesOfContext.get();
+            final com.sun.source.util.TreePath root = new com.sun.source.util.TreePath(unit);
+            final Scanner scanner = new Scanner(state);
+            if (!state.seen) {
+                state.seen = true;
+                for (com.sun.source.tree.Tree decl : unit.getTypeDecls()) {
+                    if (!(decl instanceof com.sun.source.tree.ClassTree))
+                        continue;
+                    final javax.lang.model.element.Element element =
+                        trees.getElement(new com.sun.source.util.TreePath(root, decl));
+                    if (element instanceof TypeElement)
+                        state.topLevel.add((TypeElement) element);
+                    else
+                        facts.unitsUnknown = true;
+                }
+                for (com.sun.source.tree.Tree tree : unit.getImports())
+                    scanner.scan(new com.sun.source.util.TreePath(root, tree), null);
+            }
+            for (com.sun.source.tree.Tree decl : unit.getTypeDecls()) {
+                final com.sun.source.util.TreePath path = new com.sun.source.util.TreePath(root, decl);
+                if (trees.getElement(path) == type) {
+                    scanner.note(path);
+                    scanner.scan(path, null);
+                }
+            }
+        }
+
+        private final class Scanner extends com.sun.source.util.TreePathScanner<Void, Void> {
+            private final State state;
+
+            Scanner(State state) {
+                this.state = state;
+            }
+
+            @Override
+            public Void scan(com.sun.source.tree.Tree tree, Void p) {
+                if (tree == null)
+                    return null;
+                note(new com.sun.source.util.TreePath(getCurrentPath(), tree));
+                return super.scan(tree, p);
+            }
+
+            void note(com.sun.source.util.TreePath path) {
+                final com.sun.source.tree.Tree tree = path.getLeaf();
+                final javax.lang.model.element.Element element = trees.getElement(path);
+                if (tree instanceof IdentifierTree)
+                    state.unit.names.add(((IdentifierTree) tree).getName().toString());
+                else if (tree instanceof MemberSelectTree)
+                    state.unit.names.add(((MemberSelectTree) tree).getIdentifier().toString());
+                if (element != null) {
+                    if ((tree instanceof IdentifierTree || tree instanceof MemberSelectTree
+                         || tree instanceof com.sun.source.tree.MemberReferenceTree
+                         || tree instanceof com.sun.source.tree.NewClassTree)) {
+                        final TypeElement owner = element instanceof TypeElement
+                                                      ? (TypeElement) element
+                                                      : enclosingType(element);
+                        if (owner != null)
+                            state.certain.add(owner);
+                    }
+                    addType(element.asType(), state.seeds, 0);
+                    final TypeElement owner = enclosingType(element);
+                    if (owner != null)
+                        state.seeds.add(owner);
+                }
+                addType(trees.getTypeMirror(path), state.seeds, 0);
+            }
+        }
+
+        // The class a member, a local or a nested class belongs to (the class itself for
+        // a class); null for a package.
+        private static TypeElement enclosingType(javax.lang.model.element.Element element) {
+            for (javax.lang.model.element.Element e = element; e != null; e = e.getEnclosingElement()) {
+                if (e instanceof TypeElement)
+                    return (TypeElement) e;
+                if (e.getKind() == javax.lang.model.element.ElementKind.PACKAGE
+                    || e.getKind().name().equals("MODULE"))
+                    return null;
+            }
+            return null;
+        }
+
+        private static TypeElement outermost(TypeElement type) {
+            TypeElement top = type;
+            for (javax.lang.model.element.Element e = type.getEnclosingElement(); e != null;
+                 e = e.getEnclosingElement()) {
+                if (e instanceof TypeElement)
+                    top = (TypeElement) e;
+                else if (e.getKind() == javax.lang.model.element.ElementKind.PACKAGE
+                         || e.getKind().name().equals("MODULE"))
+                    break;
+            }
+            return top;
+        }
+
+        // Every class in a type: its own, its arguments', its bounds', ...
+        private static void addType(javax.lang.model.type.TypeMirror type, Set<TypeElement> out,
+                                    int depth) {
+            if (type == null || depth > 24)
+                return;
+            switch (type.getKind()) {
+            case DECLARED:
+            case ERROR: {
+                final javax.lang.model.type.DeclaredType declared = (javax.lang.model.type.DeclaredType) type;
+                if (declared.asElement() instanceof TypeElement
+                    && !out.add((TypeElement) declared.asElement()) && declared.getTypeArguments().isEmpty())
+                    return;
+                for (javax.lang.model.type.TypeMirror argument : declared.getTypeArguments())
+                    addType(argument, out, depth + 1);
+                addType(declared.getEnclosingType(), out, depth + 1);
+                break;
+            }
+            case ARRAY:
+                addType(((javax.lang.model.type.ArrayType) type).getComponentType(), out, depth + 1);
+                break;
+            case TYPEVAR: {
+                final javax.lang.model.type.TypeVariable variable = (javax.lang.model.type.TypeVariable) type;
+                addType(variable.getUpperBound(), out, depth + 1);
+                addType(variable.getLowerBound(), out, depth + 1);
+                break;
+            }
+            case WILDCARD: {
+                final javax.lang.model.type.WildcardType wildcard = (javax.lang.model.type.WildcardType) type;
+                addType(wildcard.getExtendsBound(), out, depth + 1);
+                addType(wildcard.getSuperBound(), out, depth + 1);
+                break;
+            }
+            case INTERSECTION:
+                for (javax.lang.model.type.TypeMirror bound :
+                     ((javax.lang.model.type.IntersectionType) type).getBounds())
+                    addType(bound, out, depth + 1);
+                break;
+            case UNION:
+                for (javax.lang.model.type.TypeMirror alternative :
+                     ((javax.lang.model.type.UnionType) type).getAlternatives())
+                    addType(alternative, out, depth + 1);
+                break;
+            case EXECUTABLE: {
+                final javax.lang.model.type.ExecutableType executable = (javax.lang.model.type.ExecutableType) type;
+                for (javax.lang.model.type.TypeMirror parameter : executable.getParameterTypes())
+                    addType(parameter, out, depth + 1);
+                addType(executable.getReturnType(), out, depth + 1);
+                for (javax.lang.model.type.TypeMirror thrown : executable.getThrownTypes())
+                    addType(thrown, out, depth + 1);
+                for (javax.lang.model.type.TypeMirror variable : executable.getTypeVariables())
+                    addType(variable, out, depth + 1);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+
+        private final java.util.Map<TypeElement, Set<TypeElement>> ancestorsOf = new java.util.HashMap<>();
+        private final java.util.Map<TypeElement, Set<TypeElement>> reachOf = new java.util.HashMap<>();
+        private javax.lang.model.util.Types types;
+
+        private Set<TypeElement> ancestors(TypeElement type) {
+            final Set<TypeElement> known = ancestorsOf.get(type);
+            if (known != null)
+                return known;
+            final Set<TypeElement> found = new LinkedHashSet<>();
+            final java.util.ArrayDeque<TypeElement> todo = new java.util.ArrayDeque<>();
+            todo.add(type);
+            while (!todo.isEmpty()) {
+                final TypeElement next = todo.poll();
+                for (javax.lang.model.type.TypeMirror s : types.directSupertypes(next.asType())) {
+                    if (s instanceof javax.lang.model.type.DeclaredType
+                        && ((javax.lang.model.type.DeclaredType) s).asElement() instanceof TypeElement) {
+                        final TypeElement e = (TypeElement) ((javax.lang.model.type.DeclaredType) s).asElement();
+                        if (found.add(e))
+                            todo.add(e);
+                    }
+                    addType(s, found, 0);
+                }
+            }
+            ancestorsOf.put(type, found);
+            return found;
+        }
+
+        // A class, its supertypes, the classes in their members' signatures and those
+        // classes' supertypes.
+        private Set<TypeElement> reach(TypeElement type) {
+            final Set<TypeElement> known = reachOf.get(type);
+            if (known != null)
+                return known;
+            final Set<TypeElement> found = new LinkedHashSet<>();
+            found.add(type);
+            final Set<TypeElement> withAncestors = new LinkedHashSet<>();
+            withAncestors.add(type);
+            withAncestors.addAll(ancestors(type));
+            found.addAll(withAncestors);
+            final Set<TypeElement> inMembers = new LinkedHashSet<>();
+            for (TypeElement owner : withAncestors) {
+                addAnnotations(owner, inMembers);
+                for (javax.lang.model.element.Element member : owner.getEnclosedElements()) {
+                    if (member instanceof TypeElement)
+                        inMembers.add((TypeElement) member);
+                    else
+                        addType(member.asType(), inMembers, 0);
+                    addAnnotations(member, inMembers);
+                }
+                final TypeElement outer = enclosingType(owner.getEnclosingElement());
+                if (outer != null)
+                    inMembers.add(outer);
+            }
+            for (TypeElement member : inMembers) {
+                found.add(member);
+                found.addAll(ancestors(member));
+            }
+            reachOf.put(type, found);
+            return found;
+        }
+
+        private static void addAnnotations(javax.lang.model.element.Element element,
+                                           Set<TypeElement> out) {
+            for (javax.lang.model.element.AnnotationMirror annotation : element.getAnnotationMirrors())
+                addType(annotation.getAnnotationType(), out, 0);
+        }
+
+        void finish() {
+            try {
+                types = typesOfContext.get();
+                final Set<TypeElement> unitClasses = new java.util.HashSet<>();
+                for (State state : byPath.values()) {
+                    if (!state.seen)
+                        facts.unitsUnknown = true; // parsed, never analysed
+                    unitClasses.addAll(state.topLevel);
+                    for (TypeElement top : state.topLevel)
+                        state.unit.topLevel.add(elements().getBinaryName(top).toString());
+                }
+                for (State state : byPath.values()) {
+                    for (TypeElement type : state.certain) {
+                        final TypeElement top = outermost(type);
+                        if (unitClasses.contains(top))
+                            state.unit.certain.add(elements().getBinaryName(top).toString());
+                    }
+                    final Set<TypeElement> possible = new LinkedHashSet<>();
+                    for (TypeElement seed : state.seeds)
+                        possible.addAll(reach(seed));
+                    possible.addAll(state.certain);
+                    for (TypeElement type : possible) {
+                        final TypeElement top = outermost(type);
+                        if (unitClasses.contains(top))
+                            state.unit.possible.add(elements().getBinaryName(top).toString());
+                    }
+                }
+            } catch (RuntimeException | LinkageError e) {
+                facts.unitsUnknown = true;
+            }
+        }
+    }
+
     // The sources parsed with the names they use, and the classes written beside their
     // sources (or in the folder given with -d).
     static final class Listener implements TaskListener {
@@ -452,17 +919,30 @@ public final class CompilerService {
         // Made once javac has set its context up, not before.
         private final java.util.function.Supplier<Elements> elementsOfContext;
         private Elements elements;
+        // What each source needs, for a batch; null otherwise.
+        private final Units batch;
 
-        Listener(Facts facts, java.util.function.Supplier<Elements> elementsOfContext) {
+        Listener(Facts facts, java.util.function.Supplier<Elements> elementsOfContext, Units batch) {
             this.facts = facts;
             this.elementsOfContext = elementsOfContext;
+            this.batch = batch;
         }
 
         @Override
-        public void started(TaskEvent e) {}
+        public void started(TaskEvent e) {
+            if (batch != null && e.getKind() == TaskEvent.Kind.ANNOTATION_PROCESSING)
+                facts.unitsUnknown = true;
+        }
 
         @Override
         public void finished(TaskEvent e) {
+            if (batch != null) {
+                try {
+                    batch.event(e);
+                } catch (RuntimeException | LinkageError ex) {
+                    facts.unitsUnknown = true;
+                }
+            }
             if (e.getKind() == TaskEvent.Kind.PARSE && e.getSourceFile() != null) {
                 pathOf(e.getSourceFile()).ifPresent(facts.parsed::add);
                 if (e.getCompilationUnit() != null) {

@@ -1,0 +1,324 @@
+#include "CBatchBuild.h"
+
+#include "CCompilerProcess.h"
+#include "CWarmCompile.h"
+#include "OutOfDate.h"
+#include "ReplaceFile.h"
+
+#include "framework/SplitPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace
+{
+QString Clean(const QString& path)
+{
+    return QDir::cleanPath(path);
+}
+
+// javac's rule for a class file beside its source: used when it is not older, to the
+// millisecond.
+bool OlderForJavac(const FileStatus& source, const FileStatus& classFile)
+{
+    return !classFile.IsRegular() || classFile.nModifiedNs / 1000000 < source.nModifiedNs / 1000000;
+}
+
+bool SameStatus(const FileStatus& a, const FileStatus& b)
+{
+    return a.kind == b.kind && a.nModifiedNs == b.nModifiedNs && a.nSize == b.nSize;
+}
+
+QString SimpleName(const QString& binaryName)
+{
+    return binaryName.section(u'.', -1);
+}
+} // namespace
+
+CBatchBuild::CBatchBuild(CJavaToolchain& toolchain, const QStringList& javaSources)
+    : m_toolchain(toolchain), m_javaSources(javaSources)
+{
+}
+
+CBatchBuild::~CBatchBuild()
+{
+    if (m_pService && !m_bReplyRead)
+        m_pService->Abandon(m_nId);
+    if (!m_strOutDir.isEmpty())
+        QDir(m_strOutDir).removeRecursively();
+}
+
+bool CBatchBuild::Start(const QStringList& sources)
+{
+    if (sources.isEmpty())
+        return false;
+    const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);
+    QStringList options;
+    QStringList files;
+    JavaCommand first;
+    for (const QString& source : sources) {
+        const JavaCommand command =
+            CJavaToolchain::CompileCommand(source, javac, m_toolchain.Libraries());
+        if (command.args.isEmpty() || !command.note.isEmpty() || !command.refusal.isEmpty())
+            return false;
+        const QStringList commandOptions = command.args.mid(0, command.args.size() - 1);
+        if (files.isEmpty()) {
+            first = command;
+            options = commandOptions;
+        } else if (command.workDir != first.workDir || commandOptions != options) {
+            return false; // compiles of different folders or class paths
+        }
+        files << command.args.last();
+    }
+    m_strWorkDir = first.workDir;
+    m_pService = m_toolchain.WarmService(first);
+    if (!m_pService)
+        return false;
+    for (const QString& source : m_javaSources)
+        m_sourceStatus[Clean(source)] = StatFile(source);
+    m_strOutDir = m_toolchain.NewScratchFolder();
+    if (m_strOutDir.isEmpty())
+        return false;
+    const std::optional<quint64> nId =
+        m_pService->Send(options + QStringList{QStringLiteral("-d"), m_strOutDir} + files,
+                         CCompilerService::OutputBound(m_toolchain.OutputLimit()), true);
+    if (!nId)
+        return false;
+    m_nId = *nId;
+    return true;
+}
+
+std::unique_ptr<CCompileJob> CBatchBuild::Take(const QString& source, const JavaCommand& command,
+                                               int nOutputFd)
+{
+    if (m_bGivenUp || !m_sourceStatus.count(Clean(source)))
+        return nullptr;
+    return std::make_unique<CBatchCompile>(*this, source, command, m_toolchain.WarmService(command),
+                                           nOutputFd, m_toolchain.OutputLimit());
+}
+
+void CBatchBuild::Stop()
+{
+    if (m_pService)
+        m_pService->Kill();
+}
+
+bool CBatchBuild::ReadReply()
+{
+    CompileResult result;
+    if (m_pService->ReadResult(m_nId, &result) != CCompilerService::Reply::Result)
+        return false;
+    // Anything javac said belongs to some compile of the walk, and which one is not told.
+    if (result.nStatus != 0 || result.nOutputLength != 0 || !result.facts.bKnown ||
+        result.facts.bUnitsUnknown || result.facts.units.empty())
+        return false;
+    std::map<QString, int> byClass;
+    std::multimap<QString, int> bySimpleName;
+    for (const CompileFacts::Unit& facts : result.facts.units) {
+        const QString source = Clean(facts.source);
+        // A source javac found on its own (not in the project), or a second top-level
+        // class, which a compile of another file finds only once it has a class file.
+        if (!m_sourceStatus.count(source) || m_unitBySource.count(source) ||
+            facts.topLevel.size() != 1 || facts.generated.isEmpty())
+            return false;
+        const QString& name = facts.topLevel.first();
+        if (name.contains(u'$') || SimpleName(name) != SplitPath(source).fname)
+            return false;
+        Unit unit;
+        unit.source = source;
+        unit.classFile = ClassFilePath(source);
+        unit.generated = facts.generated;
+        const int nIndex = static_cast<int>(m_units.size());
+        m_unitBySource[source] = nIndex;
+        byClass[name] = nIndex;
+        bySimpleName.emplace(SimpleName(name), nIndex);
+        m_units.push_back(std::move(unit));
+    }
+    for (std::size_t i = 0; i < m_units.size(); ++i) {
+        const CompileFacts::Unit& facts = result.facts.units[i];
+        Unit& unit = m_units[i];
+        for (const QString& name : facts.certain) {
+            if (const auto it = byClass.find(name); it != byClass.end())
+                unit.certain.push_back(it->second);
+        }
+        for (const QString& name : facts.possible) {
+            if (const auto it = byClass.find(name); it != byClass.end())
+                unit.possible.push_back(it->second);
+        }
+        // A simple name may be looked up in every package a source imports on demand
+        // and in its own: any class of that name may be loaded.
+        for (const QString& name : facts.names) {
+            const auto [from, to] = bySimpleName.equal_range(name);
+            for (auto it = from; it != to; ++it)
+                unit.possible.push_back(it->second);
+        }
+        unit.possible.insert(unit.possible.end(), unit.certain.begin(), unit.certain.end());
+    }
+    return true;
+}
+
+std::set<int> CBatchBuild::BroughtAlong(int nFrom, const std::vector<bool>& outOfDate,
+                                        bool bPossible) const
+{
+    std::set<int> found{nFrom};
+    std::vector<int> todo{nFrom};
+    while (!todo.empty()) {
+        const int n = todo.back();
+        todo.pop_back();
+        for (const int nUsed : bPossible ? m_units[n].possible : m_units[n].certain) {
+            if (outOfDate[nUsed] && found.insert(nUsed).second)
+                todo.push_back(nUsed);
+        }
+    }
+    return found;
+}
+
+bool CBatchBuild::Commit(const Unit& unit, std::vector<WrittenClass>* pWritten) const
+{
+    const QString dir = SplitPath(unit.source).DriveDir();
+    for (const QString& name : unit.generated) {
+        QFile from(m_strOutDir + u'/' + QString(name).replace(u'.', u'/') +
+                   QStringLiteral(".class"));
+        if (!from.open(QIODevice::ReadOnly))
+            return false;
+        const QString target = dir + SimpleName(name) + QStringLiteral(".class");
+        const bool bNew = !StatFile(target).Exists();
+        if (!ReplaceFile(target, from.readAll()))
+            return false;
+        const QString canonical = QFileInfo(target).canonicalFilePath();
+        pWritten->push_back({canonical.isEmpty() ? target : canonical, bNew});
+    }
+    return true;
+}
+
+bool CBatchBuild::Answer(const QString& source, std::vector<WrittenClass>* pWritten)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bGivenUp)
+        return false;
+    if (!m_bReplyRead) {
+        m_bReplyRead = true;
+        if (!ReadReply()) {
+            GiveUp();
+            return false;
+        }
+    }
+    const auto found = m_unitBySource.find(Clean(source));
+    if (found == m_unitBySource.end()) {
+        GiveUp();
+        return false;
+    }
+    // The sources as the compilation read them, and the class files as the walk and
+    // javac both see them.
+    std::vector<bool> outOfDate(m_units.size(), false);
+    for (const auto& [path, status] : m_sourceStatus) {
+        const FileStatus now = StatFile(path);
+        if (!SameStatus(now, status)) {
+            GiveUp();
+            return false;
+        }
+        const bool bOlder = OlderForJavac(now, StatFile(ClassFilePath(path)));
+        const auto unit = m_unitBySource.find(path);
+        if (bOlder != SourceNeedsCompiling(path) || (bOlder && unit == m_unitBySource.end())) {
+            GiveUp();
+            return false;
+        }
+        if (unit != m_unitBySource.end())
+            outOfDate[unit->second] = bOlder;
+    }
+    const std::set<int> certain = BroughtAlong(found->second, outOfDate, false);
+    if (certain != BroughtAlong(found->second, outOfDate, true))
+        return false; // compiled in turn
+    for (const int n : certain) {
+        if (!Commit(m_units[n], pWritten)) {
+            GiveUp();
+            return false;
+        }
+    }
+    ++m_nDerived;
+    return true;
+}
+
+// --- a compile of the walk -------------------------------------------------------------
+
+CBatchCompile::CBatchCompile(CBatchBuild& batch, QString source, JavaCommand command,
+                             std::shared_ptr<CCompilerService> pService, int nOutputFd,
+                             qint64 nOutputLimit)
+    : m_batch(batch), m_strSource(std::move(source)), m_command(std::move(command)),
+      m_pService(std::move(pService)), m_nOutputFd(nOutputFd), m_nOutputLimit(nOutputLimit)
+{
+}
+
+CBatchCompile::~CBatchCompile()
+{
+    if (!HasEnded())
+        Terminate();
+    JoinWorker();
+}
+
+void CBatchCompile::Terminate()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_bTerminated = true;
+    m_batch.Stop();
+    if (m_pService)
+        m_pService->Kill();
+    if (m_pInTurn)
+        m_pInTurn->Terminate();
+}
+
+pid_t CBatchCompile::ProcessId() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pInTurn)
+        return m_pInTurn->ProcessId();
+    return m_pService ? m_pService->ProcessId() : -1;
+}
+
+std::optional<std::vector<WrittenClass>> CBatchCompile::WrittenClasses() const
+{
+    return m_written;
+}
+
+int CBatchCompile::Wait()
+{
+    std::vector<WrittenClass> written;
+    if (m_batch.Answer(m_strSource, &written)) {
+        m_written = std::move(written);
+        m_bDerived = true;
+        SetEnded(ChildExit{false, 0});
+        return 0;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bTerminated) {
+            if (m_pService && m_pService->IsUsable())
+                m_pInTurn = CWarmCompile::Start(m_pService, m_command, m_nOutputFd, m_nOutputLimit);
+            // This thread waits for it, so the process may be started here.
+            if (!m_pInTurn)
+                m_pInTurn = CCompilerProcess::Start(m_command.program, m_command.args,
+                                                    m_command.workDir, m_nOutputFd);
+        }
+    }
+    if (!m_pInTurn) {
+        SetEnded(ChildExit{true, SIGKILL});
+        return 0;
+    }
+    m_pInTurn->Wait();
+    const ChildExit exit = m_pInTurn->Exit();
+    SetOutputLength(m_pInTurn->OutputLength());
+    m_written = m_pInTurn->WrittenClasses();
+    // A compile in turn that said something, or failed: what javac does here is not what
+    // the one compilation showed, and the rest is compiled in turn too.
+    struct stat output {
+    };
+    if (exit.bSignalled || exit.nCode != 0 || m_pInTurn->OutputLength() > 0 ||
+        (::fstat(m_nOutputFd, &output) == 0 && output.st_size > 0))
+        m_batch.GiveUp();
+    SetEnded(exit);
+    return 0;
+}
