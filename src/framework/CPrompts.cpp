@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 
 namespace
@@ -212,16 +215,43 @@ bool CQtPrompts::FileDialog(FileDialogRequest& request)
     }
 }
 
+// Qt's font dialog leaves some of its fields and lists without names for a screen reader:
+// its labels name the family's and the style's lists but the size's field. Each field
+// comes just before its list among the dialog's parts, and the two share the label's name.
+// The size's field takes the keyboard from a click only; Tab goes there too.
+static void NameFontDialogParts(QFontDialog& dialog)
+{
+    for (QLabel* pLabel : dialog.findChildren<QLabel*>()) {
+        if (QWidget* pBuddy = pLabel->buddy(); pBuddy && pBuddy->accessibleName().isEmpty())
+            pBuddy->setAccessibleName(pLabel->text().remove(QLatin1Char('&')));
+    }
+    QLineEdit* pField = nullptr;
+    for (QObject* pChild : dialog.children()) {
+        if (auto* pEdit = qobject_cast<QLineEdit*>(pChild)) {
+            // The size may be typed: Tab goes there too, not only a click.
+            if (!pEdit->isReadOnly() && pEdit->focusPolicy() == Qt::ClickFocus)
+                pEdit->setFocusPolicy(Qt::StrongFocus);
+            pField = pEdit;
+        } else if (auto* pList = qobject_cast<QListView*>(pChild); pList && pField) {
+            if (pField->accessibleName().isEmpty())
+                pField->setAccessibleName(pList->accessibleName());
+            else if (pList->accessibleName().isEmpty())
+                pList->setAccessibleName(pField->accessibleName());
+            pField = nullptr;
+        }
+    }
+}
+
 bool CQtPrompts::ChooseFont(LOGFONT& lf, bool bFixedPitchOnly)
 {
-    QFontDialog::FontDialogOptions options;
+    QFontDialog dialog(QApplication::activeWindow());
     if (bFixedPitchOnly)
-        options |= QFontDialog::MonospacedFonts;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, WithMatchingStyle(CFont::MakeQFont(lf)),
-                                              QApplication::activeWindow(), QString(), options);
-    if (!ok)
+        dialog.setOptions(QFontDialog::MonospacedFonts);
+    dialog.setCurrentFont(WithMatchingStyle(CFont::MakeQFont(lf)));
+    NameFontDialogParts(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
+    const QFont chosen = dialog.selectedFont();
     lf.lfFaceName = chosen.family();
     lf.lfHeight = chosen.pixelSize() > 0
                       ? -chosen.pixelSize()

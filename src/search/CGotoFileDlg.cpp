@@ -18,8 +18,11 @@ CGotoFileDlg::CGotoFileDlg(QWidget* pParent, const QStringList& paths, const QSt
     m_pName = new QLineEdit(this);
     m_pName->setObjectName(QStringLiteral("gotoFileName"));
     m_pName->setPlaceholderText(tr("Part of a file's name"));
+    // No label shows over them: a screen reader reads these names.
+    m_pName->setAccessibleName(tr("File name"));
     m_pList = new QListWidget(this);
     m_pList->setObjectName(QStringLiteral("gotoFileList"));
+    m_pList->setAccessibleName(tr("Files"));
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(m_pName);
     pLayout->addWidget(m_pList, 1);

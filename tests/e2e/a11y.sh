@@ -5,7 +5,8 @@
 # accessibility tree of the main window, of each of its dialogs (opened with keys) and of
 # the help viewer (F1) is walked over AT-SPI: every part that takes the keyboard, every
 # menu, tool bar and status bar item and every window must have a role and a name a
-# reader can say, with no tab in it (tests/e2e/a11ywalk.py).
+# reader can say, with no tab in it (tests/e2e/a11ywalk.py); and Tab must reach every
+# control of each dialog.
 #
 #   tests/e2e/a11y.sh BUILD_DIR
 #
@@ -83,6 +84,14 @@ walk() { # window pattern, name of the walk
 closed() {
   ! window_shown "$1"
 }
+# Tab from control to control of a dialog: each one that takes the keyboard is reached.
+tabs() { # window pattern, name of the walk
+  "$python" "$here/a11ywalk.py" tabs "$1" 60 2>"$out/tabs-$2.err" || {
+    cat "$out/tabs-$2.err" >&2
+    fail "Tab does not reach every control of $2"
+  }
+  tail -n 1 "$out/tabs-$2.err"
+}
 step "walk the Find dialog"
 atspi wait-field '^Find' 60
 walk '^Find' find
@@ -107,7 +116,8 @@ dialog() {
     mnemonic="${menu:0:1}"
     keys "alt+${mnemonic,,}"
     atspi wait-menu "$menu" 60
-    keys "$4"
+    # shellcheck disable=SC2086 # several keys, one after the other
+    keys $4
     ;;
   *) keys "$1" ;;
   esac
@@ -115,6 +125,7 @@ dialog() {
   walk "$2" "$3"
   shot "dialog-$3"
   "$python" "$here/a11ywalk.py" wait-focus "$2" 60
+  tabs "$2" "$3"
   keys Escape
   wait_for 60 closed "$2" || fail "Escape left $3 open"
 }
@@ -125,6 +136,13 @@ dialog menu:Options '^Select Path$' help-setup Return
 dialog menu:Help '^About' about a
 dialog menu:Help '^Support$' support u
 dialog ctrl+o '^Open$' open
+# Font is the second item of the Options menu, which has no key of its own.
+dialog menu:Options '^Select Font$' font "Down Return"
+dialog menu:Options '^Tabs$' tabs t
+dialog ctrl+shift+f '^Find in Files$' find-in-files
+dialog ctrl+shift+r '^Go to File$' go-to-file
+dialog menu:Project '^Project Settings$' project-settings t
+dialog menu:File '^New Class$' new-class e
 
 # --- the help viewer ----------------------------------------------------------------------
 step "F1 on String opens the help viewer"

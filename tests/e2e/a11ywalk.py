@@ -8,6 +8,14 @@ says what it could not name (tests/e2e/a11y.sh). Needs what atspi.py needs.
   a11ywalk.py wait-focus WINDOW SECONDS
                                       waits until a part of that window has the
                                       keyboard focus
+  a11ywalk.py tabs WINDOW SECONDS     presses Tab (Ctrl+Tab in a text of several lines
+                                      that keeps Tab)
+                                      from the part that has the keyboard until it is
+                                      back there; exit status 1 with every control of
+                                      the window that shows and takes the keyboard but
+                                      was never reached (a radio button is reached with
+                                      its group, a list's items with the list, a field
+                                      with the list of its name)
 
 A fault is a part that takes the keyboard (focusable) without a role, a part that takes
 the keyboard, an item of a menu, a tool bar or a status bar (a pane), or a top-level
@@ -17,9 +25,10 @@ standard output with its role and name, the faults on standard error.
 """
 
 import re
+import subprocess
 import sys
 
-from atspi import Atspi, GLib, application, fail, poll, states
+from atspi import Atspi, GLib, application, fail, is_text, poll, states
 
 # Top-level roles a reader announces as windows.
 WINDOWS = {Atspi.Role.FRAME, Atspi.Role.DIALOG, Atspi.Role.WINDOW, Atspi.Role.ALERT,
@@ -125,11 +134,137 @@ def focused_in(pattern):
     return None
 
 
+# Controls a user must reach with the keyboard: what Tab moves between.
+CONTROLS = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX,
+            Atspi.Role.RADIO_BUTTON, Atspi.Role.TEXT, Atspi.Role.ENTRY,
+            Atspi.Role.PASSWORD_TEXT, Atspi.Role.COMBO_BOX, Atspi.Role.SPIN_BUTTON,
+            Atspi.Role.LIST, Atspi.Role.TREE, Atspi.Role.TABLE, Atspi.Role.TREE_TABLE,
+            Atspi.Role.PAGE_TAB_LIST, Atspi.Role.SLIDER}
+# Containers whose parts are reached through the container: a tab bar's scroll
+# buttons, a combo box's field and list, a list's or tree's items.
+THROUGH = {Atspi.Role.PAGE_TAB_LIST, Atspi.Role.COMBO_BOX, Atspi.Role.LIST, Atspi.Role.TREE,
+           Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.SPIN_BUTTON}
+
+
+def describe(node):
+    return f"{node.get_role_name()} {node.get_name() or ''!r}"
+
+
+def controls_of(window):
+    """What each control of the window that shows and takes the keyboard is said to be,
+    with what it is reached through: its radio group (the parent's description), or
+    the list it shows the choice of (a field and a list of one name)."""
+    found = {}
+
+    def visit(node, parent):
+        try:
+            role = node.get_role()
+            state = states(node)
+            count = node.get_child_count()
+            what = describe(node)
+        except GLib.Error:
+            return
+        if not state.contains(Atspi.StateType.SHOWING):
+            return
+        if (role in CONTROLS and state.contains(Atspi.StateType.FOCUSABLE)
+                and state.contains(Atspi.StateType.ENABLED)):
+            if role == Atspi.Role.RADIO_BUTTON:
+                found[what] = "group " + parent
+            else:
+                found[what] = "name " + (node.get_name() or what)
+            if is_text(node):
+                found[what] += " multi-line"
+        if role in THROUGH:
+            return
+        for i in range(count):
+            try:
+                child = node.get_child_at_index(i)
+            except GLib.Error:
+                continue
+            if child is not None:
+                visit(child, what)
+
+    visit(window, describe(window))
+    return found
+
+
+def tab_through(pattern, seconds):
+    """Presses Tab from control to control of the window until the keyboard is back where
+    it began; returns the controls it never reached."""
+    window = poll(seconds, lambda: top_level(pattern))
+    if window is None:
+        fail(f"no showing window named {pattern!r} on the accessibility bus within {seconds} s")
+    controls = controls_of(window)
+    if len(controls) < 2:
+        return []  # nothing to move to
+
+    def focused():
+        """The control with the keyboard: the innermost focused part that is no item (a
+        list's current item says it is focused while the list has not the keyboard, and
+        a button box says so for its button), or the control it belongs to (an editable
+        combo box's field)."""
+        window = top_level(pattern)
+        if window is None:
+            return None
+        innermost = None
+        pending = [(window, 0)]
+        while pending:
+            node, depth = pending.pop()
+            try:
+                if node.get_role() in ITEMS:
+                    continue
+                if (node is not window and states(node).contains(Atspi.StateType.FOCUSED)
+                        and (innermost is None or depth > innermost[1])):
+                    innermost = (node, depth)
+                pending.extend((c, depth + 1) for c in (node.get_child_at_index(i)
+                                                        for i in range(node.get_child_count()))
+                               if c is not None)
+            except GLib.Error:
+                continue
+        node = innermost[0] if innermost else None
+        while node is not None and describe(node) not in controls:
+            node = node.get_parent()
+        return describe(node) if node is not None else None
+
+    start = poll(seconds, focused)
+    if start is None:
+        fail(f"nothing of the window {pattern!r} had the keyboard focus within {seconds} s")
+    reached = {start}
+    current = start
+    for _ in range(2 * len(controls) + 10):
+        def moved_on():
+            now = focused()
+            return now if now is not None and now != current else None
+
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        moved = poll(10, moved_on)
+        if moved is None and controls[current].endswith(" multi-line"):
+            # A text of several lines may keep Tab for itself; Ctrl+Tab leaves it.
+            subprocess.run(["xdotool", "key", "ctrl+Tab"], check=True)
+            moved = poll(10, moved_on)
+        if moved is None:
+            break  # one stop only, or the keyboard is stuck
+        current = moved
+        reached.add(current)
+        if current == start:
+            break
+    through = {controls[what].removesuffix(" multi-line") for what in reached}
+    return [what for what, via in controls.items()
+            if what not in reached and via.removesuffix(" multi-line") not in through]
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "wait-focus":
         if poll(float(argv[3]), lambda: focused_in(argv[2])) is None:
             fail(f"nothing of a window named {argv[2]!r} had the keyboard focus within {argv[3]} s")
         return
+    if len(argv) == 4 and argv[1] == "tabs":
+        missed = tab_through(argv[2], float(argv[3]))
+        for what in missed:
+            print(f"a11ywalk.py: not reached with Tab: {what}", file=sys.stderr)
+        print(f"a11ywalk.py: Tab went through {argv[2]!r}, {len(missed)} controls not reached",
+              file=sys.stderr)
+        sys.exit(1 if missed else 0)
     if len(argv) != 4 or argv[1] != "window":
         fail(__doc__)
     pattern, seconds = argv[2], float(argv[3])
