@@ -5,9 +5,11 @@
 
 #include "build/BuildState.h"
 #include "build/COutputWnd.h"
+#include "editor/CDravoltView.h"
 #include "project/CNewClassDlg.h"
 #include "project/CProject.h"
 #include "project/CProjectView.h"
+#include "project/CSavedSourceOffer.h"
 #include "project/JavaClassFile.h"
 #include "resources/Resource.h"
 
@@ -19,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -53,6 +56,7 @@ private slots:
     void newTypeText_data();
     void newTypeText();
     void newClassInANewPackage();
+    void offerToAddASavedSource();
 };
 
 void ProjectCommandsTest::dialogs_data()
@@ -586,6 +590,77 @@ void ProjectCommandsTest::newClassInANewPackage()
     compile.start(javac, {QStringLiteral("com/example/todo/Main.java")});
     QVERIFY(compile.waitForFinished(120000));
     QVERIFY2(compile.exitCode() == 0, compile.readAll().constData());
+}
+
+void ProjectCommandsTest::offerToAddASavedSource()
+{
+    ProjectFixture f;
+    QVERIFY(f.StartWithNewProject());
+    const QString main =
+        WriteFile(f.Path(QStringLiteral("src/p/Main.java")), "package p;\nclass Main {}\n");
+    f.AddFile(main);
+    auto* pOffer = g_pMainFrame->findChild<CSavedSourceOffer*>();
+    QVERIFY(pOffer);
+    const auto saveNewAs = [&f](const QString& path) {
+        f.app.Command(ID_FILE_NEW);
+        ProcessEvents();
+        CMDIChildWnd* pChild = g_pMainFrame->MDIGetActive();
+        auto* pView = pChild ? dynamic_cast<CDravoltView*>(pChild->GetActiveView()) : nullptr;
+        QVERIFY(pView);
+        pView->setText(QStringLiteral("class X {}\n"));
+        f.app.CommandWithFile(ID_FILE_SAVE_AS, path);
+        ProcessEvents();
+    };
+
+    // Saved in a new package's folder of the project: offered, without a question; Add
+    // puts it in the project.
+    const QString added = f.Path(QStringLiteral("src/q/Added.java"));
+    QVERIFY(QDir().mkpath(f.Path(QStringLiteral("src/q"))));
+    saveNewAs(added);
+    QCOMPARE(pOffer->OfferedPath(), added);
+    QVERIFY(!pOffer->Note()->isHidden());
+    QVERIFY(pOffer->Note()->findChild<QLabel*>()->text().contains(
+        QStringLiteral("Added.java is in the project's folders")));
+    QVERIFY(f.app.IsEnabled(ID_PROJECT_ADD_SAVED));
+    f.app.Command(ID_PROJECT_ADD_SAVED);
+    QCOMPARE(ProjectEntries(*f.Project()), (QStringList{added, main}));
+    QVERIFY(pOffer->Note()->isHidden());
+    // Saved again in the project: nothing to offer.
+    QVERIFY(g_pMainFrame->MDIGetActive()->GetActiveDocument()->DoFileSave());
+    ProcessEvents();
+    QVERIFY(pOffer->OfferedPath().isEmpty());
+
+    // Outside the project's folders, or not a Java source: not offered.
+    QTemporaryDir elsewhere;
+    saveNewAs(elsewhere.filePath(QStringLiteral("Far.java")));
+    saveNewAs(f.Path(QStringLiteral("notes.txt")));
+    QVERIFY(pOffer->OfferedPath().isEmpty());
+    QVERIFY(pOffer->Note()->isHidden());
+
+    // Dismissed: not offered again for that file; withdrawn when the project closes.
+    const QString dismissed = f.Path(QStringLiteral("src/p/Later.java"));
+    saveNewAs(dismissed);
+    QCOMPARE(pOffer->OfferedPath(), dismissed);
+    pOffer->OnDismiss();
+    QVERIFY(pOffer->Note()->isHidden());
+    QVERIFY(g_pMainFrame->MDIGetActive()->GetActiveDocument()->DoFileSave());
+    ProcessEvents();
+    QVERIFY(pOffer->OfferedPath().isEmpty());
+    saveNewAs(f.Path(QStringLiteral("src/p/Other.java")));
+    QVERIFY(!pOffer->OfferedPath().isEmpty());
+    f.Project()->m_bOpen = FALSE;
+    QVERIFY(!f.app.IsEnabled(ID_PROJECT_ADD_SAVED));
+    QVERIFY(pOffer->Note()->isHidden());
+    f.Project()->m_bOpen = TRUE;
+
+    // The folders: the project file's, its files', and its sources' roots.
+    const QString root = elsewhere.filePath(QStringLiteral("src/"));
+    f.AddFile(WriteFile(root + QStringLiteral("a/b/C.java"), "package a.b;\nclass C {}\n"));
+    QVERIFY(CSavedSourceOffer::IsInProjectFolders(*f.Project(), root + QStringLiteral("d/E.java")));
+    QVERIFY(CSavedSourceOffer::IsInProjectFolders(*f.Project(), f.Path(QStringLiteral("E.java"))));
+    QVERIFY(!CSavedSourceOffer::IsInProjectFolders(*f.Project(),
+                                                   elsewhere.filePath(QStringLiteral("E.java"))));
+    QVERIFY(f.app.Prompts().unexpected.empty());
 }
 
 QTEST_MAIN(ProjectCommandsTest)

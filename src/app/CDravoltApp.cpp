@@ -11,6 +11,7 @@
 #include "project/CProject.h"
 #include "project/CProjectRefactor.h"
 #include "project/CProjectView.h"
+#include "project/CSavedSourceOffer.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 
@@ -116,6 +117,7 @@ BOOL CDravoltApp::InitInstance()
     m_pProject->AddView(pMainFrame->m_pProjectView);
     pMainFrame->RegisterCommandTarget(
         new CProjectRefactor(*pMainFrame, *m_pProject, pMainFrame->Analysis()));
+    pMainFrame->RegisterCommandTarget(new CSavedSourceOffer(*pMainFrame, *m_pProject));
 
     // A project named on the command line takes the place of the one of the last run;
     // the other files named there open in editors once the window is shown.

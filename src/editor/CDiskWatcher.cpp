@@ -71,6 +71,12 @@ void CDiskWatcher::DocumentsChanged()
         s_pInstance->m_syncTimer.start();
 }
 
+void CDiskWatcher::DocumentSaved(const QString& path)
+{
+    if (s_pInstance)
+        emit s_pInstance->Saved(path);
+}
+
 void CDiskWatcher::CheckSoon()
 {
     m_checkTimer.start();

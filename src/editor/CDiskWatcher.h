@@ -22,6 +22,8 @@ public:
     static CDiskWatcher* Instance();
     // A document was opened, saved under a name or closed: the watched paths follow.
     static void DocumentsChanged();
+    // A document was written to its file at path (Save, Save As, a new file's first save).
+    static void DocumentSaved(const QString& path);
 
     // Checks every open source document soon (several reasons at once give one check).
     void CheckSoon();
@@ -31,6 +33,9 @@ public:
     bool IsCheckPending() const { return m_checkTimer.isActive(); }
     // The paths watched now.
     QStringList WatchedPaths() const;
+
+signals:
+    void Saved(const QString& path);
 
 private:
     void SyncPaths();

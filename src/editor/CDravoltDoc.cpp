@@ -134,6 +134,7 @@ BOOL CDravoltDoc::OnSaveDocument(const QString& path)
     m_strStampPath = StampPath(path);
     m_stampSeen = CFileStamp();
     CDiskWatcher::DocumentsChanged();
+    CDiskWatcher::DocumentSaved(path);
     return TRUE;
 }
 
