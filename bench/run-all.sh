@@ -75,6 +75,7 @@ program bench_outofdate
 program bench_compile_latency
 program bench_build "$runs"
 QT_QPA_PLATFORM=offscreen program bench_search "$runs"
+QT_QPA_PLATFORM=offscreen program bench_debug "$runs"
 
 # --- the table --------------------------------------------------------------------------
 # The value after KEY on the line that starts with it ("key value" or "key median value").
@@ -175,6 +176,17 @@ for kind in literal regex; do
   row "  peak memory added by the search (MB)" \
     "$(num "$(value bench_search ${kind}_peak_growth_mb)" 1)" "" "" "bounded by the hits kept, not the tree"
 done
+row "Debug to the first breakpoint in main (ms)" \
+  "$(num "$(value bench_debug debug_to_first_breakpoint_ms)" 0)" "" "" \
+  "at most 1.5 x java $(num "$(value bench_debug java_start_ms)" 0) ms: $(num "$(value bench_debug debug_start_ratio)" 2) x"
+row "a step to the new line marked (ms)" \
+  "$(num "$(value bench_debug step_to_line_marked_ms)" 1)" "" "" \
+  "within 50; worst $(num "$(value bench_debug step_to_line_marked_worst_ms)" 1) ms"
+row "the Variables of a frame of 50 locals (ms)" \
+  "$(num "$(value bench_debug variables_50_locals_ms)" 1)" "" "" "within 100"
+row "Run Tests of 200 small tests (ms)" \
+  "$(num "$(value bench_debug run_tests_200_ms)" 0)" "" "" \
+  "at most 1.5 x JUnit's console $(num "$(value bench_debug junit_console_200_ms)" 0) ms: $(num "$(value bench_debug run_tests_ratio)" 2) x"
 if ! command -v rg >/dev/null; then
   echo "ripgrep is not installed (Debian: ripgrep): Find in Files has no figure to compare with"
 fi

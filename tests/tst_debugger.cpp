@@ -150,6 +150,7 @@ private slots:
     void stop();
     void foreignConnectionRefused();
     void threadsAndPause();
+    void preparedService();
 
 private:
     CDebugSession::Launch Launch(const QStringList& programArgs = {}) const;
@@ -561,6 +562,25 @@ void TestDebugger::threadsAndPause()
     QVERIFY(Find(mainVars, QStringLiteral("worker")) && !Find(mainVars, QStringLiteral("depth")));
     run.session.Stop();
     QVERIFY(run.WaitForEnd());
+}
+
+// A service started ahead (while the sources compile) is the one the run uses, and the
+// run goes as ever.
+void TestDebugger::preparedService()
+{
+    Run run;
+    run.session.Prepare(m_java);
+    QTRY_VERIFY_WITH_TIMEOUT(run.session.IsPrepared(), kDeadlineMs);
+    const pid_t nPrepared = run.session.ServiceProcessId();
+    QVERIFY(nPrepared > 0);
+    run.session.SetBreakpoint(At(1, QStringLiteral("Helper.java"), 3));
+    QVERIFY(run.session.Start(Launch(), &run.console));
+    QCOMPARE(run.session.ServiceProcessId(), nPrepared);
+    QVERIFY(!run.session.IsPrepared());
+    QCOMPARE(run.NextStop().nLine, 3);
+    run.session.Resume();
+    QVERIFY(run.WaitForEnd());
+    QVERIFY(run.console.Text().contains(QStringLiteral("total=24\n")));
 }
 
 QTEST_MAIN(TestDebugger)

@@ -54,15 +54,15 @@ bool CDebugSession::Start(const Launch& launch, CConsoleWnd* pConsole)
             QStringLiteral("The debugger (vesk-debugger.jar) is not installed beside Vesk."));
         return false;
     }
-    ChildSpec spec;
-    spec.program = launch.java;
-    // The service is small and short-lived: a quick start matters more than its speed.
-    spec.args = {QStringLiteral("-XX:TieredStopAtLevel=1"), QStringLiteral("-XX:+UseSerialGC"),
-                 QStringLiteral("-jar"), jar};
-    spec.removeFromEnvironment = {QStringLiteral("JDK_JAVA_OPTIONS"),
-                                  QStringLiteral("JAVA_TOOL_OPTIONS")};
     int nError = 0;
-    m_pService = CConsoleProcess::Start(spec, &nError);
+    if (m_pSpare && m_pSpare->IsRunning() && m_spareJava == launch.java && m_spareJar == jar) {
+        m_pSpare->disconnect(this);
+        m_pService = std::move(m_pSpare);
+    } else {
+        m_pSpare.reset();
+        m_pService = StartService(launch.java, jar, &nError);
+    }
+    m_bSpareReady = false;
     if (!m_pService) {
         emit Message(QStringLiteral("The debugger could not be started with %1: %2.")
                          .arg(launch.java, QString::fromLocal8Bit(::strerror(nError))));
@@ -86,6 +86,39 @@ bool CDebugSession::Start(const Launch& launch, CConsoleWnd* pConsole)
         Send({QStringLiteral("exceptions"), QStringLiteral("1")});
     Send({QStringLiteral("listen")});
     return true;
+}
+
+std::unique_ptr<CConsoleProcess> CDebugSession::StartService(const QString& java,
+                                                             const QString& jar, int* pError)
+{
+    ChildSpec spec;
+    spec.program = java;
+    // The service is small and short-lived: a quick start matters more than its speed.
+    spec.args = {QStringLiteral("-XX:TieredStopAtLevel=1"), QStringLiteral("-XX:+UseSerialGC"),
+                 QStringLiteral("-jar"), jar};
+    spec.removeFromEnvironment = {QStringLiteral("JDK_JAVA_OPTIONS"),
+                                  QStringLiteral("JAVA_TOOL_OPTIONS")};
+    return CConsoleProcess::Start(spec, pError);
+}
+
+void CDebugSession::Prepare(const QString& java, const QString& jarIn)
+{
+    const QString jar = jarIn.isEmpty() ? ServiceJar() : jarIn;
+    if (IsActive() || java.isEmpty() || jar.isEmpty() ||
+        (m_pSpare && m_pSpare->IsRunning() && m_spareJava == java && m_spareJar == jar))
+        return;
+    m_bSpareReady = false;
+    m_pSpare = StartService(java, jar, nullptr);
+    if (!m_pSpare)
+        return;
+    m_spareJava = java;
+    m_spareJar = jar;
+    // Until it is used, only its word that it is ready matters.
+    connect(m_pSpare.get(), &CConsoleProcess::Output, this,
+            [this](CConsoleProcess::Stream stream, const QByteArray& bytes) {
+                if (stream == CConsoleProcess::Stream::Output && bytes.startsWith("ready\n"))
+                    m_bSpareReady = true;
+            });
 }
 
 void CDebugSession::Send(const QStringList& fields)

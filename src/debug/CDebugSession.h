@@ -43,8 +43,19 @@ public:
     ~CDebugSession() override;
 
     // Starts the service, then the program in console. False, with Message sent, when
-    // the service cannot start.
+    // the service cannot start. A service prepared with the same java and jar is used.
     bool Start(const Launch& launch, CConsoleWnd* pConsole);
+    // Starts a service ahead of the next Start (while the sources compile, say), so that
+    // the run does not wait for its JVM; it waits idle until then and ends with the
+    // session. Nothing when one is prepared or the session is active.
+    void Prepare(const QString& java, const QString& jar = QString());
+    // A prepared service has loaded what a run needs.
+    bool IsPrepared() const { return m_pSpare && m_bSpareReady; }
+    // The process id of the service in use, or else of the one prepared; -1 when none.
+    pid_t ServiceProcessId() const
+    {
+        return m_pService ? m_pService->ProcessId() : m_pSpare ? m_pSpare->ProcessId() : -1;
+    }
     State GetState() const { return m_state; }
     bool IsActive() const { return m_state != State::Idle && m_state != State::Ended; }
     const DebugStop& LastStop() const { return m_stop; }
@@ -97,6 +108,8 @@ signals:
 
 private:
     void Send(const QStringList& fields);
+    static std::unique_ptr<CConsoleProcess> StartService(const QString& java, const QString& jar,
+                                                         int* pError);
     void OnServiceOutput(CConsoleProcess::Stream stream, const QByteArray& bytes);
     void OnLine(const QStringList& fields);
     void OnProgramEnded();
@@ -105,6 +118,9 @@ private:
 
     State m_state = State::Idle;
     std::unique_ptr<CConsoleProcess> m_pService;
+    std::unique_ptr<CConsoleProcess> m_pSpare; // prepared, not yet in use
+    QString m_spareJava, m_spareJar;
+    bool m_bSpareReady = false;
     QPointer<CConsoleWnd> m_pConsole;
     Launch m_launch;
     QString m_address;

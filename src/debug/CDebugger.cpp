@@ -344,6 +344,8 @@ void CDebugger::OnDebugGo()
     const QString mainClass = MainClassPath();
     if (mainClass.isEmpty() || !m_host.SaveModifiedEditors())
         return;
+    // The debugger's JVM starts while the sources compile.
+    m_pSession->Prepare(CJavaToolchain::ToolPath(JavaTool::Interpreter));
     CompileSources({}, [this] { StartProgram(); });
 }
 

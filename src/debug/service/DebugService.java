@@ -23,6 +23,7 @@
  *   tostring <object id>            -> string <object id> <text>  (or error <text>)
  *   stop                            the program ends
  * Events (the service to Vesk):
+ *   ready                           what the first run needs is loaded (once, at the start)
  *   connected
  *   refused <text>                  a connection that was not the program's was closed
  *   breakpoint <id> <verified|pending|invalid> <line> <note>
@@ -122,7 +123,21 @@ public final class DebugService {
     private int m_nNextTemporary = -1;
 
     public static void main(String[] args) throws Exception {
-        new DebugService().Run();
+        final DebugService service = new DebugService();
+        // Vesk may start the service ahead of a run (while the sources compile): what the
+        // first request needs is loaded meanwhile, and "ready" says when it is.
+        final Thread warm = new Thread(() -> {
+            Bootstrap.virtualMachineManager();
+            try {
+                ProgramConnection.Listen().close();
+            } catch (IOException e) {
+                // the listen of the run will say why
+            }
+            service.Send("ready");
+        }, "warm");
+        warm.setDaemon(true);
+        warm.start();
+        service.Run();
     }
 
     private void Run() throws IOException {
