@@ -2,6 +2,7 @@
 
 #include "CDesktopStyle.h"
 #include "CMainFrame.h"
+#include "build/CBuildCommands.h"
 #include "build/CScratchFolder.h"
 #include "editor/CChildFrame.h"
 #include "editor/CDiskWatcher.h"
@@ -38,15 +39,10 @@ const CmdEntry<CDravoltApp> kAppCommands[] = {
     {ID_PROJECT_CLOSE, &CDravoltApp::OnCloseProject, &CDravoltApp::OnUpdateCloseProject},
     {ID_PROJECT_OPEN, &CDravoltApp::OnOpenProject, &CDravoltApp::OnUpdateOpenProject},
     {ID_PROJECT_SETTINGS, &CDravoltApp::OnProjectSettings, &CDravoltApp::OnUpdateProjectSettings},
-    {ID_BUILD_REBUILDALL, &CDravoltApp::OnRebuildAll, &CDravoltApp::OnUpdateRebuildAll},
-    {ID_BUILD_STOP, &CDravoltApp::OnStopBuild, &CDravoltApp::OnUpdateStopBuild},
     {ID_HELP_INDEX, &CDravoltApp::OnHelpSearch, &CDravoltApp::OnUpdateHelpSearch},
-    {ID_BUILD_RUN, &CDravoltApp::OnRunMainClass, &CDravoltApp::OnUpdateRunMainClass},
-    {ID_BUILD_EXPORT_JAR, &CDravoltApp::OnExportJar, &CDravoltApp::OnUpdateExportJar},
     {ID_OPTIONS_HELPSETUP, &CDravoltApp::OnHelpSetup, nullptr},
     {ID_OPTIONS_FONT, &CDravoltApp::OnOptionsFont, nullptr},
     {ID_HELP_SUPPORT, &CDravoltApp::OnHelpSupport, nullptr},
-    {ID_BUILD_APPLETVIEWER, &CDravoltApp::OnRunAppletViewer, &CDravoltApp::OnUpdateRunAppletViewer},
     {ID_OPTIONS_SYNTAX_COLOURING, &CDravoltApp::OnOptionsSyntaxColouring,
      &CDravoltApp::OnUpdateOptionsSyntaxColouring},
     {ID_OPTIONS_LINE_NUMBERS, &CDravoltApp::OnOptionsLineNumbers,
@@ -250,6 +246,31 @@ void CDravoltApp::OnOptionsFont()
     m_fontEditor.CreateFontIndirect(chosen);
     if (g_pMainFrame)
         g_pMainFrame->ApplyEditorFont();
+}
+
+// The build's commands are the build's (CBuildCommands, on the frame's route).
+void CDravoltApp::OnRebuildAll()
+{
+    if (g_pMainFrame)
+        g_pMainFrame->BuildCommands().OnRebuildAll();
+}
+
+void CDravoltApp::OnStopBuild()
+{
+    if (g_pMainFrame)
+        g_pMainFrame->BuildCommands().OnStopBuild();
+}
+
+void CDravoltApp::OnRunMainClass()
+{
+    if (g_pMainFrame)
+        g_pMainFrame->BuildCommands().OnRunMainClass();
+}
+
+void CDravoltApp::OnRunAppletViewer()
+{
+    if (g_pMainFrame)
+        g_pMainFrame->BuildCommands().OnRunAppletViewer();
 }
 
 BOOL CDravoltApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)

@@ -71,22 +71,16 @@ public:
     void OnUpdateProjectSettings(CCmdUI* pCmdUI);
     void OnOpenProject();
     void OnUpdateOpenProject(CCmdUI* pCmdUI);
+    // The build's commands, forwarded to the build's command target.
     void OnRebuildAll();
-    void OnUpdateRebuildAll(CCmdUI* pCmdUI);
     void OnStopBuild();
-    void OnUpdateStopBuild(CCmdUI* pCmdUI);
+    void OnRunMainClass();
+    void OnRunAppletViewer();
     void OnHelpSearch();
     void OnUpdateHelpSearch(CCmdUI* pCmdUI);
-    void OnRunMainClass();
-    // Build > Export Jar: the project's class files in a runnable jar.
-    void OnExportJar();
-    void OnUpdateExportJar(CCmdUI* pCmdUI);
-    void OnUpdateRunMainClass(CCmdUI* pCmdUI);
     void OnHelpSetup();
     void OnOptionsFont();
     void OnHelpSupport();
-    void OnRunAppletViewer();
-    void OnUpdateRunAppletViewer(CCmdUI* pCmdUI);
     void OnOptionsSyntaxColouring();
     void OnUpdateOptionsSyntaxColouring(CCmdUI* pCmdUI);
     void OnOptionsLineNumbers();

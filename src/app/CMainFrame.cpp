@@ -8,6 +8,7 @@
 #include "analysis/CCompletion.h"
 #include "analysis/CLiveAnalysis.h"
 #include "build/BuildState.h"
+#include "build/CBuildCommands.h"
 #include "build/CBuildEngine.h"
 #include "build/COutputWnd.h"
 #include "debug/CDebugger.h"
@@ -74,6 +75,8 @@ CMainFrame::~CMainFrame()
     if (ProjectHost() == this)
         SetProjectHost(nullptr);
     m_mapEditors.clear();
+    if (m_pBuildCommands)
+        UnregisterCommandTarget(m_pBuildCommands.get());
     // The build goes before the pane that reads with its toolchain.
     if (m_pOutputWnd)
         m_pOutputWnd->SetToolchain(nullptr);

@@ -21,6 +21,7 @@ class CAnalysisCommands;
 class CCodeNavigation;
 class CBuildEngine;
 class CCompletion;
+class CBuildCommands;
 class CDebugger;
 class CLiveAnalysis;
 class QTimer;
@@ -101,6 +102,8 @@ public:
 
     // The build, and the host it reaches the window through.
     CBuildEngine& Build();
+    // The build's commands (Rebuild All, Stop Build, the runs, Export Jar).
+    CBuildCommands& BuildCommands() { return *m_pBuildCommands; }
     // Starts the warm compilers for the project's main class and the open Java sources
     // once the events of this moment are handled (after a project or an editor opened).
     void PrepareCompilersSoon();
@@ -152,6 +155,7 @@ private:
     // Asks about every modified document before the window closes; FALSE on Cancel.
     BOOL AskAboutAllChanges();
     std::unique_ptr<CBuildEngine> m_pBuild;
+    std::unique_ptr<CBuildCommands> m_pBuildCommands;
     std::unique_ptr<CSearch> m_pSearch;
     // The debugger's commands and panes, and Run Tests (after the debugger they use).
     std::unique_ptr<CFrameDebugHost> m_pDebugHost;

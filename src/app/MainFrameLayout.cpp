@@ -9,6 +9,7 @@
 #include "analysis/CCodeNavigation.h"
 #include "analysis/CCompletion.h"
 #include "analysis/CLiveAnalysis.h"
+#include "build/CBuildCommands.h"
 #include "build/COutputWnd.h"
 #include "debug/CDebugger.h"
 #include "editor/CMDIClientWnd.h"
@@ -79,6 +80,9 @@ BOOL CMainFrame::OnCreateClient()
     m_pDebugHost = std::make_unique<CFrameDebugHost>(*this);
     m_pDebugger = std::make_unique<CDebugger>(*this, *m_pDebugHost);
     m_pTestCommands = std::make_unique<CTestCommands>(*this, *m_pDebugger);
+    m_pBuildCommands =
+        std::make_unique<CBuildCommands>(*this, [this]() -> CBuildEngine& { return Build(); });
+    RegisterCommandTarget(m_pBuildCommands.get());
     UpdateOutputFocus();
     // The window's first focus is the editor area's: no pane is the active view until
     // the user picks one.

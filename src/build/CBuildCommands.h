@@ -1,0 +1,38 @@
+#pragma once
+
+// The build's commands on the frame's route: Rebuild All, Stop Build, Run Main Class,
+// Run AppletViewer and Export Jar, for the project that the build's host names. The
+// application's handlers of the same names forward to these.
+
+#include "framework/CCmdTarget.h"
+
+#include <functional>
+
+class CBuildEngine;
+class CCmdUI;
+class IBuildHost;
+
+class CBuildCommands : public CCmdTarget
+{
+public:
+    // build gives the engine, made when it is first needed.
+    CBuildCommands(IBuildHost& host, std::function<CBuildEngine&()> build);
+
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    void OnRebuildAll();
+    void OnUpdateRebuildAll(CCmdUI* pCmdUI);
+    void OnStopBuild();
+    void OnUpdateStopBuild(CCmdUI* pCmdUI);
+    void OnRunMainClass();
+    void OnUpdateRunMainClass(CCmdUI* pCmdUI);
+    void OnRunAppletViewer();
+    void OnUpdateRunAppletViewer(CCmdUI* pCmdUI);
+    // Build > Export Jar: the project's class files in a runnable jar.
+    void OnExportJar();
+    void OnUpdateExportJar(CCmdUI* pCmdUI);
+
+private:
+    IBuildHost& m_host;
+    std::function<CBuildEngine&()> m_build;
+};
