@@ -135,7 +135,18 @@ Project WriteProject(const QString& root, const PackagedFaults& faults)
 {
     Project project;
     project.root = root;
-    for (const PackagedSource& source : PackagedProject(17, 15, 4, 800, faults)) {
+    std::vector<PackagedSource> sources = PackagedProject(17, 15, 4, 800, faults);
+    // Five more, so that it has as many sources as the library it stands for: an enum
+    // and a record-like class of the hub's in each of the first packages.
+    for (int p = 1; p <= 5; ++p) {
+        const QByteArray pkg = PackageName(p);
+        sources.push_back({QString::fromLatin1(pkg + "/Kind" + QByteArray::number(p) + ".java"),
+                           "package " + pkg + ";\n\nimport " + PackageName(0) +
+                               ".Hub;\n\npublic enum Kind" + QByteArray::number(p) +
+                               " {\n    SMALL, LARGE;\n"
+                               "    public int limit() { return ordinal() * Hub.LIMIT; }\n}\n"});
+    }
+    for (const PackagedSource& source : sources) {
         Write(root + source.path, source.text);
         project.paths << root + source.path;
         project.relative << source.path;
@@ -176,6 +187,7 @@ int main(int argc, char* argv[])
     const Project faulty =
         WriteProject(dir.filePath(QStringLiteral("faulty/src/")), {true, true, true});
     std::printf("sources %lld in 17 packages\n", static_cast<long long>(clean.paths.size()));
+    std::fflush(stdout);
     const QString out = dir.filePath(QStringLiteral("out"));
     auto javacAll = [&](const Project& project) {
         QDir(out).removeRecursively();

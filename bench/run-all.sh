@@ -74,6 +74,7 @@ run outputpane_a11y bench/outputpane-a11y.sh "$build"
 program bench_outofdate
 program bench_compile_latency
 program bench_build "$runs"
+program bench_packaged "$runs"
 QT_QPA_PLATFORM=offscreen program bench_search "$runs"
 QT_QPA_PLATFORM=offscreen program bench_debug "$runs"
 
@@ -167,6 +168,28 @@ for n in 10 200 1000; do
     "$(num "$(value bench_build rebuild_${n}_ms)" 0)" "" "" \
     "at most 1.5 x one javac $(num "$(value bench_build javac_${n}_ms)" 0) ms: $(num "$(value bench_build rebuild_${n}_ratio)" 2) x"
 done
+pk() { value bench_packaged "$1"; }
+row "Rebuild All, $(pk sources) sources in 17 packages, warm (ms)" \
+  "$(num "$(pk rebuild_packaged_warm_ms)" 0)" "" "" \
+  "at most 1.0 x one javac -d $(num "$(pk javac_d_ms)" 0) ms: $(num "$(pk rebuild_packaged_warm_ratio)" 2) x"
+row "  the first after opening the project (ms)" \
+  "$(num "$(pk rebuild_packaged_first_ms)" 0)" "" "" \
+  "at most 1.5 x one javac -d: $(num "$(pk rebuild_packaged_first_ratio)" 2) x"
+row "  with three errors, warm (ms)" \
+  "$(num "$(pk rebuild_packaged_errors_ms)" 0)" "" "" \
+  "at most 1.5 x one javac -d $(num "$(pk javac_d_errors_ms)" 0) ms: $(num "$(pk rebuild_packaged_errors_ratio)" 2) x"
+row "  the warm compiler off, javac per file (ms)" \
+  "$(num "$(pk rebuild_packaged_per_file_ms)" 0)" "" "" \
+  "for scale: $(num "$(pk rebuild_packaged_per_file_ratio)" 2) x one javac -d"
+row "F7, the first after opening, at once (ms)" \
+  "$(num "$(pk f7_first_at_once_ms)" 0)" "" "" \
+  "at most 0.5 x a plain javac $(num "$(pk javac_one_source_ms)" 0) ms: $(num "$(pk f7_first_at_once_ratio)" 2) x"
+row "  a second after opening (ms)" "$(num "$(pk f7_first_after_1s_ms)" 0)" "" "" \
+  "at most 0.5 x: $(num "$(pk f7_first_after_1s_ratio)" 2) x"
+row "  warm (ms)" "$(num "$(pk f7_warm_ms)" 0)" "" "" "$(num "$(pk f7_warm_ratio)" 2) x a plain javac"
+row "Rebuild All of 200 independent sources, the first after opening (ms)" \
+  "$(num "$(pk rebuild_200_first_ms)" 0)" "" "" \
+  "at most 1.0 x one javac $(num "$(pk javac_200_ms)" 0) ms: $(num "$(pk rebuild_200_first_ratio)" 2) x"
 for kind in literal regex; do
   row "Find in Files, a $kind, last hit shown (ms)" \
     "$(num "$(value bench_search ${kind}_last_shown_ms)" 1)" "" "" \

@@ -33,6 +33,15 @@ bool SameStatus(const FileStatus& a, const FileStatus& b)
     return a.kind == b.kind && a.nModifiedNs == b.nModifiedNs && a.nSize == b.nSize;
 }
 
+// The walk's time of a file: whole seconds, nothing when it is not there.
+std::optional<std::int64_t> Seconds(const FileStatus& status)
+{
+    if (!status.Exists())
+        return std::nullopt;
+    const qint64 nNs = status.nModifiedNs;
+    return nNs >= 0 ? nNs / 1000000000 : -((-nNs + 999999999) / 1000000000);
+}
+
 QString SimpleName(const QString& binaryName)
 {
     return binaryName.section(u'.', -1);
@@ -221,9 +230,11 @@ bool CBatchBuild::Answer(const QString& source, std::vector<WrittenClass>* pWrit
             GiveUp();
             return false;
         }
-        const bool bOlder = OlderForJavac(now, StatFile(ClassFilePath(path)));
+        const FileStatus classFile = StatFile(ClassFilePath(path));
+        const bool bOlder = OlderForJavac(now, classFile);
         const auto unit = m_unitBySource.find(path);
-        if (bOlder != SourceNeedsCompiling(path) || (bOlder && unit == m_unitBySource.end())) {
+        if (bOlder != NeedsCompiling(Seconds(now), Seconds(classFile)) ||
+            (bOlder && unit == m_unitBySource.end())) {
             GiveUp();
             return false;
         }
