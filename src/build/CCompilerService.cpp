@@ -71,20 +71,6 @@ QByteArrayList ServiceEnvironment()
 std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, int* pError,
                                                           bool bBatch)
 {
-    int requests[2];
-    int replies[2];
-    if (::pipe2(requests, O_CLOEXEC) != 0) {
-        if (pError)
-            *pError = errno;
-        return nullptr;
-    }
-    if (::pipe2(replies, O_CLOEXEC) != 0) {
-        if (pError)
-            *pError = errno;
-        ::close(requests[0]);
-        ::close(requests[1]);
-        return nullptr;
-    }
     ChildSpec spec;
     spec.program = setup.java;
     // As javac's own launcher starts its JVM: the class path of $CLASSPATH and the JDK's
@@ -102,21 +88,14 @@ std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, in
                          .arg(QLatin1String(pszPackage));
     spec.args << QStringLiteral("-cp") << setup.jar << QStringLiteral("CompilerService");
     spec.workDir = setup.workDir;
-    spec.nStdin = requests[0];
-    spec.nStdout = replies[1];
     spec.removeFromEnvironment << QString::fromLatin1(kLauncherOptions);
     spec.bBatch = bBatch;
     const QByteArrayList environment = ServiceEnvironment();
-    const pid_t pid = StartChild(spec, pError);
-    ::close(requests[0]);
-    ::close(replies[1]);
-    if (pid < 0) {
-        ::close(requests[1]);
-        ::close(replies[0]);
+    const PipedChild child = StartPipedChild(spec, kChildInput | kChildOutput, pError);
+    if (child.pid < 0)
         return nullptr;
-    }
     std::unique_ptr<CCompilerService> pService(
-        new CCompilerService(setup, pid, requests[1], replies[0]));
+        new CCompilerService(setup, child.pid, child.nInput, child.nOutput));
     pService->m_environment = environment;
     return pService;
 }

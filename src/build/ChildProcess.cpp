@@ -161,3 +161,46 @@ pid_t StartChild(const ChildSpec& spec, int* pError)
     }
     return pid;
 }
+
+PipedChild StartPipedChild(ChildSpec spec, int nStreams, int* pError)
+{
+    // Per stream: the pipe, this process's end and the child's.
+    int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    const int streams[3] = {kChildInput, kChildOutput, kChildError};
+    auto closeAll = [&pipes] {
+        for (auto& pipe : pipes) {
+            for (int& fd : pipe) {
+                if (fd >= 0)
+                    ::close(fd);
+                fd = -1;
+            }
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        if ((nStreams & streams[i]) && ::pipe2(pipes[i], O_CLOEXEC) != 0) {
+            const int nError = errno;
+            closeAll();
+            if (pError)
+                *pError = nError;
+            return {};
+        }
+    }
+    // The input's reading end and the outputs' writing ends are the child's.
+    if (nStreams & kChildInput)
+        spec.nStdin = pipes[0][0];
+    if (nStreams & kChildOutput)
+        spec.nStdout = pipes[1][1];
+    if (nStreams & kChildError)
+        spec.nStderr = pipes[2][1];
+    const pid_t pid = StartChild(spec, pError);
+    for (int* pChildEnd : {&pipes[0][0], &pipes[1][1], &pipes[2][1]}) {
+        if (*pChildEnd >= 0)
+            ::close(*pChildEnd);
+        *pChildEnd = -1;
+    }
+    if (pid < 0) {
+        closeAll();
+        return {};
+    }
+    return PipedChild{pid, pipes[0][1], pipes[1][0], pipes[2][0]};
+}

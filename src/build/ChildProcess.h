@@ -34,6 +34,19 @@ struct ChildSpec {
 // as they may (the user-interface thread, or the thread that waits for the child).
 pid_t StartChild(const ChildSpec& spec, int* pError);
 
+// A child whose standard streams named in the mask are pipes of its own: this process's
+// ends of them (close-on-exec, -1 for a stream that is not piped), and the child's id, -1
+// with *pError set when a pipe or the child could not be made (nothing is left open).
+// The other streams are spec's.
+enum ChildStream { kChildInput = 1, kChildOutput = 2, kChildError = 4 };
+struct PipedChild {
+    pid_t pid = -1;
+    int nInput = -1;  // to write the child's standard input
+    int nOutput = -1; // to read its standard output
+    int nError = -1;  // to read its standard error
+};
+PipedChild StartPipedChild(ChildSpec spec, int nStreams, int* pError);
+
 // How a child ended.
 struct ChildExit {
     bool bSignalled = false; // ended by a signal rather than by exiting

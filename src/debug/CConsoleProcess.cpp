@@ -73,47 +73,16 @@ QString DescribeExit(const ChildExit& exit)
                : QStringLiteral("signal %1").arg(exit.nCode);
 }
 
-std::unique_ptr<CConsoleProcess> CConsoleProcess::Start(const ChildSpec& specIn, int* pError)
+std::unique_ptr<CConsoleProcess> CConsoleProcess::Start(const ChildSpec& spec, int* pError)
 {
-    int input[2], output[2], error[2];
-    if (::pipe2(input, O_CLOEXEC) != 0) {
-        if (pError)
-            *pError = errno;
+    const PipedChild child =
+        StartPipedChild(spec, kChildInput | kChildOutput | kChildError, pError);
+    if (child.pid < 0)
         return nullptr;
-    }
-    if (::pipe2(output, O_CLOEXEC) != 0) {
-        const int nError = errno;
-        ::close(input[0]);
-        ::close(input[1]);
-        if (pError)
-            *pError = nError;
-        return nullptr;
-    }
-    if (::pipe2(error, O_CLOEXEC) != 0) {
-        const int nError = errno;
-        for (int fd : {input[0], input[1], output[0], output[1]})
-            ::close(fd);
-        if (pError)
-            *pError = nError;
-        return nullptr;
-    }
-    ChildSpec spec = specIn;
-    spec.nStdin = input[0];
-    spec.nStdout = output[1];
-    spec.nStderr = error[1];
-    const pid_t pid = StartChild(spec, pError);
-    ::close(input[0]);
-    ::close(output[1]);
-    ::close(error[1]);
-    if (pid < 0) {
-        for (int fd : {input[1], output[0], error[0]})
-            ::close(fd);
-        return nullptr;
-    }
-    for (int fd : {input[1], output[0], error[0]})
+    for (int fd : {child.nInput, child.nOutput, child.nError})
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    return std::unique_ptr<CConsoleProcess>(
-        new CConsoleProcess(pid, input[1], output[0], error[0], OpenPidFd(pid)));
+    return std::unique_ptr<CConsoleProcess>(new CConsoleProcess(
+        child.pid, child.nInput, child.nOutput, child.nError, OpenPidFd(child.pid)));
 }
 
 CConsoleProcess::CConsoleProcess(pid_t pid, int nInput, int nOutput, int nError, int nPidFd)

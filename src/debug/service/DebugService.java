@@ -347,8 +347,16 @@ public final class DebugService {
         return slash < 0 ? source : source.substring(slash + 1);
     }
 
-    // Whether class type was compiled from source (pkg/Name.java).
+    // Whether class type was compiled from source (pkg/Name.java). Its package is the
+    // source's folder: that is asked first, as asking the program for a class's source
+    // costs a round trip, and a fresh program has hundreds of the JDK's classes loaded.
     private static boolean IsFrom(ReferenceType type, String source) {
+        final int slash = source.lastIndexOf('/');
+        final String folder = slash < 0 ? "" : source.substring(0, slash).replace('/', '.');
+        final String name = type.name();
+        final int dot = name.lastIndexOf('.');
+        if (!(dot < 0 ? "" : name.substring(0, dot)).equals(folder))
+            return false;
         try {
             for (String path : type.sourcePaths(null)) {
                 if (path.replace('\\', '/').equals(source))
