@@ -78,8 +78,10 @@ CMainFrame::~CMainFrame()
     if (m_pBuildCommands)
         UnregisterCommandTarget(m_pBuildCommands.get());
     // The build goes before the pane that reads with its toolchain.
-    if (m_pOutputWnd)
+    if (m_pOutputWnd) {
         m_pOutputWnd->SetToolchain(nullptr);
+        m_pOutputWnd->SetHost(nullptr);
+    }
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "build/BuildMessages.h"
 #include "build/IBuildHost.h"
+#include "build/IOutputHost.h"
 #include "editor/IEditorRegistry.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CStringList.h"
@@ -38,6 +39,7 @@ class CTestCommands;
 
 class CMainFrame : public CMDIFrameWnd,
                    public IBuildHost,
+                   public IOutputHost,
                    public IEditorRegistry,
                    public IProjectHost
 {
@@ -70,8 +72,11 @@ public:
     void CloseAllEditors();
     void OnProjectOpened(const QString& name);
     void OnProjectClosed();
-    void SetLineColumn(int nLine, int nCol);
-    void SetStatusText(const QString& text);
+    void SetLineColumn(int nLine, int nCol) override;
+    void SetStatusText(const QString& text) override;
+    // IOutputHost: a message's source opened by the build; the frame itself.
+    CDravoltView* OpenMessageFile(const MessageRecord& message) override;
+    CMDIFrameWnd* Frame() override;
     void OnUpdateFilePane(CCmdUI* pCmdUI);
     // The window's size, place and state, and the project's editors, kept at the close
     // for the next run; the window's are put back before it is shown, the editors once

@@ -60,7 +60,8 @@ BOOL CMainFrame::OnCreateClient()
 
     RegisterPaneView(m_pProjectView);
     // The panes of the row below the editors, one line each.
-    m_pOutputWnd = new COutputWnd;
+    m_pOutputWnd = new COutputWnd(g_pApp ? g_pApp->m_fontOutput.GetSafeHandle() : nullptr);
+    m_pOutputWnd->SetHost(this);
     AddPane(m_pOutputWnd, AfxLoadString(IDS_PANE_OUTPUT));
     m_pSearch = std::make_unique<CSearch>(*this);
     m_pNavigation = std::make_unique<CCodeNavigation>(

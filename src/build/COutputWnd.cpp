@@ -2,8 +2,7 @@
 
 #include "CBuildEngine.h"
 #include "CJavaToolchain.h"
-#include "app/CDravoltApp.h"
-#include "app/CMainFrame.h"
+#include "IOutputHost.h"
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
 #include "editor/EditorColours.h"
@@ -11,6 +10,7 @@
 #include "resources/ResourceTables.h"
 
 #include "framework/CMDIChildWnd.h"
+#include "framework/CMDIFrameWnd.h"
 #include "framework/CScintillaAccessible.h"
 #include "framework/CaretBlink.h"
 #include "framework/ClipboardState.h"
@@ -130,7 +130,8 @@ QString ToPaneLineEnds(QStringView text)
     return out;
 }
 
-COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent), m_pToolchain(&DefaultToolchain())
+COutputWnd::COutputWnd(const QFont* pFont, QWidget* parent)
+    : QsciScintilla(parent), m_pToolchain(&DefaultToolchain())
 {
     // No notices of the changes made: QScintilla would count the characters up to each
     // change for its accessibility reports, and the pane needs none of them. Assistive
@@ -151,9 +152,9 @@ COutputWnd::COutputWnd(QWidget* parent) : QsciScintilla(parent), m_pToolchain(&D
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
-    if (g_pApp && g_pApp->m_fontOutput.GetSafeHandle()) {
+    if (pFont) {
         // Scintilla takes sizes in points; the output font is given in pixels.
-        QFont font = *g_pApp->m_fontOutput.GetSafeHandle();
+        QFont font = *pFont;
         if (font.pixelSize() > 0)
             font.setPointSizeF(font.pixelSize() * 72.0 / logicalDpiY());
         setFont(font);
@@ -445,12 +446,12 @@ bool COutputWnd::GoToMessage(long nLine)
                 .nColumn = m_pToolchain->MessageColumn(*pRecord, following).value_or(-1);
         }
     }
-    if (!pRecord || !g_pMainFrame)
+    if (!pRecord || !m_pHost)
         return false;
     const MessageRecord message = *pRecord;
     if (SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(nLine)) & (1 << kMessageMarker))
         SetCurrentMessage(nLine);
-    CDravoltView* pEditor = g_pMainFrame->Build().OpenMessageFile(message);
+    CDravoltView* pEditor = m_pHost->OpenMessageFile(message);
     if (!pEditor)
         return false;
     CEditorPlaces::GoToPlace(pEditor, static_cast<long>(message.nLine) - 1, message.nColumn);
@@ -471,8 +472,8 @@ void COutputWnd::GoToNextMessage(int nDirection)
                               nCurrent < 0 ? SendScintilla(SCI_GETLINECOUNT) - 1 : nCurrent - 1),
                           mask);
     if (nLine < 0) {
-        if (g_pMainFrame)
-            g_pMainFrame->SetStatusText(
+        if (m_pHost)
+            m_pHost->SetStatusText(
                 AfxLoadString(nDirection > 0 ? IDS_NO_NEXT_MESSAGE : IDS_NO_PREVIOUS_MESSAGE));
         return;
     }
@@ -564,20 +565,21 @@ void COutputWnd::focusInEvent(QFocusEvent* event)
 
 void COutputWnd::UpdateLineColumn()
 {
-    if (!g_pMainFrame)
+    if (!m_pHost)
         return;
     const StatusLineColumn place = StatusLineColumnOf(*this);
-    g_pMainFrame->SetLineColumn(place.nLine, place.nColumn);
+    m_pHost->SetLineColumn(place.nLine, place.nColumn);
 }
 
 void COutputWnd::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!g_pMainFrame)
+    CMDIFrameWnd* pFrame = m_pHost ? m_pHost->Frame() : nullptr;
+    if (!pFrame)
         return;
-    g_pMainFrame->ActivateFrame(-1);
+    pFrame->ActivateFrame(-1);
     // The pane's own commands answer for the menu, as they do after a click into it.
-    g_pMainFrame->SetActiveView(this);
-    g_pMainFrame->TrackPopupMenu(g_popupOutput, event->globalPos());
+    pFrame->SetActiveView(this);
+    pFrame->TrackPopupMenu(g_popupOutput, event->globalPos());
 }
 
 // --- commands --------------------------------------------------------------------------

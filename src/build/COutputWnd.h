@@ -12,14 +12,17 @@
 #include <Qsci/qsciscintilla.h>
 #include <vector>
 
+class IOutputHost;
 class IToolchain;
+class QFont;
 class QTimer;
 
 class COutputWnd : public QsciScintilla, public CView
 {
     Q_OBJECT
 public:
-    explicit COutputWnd(QWidget* parent = nullptr);
+    // Shown in pFont (its pixel size taken as the pane's), or Qt's font.
+    explicit COutputWnd(const QFont* pFont = nullptr, QWidget* parent = nullptr);
     ~COutputWnd() override;
 
     QWidget* GetWnd() override { return this; }
@@ -40,6 +43,9 @@ public:
     // double click and Next Error go by. The toolchain must outlive the pane; without
     // one given, javac's.
     void SetToolchain(const IToolchain* pToolchain);
+    // The window the pane opens sources and shows its status through; it must outlive
+    // the pane or be taken back (null).
+    void SetHost(IOutputHost* pHost) { m_pHost = pHost; }
     // The record of line nLine (0-based), or null.
     const MessageRecord* RecordOfLine(long nLine) const;
     // Empties the pane, for good: the emptying is never undone.
@@ -103,6 +109,7 @@ private:
     long LineLength(long nLine) const;
 
     const IToolchain* m_pToolchain = nullptr;
+    IOutputHost* m_pHost = nullptr;
     // Set while the pane changes its own text; once the user has changed it, a line
     // without a record may have been given a place: a double click reads it.
     bool m_bOwnChange = false;

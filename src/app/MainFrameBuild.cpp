@@ -1,13 +1,13 @@
 // The main window's part in a build: the host the build reaches the window through,
 // the build's messages, and the search for the editor of a compiler message.
 
-#include "BuildState.h"
-#include "BuildSteps.h"
-#include "CBuildEngine.h"
-#include "COutputWnd.h"
-#include "OutputTextBlock.h"
-#include "app/CDravoltApp.h"
-#include "app/CMainFrame.h"
+#include "CDravoltApp.h"
+#include "CMainFrame.h"
+#include "build/BuildState.h"
+#include "build/BuildSteps.h"
+#include "build/CBuildEngine.h"
+#include "build/COutputWnd.h"
+#include "build/OutputTextBlock.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
 #include "resources/Resource.h"
@@ -18,6 +18,16 @@
 #include "framework/StringTable.h"
 
 #include <QTimer>
+
+CDravoltView* CMainFrame::OpenMessageFile(const MessageRecord& message)
+{
+    return Build().OpenMessageFile(message);
+}
+
+CMDIFrameWnd* CMainFrame::Frame()
+{
+    return this;
+}
 
 CBuildEngine& CMainFrame::Build()
 {
