@@ -78,8 +78,6 @@ import com.sun.jdi.request.StepRequest;
 import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStreamReader;
-import java.io.OutputStreamWriter;
-import java.io.PrintWriter;
 import java.net.ServerSocket;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
@@ -94,8 +92,7 @@ public final class DebugService {
     private static final int kMaxItems = 1000;
     private static final int kMaxText = 10000;
 
-    private final PrintWriter m_out =
-        new PrintWriter(new OutputStreamWriter(System.out, StandardCharsets.UTF_8), false);
+    private final ServiceLines m_lines = new ServiceLines(System.out);
     private final Object m_lock = new Object();
     private VirtualMachine m_vm;
     private ServerSocket m_server;
@@ -145,7 +142,7 @@ public final class DebugService {
             new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
         String line;
         while ((line = in.readLine()) != null) {
-            final String[] fields = Split(line);
+            final String[] fields = ServiceLines.Split(line);
             // A query's answer always ends with "end", also when it failed.
             final boolean bQuery = fields[0].equals("frames") || fields[0].equals("thread")
                 || fields[0].equals("vars")
@@ -175,52 +172,8 @@ public final class DebugService {
 
     // ---- the protocol ----
 
-    static String Escape(String text) {
-        final StringBuilder out = new StringBuilder(text.length());
-        for (int i = 0; i < text.length(); ++i) {
-            final char c = text.charAt(i);
-            switch (c) {
-            case '\\': out.append("\\\\"); break;
-            case '\t': out.append("\\t"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            default: out.append(c);
-            }
-        }
-        return out.toString();
-    }
-
-    static String[] Split(String line) {
-        final List<String> fields = new ArrayList<>();
-        StringBuilder field = new StringBuilder();
-        for (int i = 0; i < line.length(); ++i) {
-            final char c = line.charAt(i);
-            if (c == '\t') {
-                fields.add(field.toString());
-                field = new StringBuilder();
-            } else if (c == '\\' && i + 1 < line.length()) {
-                final char n = line.charAt(++i);
-                field.append(n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n);
-            } else {
-                field.append(c);
-            }
-        }
-        fields.add(field.toString());
-        return fields.toArray(new String[0]);
-    }
-
     private void Send(Object... fields) {
-        final StringBuilder line = new StringBuilder();
-        for (int i = 0; i < fields.length; ++i) {
-            if (i > 0)
-                line.append('\t');
-            line.append(Escape(String.valueOf(fields[i])));
-        }
-        synchronized (m_out) {
-            m_out.print(line);
-            m_out.print('\n');
-            m_out.flush();
-        }
+        m_lines.Send(fields);
     }
 
     private void Handle(String[] f) throws Exception {

@@ -47,7 +47,7 @@ import org.opentest4j.AssertionFailedError;
 import org.opentest4j.ValueWrapper;
 
 public final class TestRunner {
-    private static PrintStream s_out;
+    private static ServiceLines s_lines;
 
     // The tests' System.out: what they print, sent as "out" reports a line at a time (or
     // when flushed, or in pieces of kPiece bytes cut between characters).
@@ -97,33 +97,8 @@ public final class TestRunner {
         }
     }
 
-    static String Escape(String text) {
-        if (text == null)
-            return "";
-        final StringBuilder out = new StringBuilder(text.length());
-        for (int i = 0; i < text.length(); ++i) {
-            final char c = text.charAt(i);
-            switch (c) {
-            case '\\': out.append("\\\\"); break;
-            case '\t': out.append("\\t"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            default: out.append(c);
-            }
-        }
-        return out.toString();
-    }
-
-    static synchronized void Send(Object... fields) {
-        final StringBuilder line = new StringBuilder();
-        for (int i = 0; i < fields.length; ++i) {
-            if (i > 0)
-                line.append('\t');
-            line.append(Escape(fields[i] == null ? "" : String.valueOf(fields[i])));
-        }
-        s_out.print(line);
-        s_out.print('\n');
-        s_out.flush();
+    static void Send(Object... fields) {
+        s_lines.Send(fields);
     }
 
     private static String ClassOf(TestIdentifier id) {
@@ -154,8 +129,7 @@ public final class TestRunner {
     }
 
     public static void main(String[] args) {
-        s_out = new PrintStream(new java.io.FileOutputStream(java.io.FileDescriptor.out), true,
-                                StandardCharsets.UTF_8);
+        s_lines = new ServiceLines(new java.io.FileOutputStream(java.io.FileDescriptor.out));
         // What the tests print is theirs, not a report.
         final PrintStream printed = new PrintStream(new Printed(), true, StandardCharsets.UTF_8);
         System.setOut(printed);
