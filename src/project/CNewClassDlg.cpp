@@ -43,8 +43,6 @@ CNewClassDlg::CNewClassDlg(const QString& package, const QString& root, QWidget*
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
     pLayout->addWidget(pButtons);
-    // The name is what is typed first.
-    setFocusProxy(m_editName);
 }
 
 QString CNewClassDlg::Package() const
@@ -65,6 +63,13 @@ JavaTypeKind CNewClassDlg::Kind() const
 bool CNewClassDlg::HasMainMethod() const
 {
     return m_checkMain->isChecked();
+}
+
+BOOL CNewClassDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_editName->setFocus();
+    return FALSE;
 }
 
 void CNewClassDlg::OnOK()

@@ -29,5 +29,7 @@ public:
     QCheckBox* m_checkMain;
 
 protected:
+    // The keyboard starts in the name, the package being proposed.
+    BOOL OnInitDialog() override;
     void OnOK() override;
 };

@@ -14,7 +14,6 @@ CRenameDlg::CRenameDlg(const QString& title, const QString& label, const QString
     auto* pLabel = new QLabel(label);
     pLabel->setBuddy(m_editText);
     m_editText->setAccessibleName(QString(label).remove(u'&'));
-    m_editText->selectAll();
     auto* pForm = new QFormLayout;
     pForm->addRow(pLabel, m_editText);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -23,7 +22,14 @@ CRenameDlg::CRenameDlg(const QString& title, const QString& label, const QString
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
     pLayout->addWidget(pButtons);
-    setFocusProxy(m_editText);
+}
+
+BOOL CRenameDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_editText->setFocus();
+    m_editText->selectAll();
+    return FALSE;
 }
 
 QString CRenameDlg::Text() const

@@ -17,4 +17,8 @@ public:
     QString Text() const;
 
     QLineEdit* m_editText;
+
+protected:
+    // The keyboard starts in the field, its text selected.
+    BOOL OnInitDialog() override;
 };
