@@ -150,6 +150,8 @@ void TestSearchResults::paneGroupsHitsByFileAndCounts()
     QCOMPARE(s.pane->StatusLabel()->text(),
              QStringLiteral("\"Beta\": 4 hits in 2 files, 3 files searched."));
     QCOMPARE(s.host.nShown, 1);
+    // A screen reader reads the hidden header as nothing, not as the column's number.
+    QCOMPARE(s.pane->Model()->headerData(0, Qt::Horizontal).toString(), QString());
     // The match is where the row marks it: the second "Beta" of the line.
     const QModelIndex second = s.pane->Model()->HitIndex(1, 2);
     const QString line = second.data(CSearchResultsModel::LineRole).toString();

@@ -157,6 +157,11 @@ void TestSubsystems::secondPaneKeepsTheOutputsLayout()
     QVERIFY2(qAbs(shown[1] - total / 3) <= 2, qPrintable(QString::number(shown[1])));
     QVERIFY(pResults->focusPolicy() != Qt::NoFocus);
     QVERIFY(pResults->isVisible());
+    // A pane that hands the keyboard to a part of it (a focus proxy).
+    auto* pWrapper = new QWidget;
+    auto* pInner = new QPlainTextEdit(pWrapper);
+    pWrapper->setFocusProxy(pInner);
+    frame->AddPane(pWrapper, QStringLiteral("Wrapped"));
     QVERIFY(!pOutput->isVisible());
 
     // Showing it again while the row is shown changes no size.
@@ -173,7 +178,10 @@ void TestSubsystems::secondPaneKeepsTheOutputsLayout()
     QCOMPARE(split->sizes().value(1), 0);
     QCOMPARE(pResults->focusPolicy(), Qt::NoFocus);
     QCOMPARE(pOutput->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(pInner->focusPolicy(), Qt::NoFocus);
     app.Command(ID_VIEW_OUTPUT);
+    // The part takes the keyboard again as it did, not as its pane would.
+    QCOMPARE(pInner->focusPolicy(), Qt::StrongFocus);
     QVERIFY2(qAbs(split->sizes().value(1) - 300) <= 2,
              qPrintable(QString::number(split->sizes().value(1))));
     QCOMPARE(area->CurrentPane(), pOutput);

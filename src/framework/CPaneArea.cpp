@@ -34,7 +34,10 @@ void CPaneArea::AddPane(QWidget* pPane, const QString& title)
 {
     if (!pPane || IndexOf(pPane) >= 0)
         return;
-    m_policies.push_back(pPane->focusPolicy());
+    // A pane that hands the keyboard to a part of it takes it as that part does (the
+    // pane's own policy, which Qt passes on to the part, would be no focus at all).
+    const QWidget* pTaker = pPane->focusProxy() ? pPane->focusProxy() : pPane;
+    m_policies.push_back(pTaker->focusPolicy());
     if (!m_bFocusable)
         pPane->setFocusPolicy(Qt::NoFocus);
     m_pStack->addWidget(pPane);

@@ -220,6 +220,11 @@ bool CSearchResultsModel::setData(const QModelIndex& index, const QVariant& valu
     return true;
 }
 
+QVariant CSearchResultsModel::headerData(int, Qt::Orientation, int role) const
+{
+    return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+}
+
 Qt::ItemFlags CSearchResultsModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())

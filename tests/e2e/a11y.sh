@@ -6,7 +6,9 @@
 # the help viewer (F1) is walked over AT-SPI: every part that takes the keyboard, every
 # menu, tool bar and status bar item and every window must have a role and a name a
 # reader can say, with no tab in it (tests/e2e/a11ywalk.py); and Tab must reach every
-# control of each dialog.
+# control of each dialog. Then the panes below the editors are made to show (Search
+# Results, Tests, the Console and the debugger's, stopped at a breakpoint), walked with the
+# main window, and shown one by one with Ctrl+Shift+Page Down, each taking the keyboard.
 #
 #   tests/e2e/a11y.sh BUILD_DIR
 #
@@ -160,6 +162,52 @@ wait_for 60 closed '^Topics Found$' || fail "Enter left Topics Found open"
 [ -n "$(find_window '^String.* - Vesk Help$' 60)" ] || fail "Enter in Topics Found showed no page"
 walk 'Vesk Help$' help-viewer
 shot 4-help-viewer
+
+# --- the panes below the editors ------------------------------------------------------------
+# Search Results, Tests, the Console and the debugger's: each added the first time it has
+# something to show, then walked with the main window, and each shown in turn by the key
+# that goes from pane to pane.
+shown() { # what, name of a part of the main window, seconds
+  "$python" "$here/a11ywalk.py" shown '^Vesk - hello' "$2" "$3" ||
+    fail "$1 showed no part named $2 within $3 s"
+}
+step "a breakpoint on line 3"
+focus_window "$main" "the main window"
+atspi wait-focus editor 60
+# The word typed at the start goes (the source must compile for the tests and the
+# debugger). The breakpoint's pane is added, not shown: the walk and the round of the
+# panes below find it.
+keys ctrl+Home Delete Delete Delete Delete Delete
+atspi wait-text editor '^public class Hello' 60 >/dev/null
+keys Down Down F9
+# The commands from here on are the main window's: they need no editor to have the keys.
+step "Run Tests"
+keys alt+b
+atspi wait-menu Build 60
+keys t
+shown "Run Tests" Tests 300
+step "Find in Files for String"
+focus_window "$main" "the main window"
+keys ctrl+shift+f
+[ -n "$(find_window '^Find in Files$' 60)" ] || fail "Ctrl+Shift+F showed no Find in Files"
+atspi wait-field '^Find in Files$' 60
+keys ctrl+a
+xdotool type --delay 15 "String"
+atspi wait-field-text '^Find in Files$' String 60
+keys Return
+wait_for 60 closed '^Find in Files$' || fail "Enter left Find in Files open"
+shown "Find in Files" "Search Results" 120
+step "Debug Main Class stops at the breakpoint"
+focus_window "$main" "the main window"
+keys F5
+shown "Debug Main Class" Variables 300
+step "walk the main window with its panes"
+walk '^Vesk - hello' main-window-panes
+shot 5-panes
+step "Ctrl+Shift+Page Down from pane to pane"
+"$python" "$here/a11ywalk.py" panes '^Vesk - hello' 60 Output "Search Results" Tests Console \
+  Variables "Call Stack" Breakpoints || fail "Ctrl+Shift+Page Down does not show every pane"
+keys shift+F5
 
 # --- keys right after the first paint of a session's editors -----------------------------
 step "start again with the session's editor, maximized, its caret on line 3"

@@ -16,6 +16,12 @@ says what it could not name (tests/e2e/a11y.sh). Needs what atspi.py needs.
                                       was never reached (a radio button is reached with
                                       its group, a list's items with the list, a field
                                       with the list of its name)
+  a11ywalk.py shown WINDOW NAME SECONDS
+                                      waits until a part named NAME of the window shows
+  a11ywalk.py panes WINDOW SECONDS NAME...
+                                      presses Ctrl+Shift+Page Down from pane to pane of
+                                      the window; exit status 1 when the panes named
+                                      were not all shown
 
 A fault is a part that takes the keyboard (focusable) without a role, a part that takes
 the keyboard, an item of a menu, a tool bar or a status bar (a pane), or a top-level
@@ -253,6 +259,72 @@ def tab_through(pattern, seconds):
             if what not in reached and via.removesuffix(" multi-line") not in through]
 
 
+# The tabs of the panes, named as their panes.
+TABS = {Atspi.Role.PAGE_TAB, Atspi.Role.PAGE_TAB_LIST}
+
+
+def showing_named(pattern, names):
+    """Which of the names a showing part of the window has."""
+    window = top_level(pattern)
+    if window is None:
+        return set()
+    found = set()
+    pending = [window]
+    while pending:
+        node = pending.pop()
+        try:
+            # A pane's tab is named as the pane and always shows.
+            if (node.get_role() in ITEMS or node.get_role() in TABS
+                    or not states(node).contains(Atspi.StateType.SHOWING)):
+                continue
+            if node.get_name() in names:
+                found.add(node.get_name())
+            pending.extend(c for c in (node.get_child_at_index(i)
+                                       for i in range(node.get_child_count())) if c is not None)
+        except GLib.Error:
+            continue
+    return found
+
+
+def through_panes(pattern, names, seconds):
+    """Presses Ctrl+Shift+Page Down from pane to pane; returns the names of the panes
+    that never showed or whose part of that name takes no keyboard."""
+    wanted = set(names)
+    if not poll(seconds, lambda: showing_named(pattern, wanted)):
+        fail(f"none of the panes {names} shows in {pattern!r} within {seconds} s")
+    seen = set()
+    last = showing_named(pattern, wanted)
+    seen |= last
+    for _ in range(2 * len(names) + 2):
+        if seen == wanted:
+            break
+        subprocess.run(["xdotool", "key", "ctrl+shift+Next"], check=True)
+        now = poll(10, lambda: (lambda s: s if s and s != last else None)(
+            showing_named(pattern, wanted)))
+        if now is None:
+            break  # the key shows no other pane
+        last = now
+        seen |= now
+    # Each pane's part of that name takes the keyboard, shown or not.
+    window = top_level(pattern)
+    unfocusable = set()
+    pending = [window] if window is not None else []
+    while pending:
+        node = pending.pop()
+        try:
+            # Not the menus' items of those names (View > Output).
+            if node.get_role() in ITEMS or node.get_role() in TABS or node.get_role() in BARS:
+                continue
+            if (node.get_name() in wanted
+                    and not states(node).contains(Atspi.StateType.FOCUSABLE)):
+                unfocusable.add(f"{node.get_name()} (takes no keyboard)")
+            pending.extend(c for c in (node.get_child_at_index(i)
+                                       for i in range(node.get_child_count())) if c is not None)
+        except GLib.Error:
+            continue
+    return sorted(wanted - seen) + sorted(unfocusable)
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "wait-focus":
         if poll(float(argv[3]), lambda: focused_in(argv[2])) is None:
@@ -265,6 +337,16 @@ def main(argv):
         print(f"a11ywalk.py: Tab went through {argv[2]!r}, {len(missed)} controls not reached",
               file=sys.stderr)
         sys.exit(1 if missed else 0)
+    if len(argv) == 5 and argv[1] == "shown":
+        if not poll(float(argv[4]), lambda: showing_named(argv[2], {argv[3]})):
+            fail(f"no part named {argv[3]!r} shows in {argv[2]!r} within {argv[4]} s")
+        return
+    if len(argv) >= 5 and argv[1] == "panes":
+        missed = through_panes(argv[2], argv[4:], float(argv[3]))
+        if missed:
+            fail(f"Ctrl+Shift+Page Down: not shown or not for the keyboard: {', '.join(missed)}")
+        print(f"a11ywalk.py: Ctrl+Shift+Page Down showed {', '.join(argv[4:])}", file=sys.stderr)
+        return
     if len(argv) != 4 or argv[1] != "window":
         fail(__doc__)
     pattern, seconds = argv[2], float(argv[3])
