@@ -25,6 +25,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPaneArea.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -213,6 +214,20 @@ void TestDebugUi::debugMainClass()
     QVERIFY(!HasMarker(pView, 4, CBreakpoints::kCurrentLineMarker));
     QCOMPARE(pDebugger->CallStack()->FrameList()->topLevelItemCount(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(pDebugger->Variables()->TopLevel(QStringLiteral("x")), kDeadlineMs);
+    // The program's other threads (the JVM's own) are listed; choosing one shows its
+    // frames, and choosing main again shows main's.
+    CCallStackWnd* pStack = pDebugger->CallStack();
+    QVERIFY(pStack->ThreadList()->count() > 1);
+    QCOMPARE(pStack->ThreadList()->currentText(), QStringLiteral("main (stopped)"));
+    const int nOther = pStack->ThreadList()->currentIndex() == 0 ? 1 : 0;
+    const int nMain = pStack->ThreadList()->currentIndex();
+    emit pStack->ThreadList()->activated(nOther);
+    // (a thread of the JVM's may have no frame of Java code at all)
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pStack->Frames().empty() || pStack->Frames().front().method != u"twice", kDeadlineMs);
+    emit pStack->ThreadList()->activated(nMain);
+    QTRY_COMPARE_WITH_TIMEOUT(pStack->FrameList()->topLevelItemCount(), 2, kDeadlineMs);
+    QCOMPARE(pStack->Frames().front().method, QStringLiteral("twice"));
     // The caller's frame, chosen in the Call Stack: its line and its variables.
     emit pDebugger->CallStack()->FrameList()->itemClicked(
         pDebugger->CallStack()->FrameList()->topLevelItem(1), 0);
