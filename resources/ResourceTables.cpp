@@ -101,6 +101,8 @@ const StringTableEntry kStrings[] = {
     {IDS_DEFINITION_FAILED, "The code model could not answer: %1"},
     {IDS_PANE_USAGES, "Usages"},
     {IDS_USAGES_FINDING, "Finding the usages of %1..."},
+    {IDS_TAB_PROJECT, "Project"},
+    {IDS_TAB_OUTLINE, "Outline"},
     {IDS_ANALYSIS_TOO_LARGE, "%1 is too large to be analysed as you type (more than %2 MB): its errors show after F7"},
 
     // The search across files.
@@ -262,6 +264,7 @@ const StringTableEntry kStrings[] = {
     {ID_SEARCH_GOTO_FILE, "Open a source of the project by a part of its name\nGo to File"},
     {ID_ANALYSIS_GOTO_DEFINITION, "Open the declaration of the name at the caret\nGo to Definition"},
     {ID_ANALYSIS_FIND_USAGES, "List every reference of the name at the caret in the project's sources\nFind Usages"},
+    {ID_ANALYSIS_GOTO_SYMBOL, "Open a type or a member of the project by its name\nGo to Symbol"},
     {ID_NAVIGATE_BACK, "Go back to the place before the last jump\nBack"},
     {ID_NAVIGATE_FORWARD, "Go forward again to the place gone back from\nForward"},
     {ID_SEARCH_STOP, "Stop the search across files\nStop Search"},
@@ -329,6 +332,7 @@ const MenuItemDef kEdit129[] = {
     {0, nullptr},
     {ID_ANALYSIS_GOTO_DEFINITION, "Go to &Definition\tF12"},
     {ID_ANALYSIS_FIND_USAGES, "Find &Usages\tShift+F12"},
+    {ID_ANALYSIS_GOTO_SYMBOL, "Go to S&ymbol...\tCtrl+Shift+O"},
     {ID_NAVIGATE_BACK, "&Back\tAlt+Left"},
     {ID_NAVIGATE_FORWARD, "For&ward\tAlt+Right"},
     {0, nullptr},
@@ -357,6 +361,7 @@ const MenuItemDef kProject[] = {
     {ID_SEARCH_FIND_IN_FILES, "F&ind in Files...\tCtrl+Shift+F"},
     {ID_SEARCH_REPLACE_IN_FILES, "R&eplace in Files...\tCtrl+Shift+H"},
     {ID_SEARCH_GOTO_FILE, "Go to Fi&le...\tCtrl+Shift+R"},
+    {ID_ANALYSIS_GOTO_SYMBOL, "Go to S&ymbol...\tCtrl+Shift+O"},
     {0, nullptr},
     {ID_PROJECT_SETTINGS, "Se&ttings..."},
 };
@@ -502,6 +507,7 @@ const AccelDef kAccelerators[] = {
     {Qt::CTRL | Qt::SHIFT | Qt::Key_R, ID_SEARCH_GOTO_FILE},
     {QKeyCombination(Qt::Key_F12), ID_ANALYSIS_GOTO_DEFINITION},
     {Qt::SHIFT | Qt::Key_F12, ID_ANALYSIS_FIND_USAGES},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_O, ID_ANALYSIS_GOTO_SYMBOL},
     {Qt::ALT | Qt::Key_Left, ID_NAVIGATE_BACK},
     {Qt::ALT | Qt::Key_Right, ID_NAVIGATE_FORWARD},
     // Ctrl+Break: X reports Break as Pause with Ctrl, some keyboards as Cancel.

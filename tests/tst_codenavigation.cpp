@@ -2,12 +2,15 @@
 // Go to Definition into the project (F12 and a click with Ctrl held) and into the JDK's
 // own source, read-only, or its javadoc page when that source is not there; Back and
 // Forward over the places, across editors, also once an editor has closed; Find Usages
-// across packages in the Usages pane.
+// across packages in the Usages pane; the Outline of the active editor, following its
+// caret and its edits; Go to Symbol by name and by humps.
 
 #include "TestSupport.h"
 #include "analysis/CAnalysisService.h"
 #include "analysis/CCodeNavigation.h"
+#include "analysis/CGotoSymbolDlg.h"
 #include "analysis/CNavigationHistory.h"
+#include "analysis/COutlineView.h"
 #include "analysis/CUsagesWnd.h"
 #include "app/CMainFrame.h"
 #include "editor/CDravoltView.h"
@@ -21,6 +24,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTest>
 
 namespace
@@ -84,6 +88,8 @@ private slots:
     void definitionInJdk();
     void jdkDefinitionWithoutSources();
     void usagesAcrossPackages();
+    void outlineFollowsCaret();
+    void gotoSymbol();
 };
 
 void TestCodeNavigation::history()
@@ -302,6 +308,79 @@ void TestCodeNavigation::usagesAcrossPackages()
     QTRY_COMPARE(ActivePlace(project.app.Frame()), QStringLiteral("A.java:3:23"));
     project.app.Command(ID_NAVIGATE_BACK);
     QTRY_COMPARE(ActivePlace(project.app.Frame()), QStringLiteral("B.java:5:31"));
+}
+
+void TestCodeNavigation::outlineFollowsCaret()
+{
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir.path() + "/Shapes.java",
+                                   "import java.util.List;\npublic class Shapes {\n"
+                                   "    private List<String> names;\n    Shapes(int n) { }\n"
+                                   "    static <T> T first(List<T> list, int... rest) {\n"
+                                   "        return null;\n    }\n    enum Kind { ROUND }\n}\n"
+                                   "interface Drawable { void draw(); }\n");
+    AppFixture app;
+    QVERIFY(app.Start());
+    CDravoltView* pView = app.OpenEditor(path);
+    QVERIFY(pView);
+    COutlineView& outline = app.Frame()->Navigation().Outline();
+    QCOMPARE(outline.Editor(), pView);
+    QTRY_COMPARE_WITH_TIMEOUT(outline.Entries(),
+                              (QStringList{"Shapes", "  names : List<String>", "  Shapes(int)",
+                                           "  first(List<T>, int...) : T", "  Kind",
+                                           "    ROUND : Kind", "Drawable", "  draw() : void"}),
+                              kReplyMs);
+    // The caret in a method's body: that method is the current entry.
+    pView->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, PositionOf(pView, "return null"));
+    QTRY_VERIFY(outline.currentItem());
+    QTRY_COMPARE(outline.currentItem()->text(0), QStringLiteral("first(List<T>, int...) : T"));
+    // A method typed in: there after the pause.
+    pView->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, PositionOf(pView, "    enum"));
+    pView->insert(QStringLiteral("    void added() { }\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(outline.Entries().contains("  added() : void"), kReplyMs);
+    // Enter on an entry opens its place in the editor.
+    outline.setFocus();
+    QTreeWidgetItem* pDraw = outline.topLevelItem(1)->child(0);
+    QCOMPARE(pDraw->text(0), QStringLiteral("draw() : void"));
+    outline.setCurrentItem(pDraw);
+    QTest::keyClick(&outline, Qt::Key_Return);
+    QTRY_COMPARE(ActivePlace(app.Frame()), QStringLiteral("Shapes.java:11:27"));
+    QVERIFY(pView->hasFocus());
+    // No editor: an empty outline.
+    pView->GetDocument()->SetModifiedFlag(FALSE);
+    dynamic_cast<CMDIChildWnd*>(pView->GetParentFrame())->close();
+    QTRY_VERIFY(outline.Entries().isEmpty());
+}
+
+void TestCodeNavigation::gotoSymbol()
+{
+    ProjectFixture project;
+    QVERIFY(project.Start());
+    const QString a = WriteFile(project.Path("src/p/A.java"),
+                                "package p;\npublic class A {\n    static int twice(int x) {"
+                                " return 2 * x; }\n    int twice() { return 0; }\n}\n");
+    const QString b = WriteFile(project.Path("src/q/B.java"),
+                                "package q;\nclass B {\n    String value;\n"
+                                "    String getSelectedValue() { return value; }\n}\n");
+    project.OpenProjectFile({a, b}, a, QString());
+    project.app.Command(ID_ANALYSIS_GOTO_SYMBOL);
+    CCodeNavigation& navigation = project.app.Frame()->Navigation();
+    CGotoSymbolDlg* pDialog = navigation.GotoSymbolDialog();
+    QVERIFY(pDialog);
+    QTest::keyClicks(pDialog->NameEdit(), "tw");
+    QTRY_COMPARE_WITH_TIMEOUT(
+        pDialog->Listed(),
+        (QStringList{"twice(int) : int  (p.A, A.java)", "twice() : int  (p.A, A.java)"}), kReplyMs);
+    // By its humps, and a type in another case.
+    pDialog->NameEdit()->setText("gSV");
+    QCOMPARE(pDialog->Listed(), (QStringList{"getSelectedValue() : String  (q.B, B.java)"}));
+    pDialog->NameEdit()->setText("b");
+    QCOMPARE(pDialog->Listed(), (QStringList{"B  (q, B.java)"}));
+    // Enter opens the declaration and closes the box.
+    pDialog->NameEdit()->setText("getSel");
+    QTest::keyClick(pDialog->NameEdit(), Qt::Key_Return);
+    QTRY_COMPARE(ActivePlace(project.app.Frame()), QStringLiteral("B.java:4:12"));
+    QTRY_VERIFY(!navigation.GotoSymbolDialog());
 }
 
 QTEST_MAIN(TestCodeNavigation)

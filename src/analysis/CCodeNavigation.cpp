@@ -1,6 +1,8 @@
 #include "CCodeNavigation.h"
 
+#include "CGotoSymbolDlg.h"
 #include "CLiveAnalysis.h"
+#include "COutlineView.h"
 #include "CUsagesWnd.h"
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QSaveFile>
@@ -30,6 +33,7 @@ const CmdEntry<CCodeNavigation> kNavigationCommands[] = {
      &CCodeNavigation::OnUpdateGotoDefinition},
     {ID_ANALYSIS_FIND_USAGES, &CCodeNavigation::OnFindUsages,
      &CCodeNavigation::OnUpdateGotoDefinition},
+    {ID_ANALYSIS_GOTO_SYMBOL, &CCodeNavigation::OnGotoSymbol, &CCodeNavigation::OnUpdateGotoSymbol},
     {ID_NAVIGATE_BACK, &CCodeNavigation::OnNavigateBack, &CCodeNavigation::OnUpdateNavigateBack},
     {ID_NAVIGATE_FORWARD, &CCodeNavigation::OnNavigateForward,
      &CCodeNavigation::OnUpdateNavigateForward},
@@ -73,8 +77,12 @@ bool IsPlainEntry(const QString& entry)
 CCodeNavigation::CCodeNavigation(CMDIFrameWnd& frame, CLiveAnalysis& analysis,
                                  std::function<QString()> helpPath)
     : m_frame(frame), m_analysis(analysis), m_helpPath(std::move(helpPath)),
-      m_pUsages(new CUsagesWnd)
+      m_pUsages(new CUsagesWnd), m_pOutline(new COutlineView(analysis))
 {
+    connect(m_pOutline, &COutlineView::PlaceChosen, this, [this](const NavigationPlace& place) {
+        CDravoltView* pView = ActiveEditor();
+        JumpTo(pView ? CaretPlace(pView) : place, place);
+    });
     connect(m_pUsages, &CUsagesWnd::PlaceChosen, this, [this](const NavigationPlace& place) {
         CDravoltView* pView = ActiveEditor();
         JumpTo(pView ? CaretPlace(pView) : place, place);
@@ -91,6 +99,10 @@ CCodeNavigation::~CCodeNavigation()
     m_frame.UnregisterCommandTarget(this);
     if (!m_bUsagesAdded)
         delete m_pUsages;
+    m_analysis.Service().Cancel(m_nSymbols);
+    delete m_pGotoSymbol;
+    if (m_pOutline && !m_pOutline->parent())
+        delete m_pOutline;
 }
 
 BOOL CCodeNavigation::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
@@ -189,6 +201,49 @@ void CCodeNavigation::FindUsages(CDravoltView* pView, long nPos)
             }
             emit UsagesDone();
         });
+}
+
+COutlineView& CCodeNavigation::Outline() const
+{
+    return *m_pOutline;
+}
+
+CGotoSymbolDlg* CCodeNavigation::GotoSymbolDialog() const
+{
+    return m_pGotoSymbol;
+}
+
+void CCodeNavigation::OnGotoSymbol()
+{
+    if (m_pGotoSymbol)
+        m_pGotoSymbol->close();
+    auto* pDialog = new CGotoSymbolDlg(m_frame.GetFrameWidget());
+    pDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_pGotoSymbol = pDialog;
+    connect(pDialog, &CGotoSymbolDlg::SymbolChosen, this, [this](const NavigationPlace& place) {
+        CDravoltView* pView = ActiveEditor();
+        JumpTo(pView ? CaretPlace(pView) : place, place);
+    });
+    if (IEditorRegistry* pRegistry = CEditorPlaces::Registry()) {
+        for (CDravoltView* pView : pRegistry->Editors()) {
+            if (!pView->isReadOnly())
+                m_analysis.SendText(pView);
+        }
+    }
+    m_analysis.Service().Cancel(m_nSymbols);
+    m_nSymbols = m_analysis.Service().Request(
+        "symbols", {ProjectSources().join(u'\n')}, [this](const AnalysisReply& reply) {
+            m_nSymbols = 0;
+            if (m_pGotoSymbol && reply.status == AnalysisReply::Status::Ok)
+                m_pGotoSymbol->SetSymbols(reply.records);
+        });
+    pDialog->show();
+    pDialog->NameEdit()->setFocus();
+}
+
+void CCodeNavigation::OnUpdateGotoSymbol(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_analysis.IsEnabled());
 }
 
 void CCodeNavigation::OnUpdateGotoDefinition(CCmdUI* pCmdUI)
@@ -349,11 +404,14 @@ void CCodeNavigation::OnUpdateNavigateForward(CCmdUI* pCmdUI)
     pCmdUI->Enable(m_history.CanGoForward());
 }
 
-void CCodeNavigation::OnEditorActivated()
+void CCodeNavigation::OnEditorActivated(QMdiSubWindow* pWindow)
 {
     // A click with Ctrl held goes to the definition of what it clicked: the editor's
     // viewport is watched once it has been active.
-    CDravoltView* pView = ActiveEditor();
+    auto* pChild = dynamic_cast<CMDIChildWnd*>(pWindow);
+    auto* pView = pChild ? dynamic_cast<CDravoltView*>(pChild->GetActiveView()) : nullptr;
+    if (m_pOutline)
+        m_pOutline->SetEditor(pView);
     if (!pView || pView->viewport()->property(kCtrlClickProperty).toBool())
         return;
     pView->viewport()->setProperty(kCtrlClickProperty, true);

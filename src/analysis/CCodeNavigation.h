@@ -5,8 +5,10 @@
 // the JDK's own source (read-only) when the JDK's source archive is installed, else its
 // javadoc page in the help viewer; Find Usages (Shift+F12) lists every reference of it
 // in the project's sources in the Usages pane; Back and Forward (Alt+Left, Alt+Right)
-// walk the places those jumps went to and came from, across editors. The commands' table
-// is on the main window's route for the window's life.
+// walk the places those jumps went to and came from, across editors. It keeps the
+// Outline of the active editor, and Go to Symbol (Ctrl+Shift+O) opens a type or member of
+// the project by its name. The commands' table is on the main window's route for the
+// window's life.
 
 #include "CNavigationHistory.h"
 
@@ -22,7 +24,10 @@
 class CDravoltView;
 class CLiveAnalysis;
 class CMDIFrameWnd;
+class CGotoSymbolDlg;
+class COutlineView;
 class CUsagesWnd;
+class QMdiSubWindow;
 
 class CCodeNavigation : public QObject, public CCmdTarget
 {
@@ -41,6 +46,8 @@ public:
     void OnGotoDefinition();
     void OnUpdateGotoDefinition(CCmdUI* pCmdUI);
     void OnFindUsages();
+    void OnGotoSymbol();
+    void OnUpdateGotoSymbol(CCmdUI* pCmdUI);
     void OnNavigateBack();
     void OnUpdateNavigateBack(CCmdUI* pCmdUI);
     void OnNavigateForward();
@@ -64,6 +71,11 @@ public:
     // symbols.
     static QStringList ProjectSources();
 
+    // The Outline, for the window to place beside the project tree (it owns it then).
+    COutlineView& Outline() const;
+    // Go to Symbol's box while it is open, else null.
+    CGotoSymbolDlg* GotoSymbolDialog() const;
+
     const CNavigationHistory& History() const { return m_history; }
     // The place of pView's caret.
     static NavigationPlace CaretPlace(CDravoltView* pView);
@@ -84,7 +96,7 @@ protected:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
 private:
-    void OnEditorActivated();
+    void OnEditorActivated(QMdiSubWindow* pWindow);
     // Opens a place: the file's editor (a JDK source read-only) at the line and column.
     CDravoltView* Open(const NavigationPlace& place);
     QString WriteJdkSource(const QString& entry, const QString& text);
@@ -98,6 +110,9 @@ private:
     // Owned by the panes area once added to it, by this object before.
     CUsagesWnd* m_pUsages = nullptr;
     bool m_bUsagesAdded = false;
+    QPointer<COutlineView> m_pOutline;
+    QPointer<CGotoSymbolDlg> m_pGotoSymbol;
+    quint64 m_nSymbols = 0;
     // A press with Ctrl held on an editor: where, and the caret's place before it.
     QPoint m_pressPoint;
     NavigationPlace m_pressFrom;

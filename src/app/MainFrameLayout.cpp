@@ -9,6 +9,7 @@
 #include "analysis/CCodeNavigation.h"
 #include "analysis/CCompletion.h"
 #include "analysis/CLiveAnalysis.h"
+#include "analysis/COutlineView.h"
 #include "build/CBuildCommands.h"
 #include "build/COutputWnd.h"
 #include "debug/CDebugger.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QTabWidget>
 #include <cmath>
 
 BOOL CMainFrame::OnCreateClient()
@@ -47,9 +49,14 @@ BOOL CMainFrame::OnCreateClient()
     m_wndMainSplit->setStretchFactor(0, 0);
     m_wndMainSplit->setStretchFactor(1, 1);
 
-    m_pProjectView = new CProjectView(m_wndIDESplit);
+    // The project tree and the active file's outline share the left column, a tab each.
+    auto* pLeftTabs = new QTabWidget(m_wndIDESplit);
+    pLeftTabs->setObjectName(QStringLiteral("leftTabs"));
+    pLeftTabs->setDocumentMode(true);
+    m_pProjectView = new CProjectView(pLeftTabs);
+    pLeftTabs->addTab(m_pProjectView, AfxLoadString(IDS_TAB_PROJECT));
     m_pMDIClientWnd = new CMDIClientWnd(m_wndIDESplit);
-    m_wndIDESplit->addWidget(m_pProjectView);
+    m_wndIDESplit->addWidget(pLeftTabs);
     m_wndIDESplit->addWidget(m_pMDIClientWnd);
     m_wndIDESplit->setStretchFactor(0, 0);
     m_wndIDESplit->setStretchFactor(1, 1);
@@ -74,6 +81,7 @@ BOOL CMainFrame::OnCreateClient()
     });
     m_pCompletion = std::make_unique<CCompletion>(
         *this, Analysis(), [] { return g_pApp ? g_pApp->m_szHelpPath : QString(); });
+    pLeftTabs->addTab(&m_pNavigation->Outline(), AfxLoadString(IDS_TAB_OUTLINE));
 
     setCentralWidget(m_wndMainSplit);
     // The debugger before the build's commands on the route: it answers Stop Build
