@@ -53,6 +53,8 @@ BOOL CMainFrame::OnCreateClient()
     auto* pLeftTabs = new QTabWidget(m_wndIDESplit);
     pLeftTabs->setObjectName(QStringLiteral("leftTabs"));
     pLeftTabs->setDocumentMode(true);
+    pLeftTabs->setAccessibleName(AfxLoadString(IDS_TAB_PROJECT) + QStringLiteral(" and ") +
+                                 AfxLoadString(IDS_TAB_OUTLINE));
     m_pProjectView = new CProjectView(pLeftTabs);
     pLeftTabs->addTab(m_pProjectView, AfxLoadString(IDS_TAB_PROJECT));
     m_pMDIClientWnd = new CMDIClientWnd(m_wndIDESplit);
