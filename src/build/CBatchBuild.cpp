@@ -87,8 +87,27 @@ bool CBatchBuild::Start(const QStringList& sources)
     m_pService = m_toolchain.WarmService(first);
     if (!m_pService)
         return false;
-    for (const QString& source : m_javaSources)
-        m_sourceStatus[Clean(source)] = StatFile(source);
+    // Every source of the project that these compiles can find on their source path,
+    // by its class's binary name, as it is now.
+    for (const QString& source : m_javaSources) {
+        const QString clean = Clean(source);
+        if (m_nodeBySource.count(clean))
+            continue;
+        const JavaCommand command =
+            CJavaToolchain::CompileCommand(source, javac, m_toolchain.Libraries());
+        if (command.workDir != m_strWorkDir || command.args.isEmpty())
+            continue;
+        QString relative = command.args.last();
+        if (relative.startsWith(QStringLiteral("./")))
+            relative = relative.mid(2);
+        Node node;
+        node.source = clean;
+        node.classFile = ClassFilePath(clean);
+        node.binaryName = relative.chopped(5).replace(u'/', u'.'); // less ".java"
+        node.status = StatFile(clean);
+        m_nodeBySource[clean] = static_cast<int>(m_nodes.size());
+        m_nodes.push_back(std::move(node));
+    }
     m_strOutDir = m_toolchain.NewScratchFolder();
     if (m_strOutDir.isEmpty())
         return false;
@@ -104,7 +123,7 @@ bool CBatchBuild::Start(const QStringList& sources)
 std::unique_ptr<CCompileJob> CBatchBuild::Take(const QString& source, const JavaCommand& command,
                                                int nOutputFd)
 {
-    if (m_bGivenUp || !m_sourceStatus.count(Clean(source)))
+    if (m_bGivenUp || !m_nodeBySource.count(Clean(source)))
         return nullptr;
     return std::make_unique<CBatchCompile>(*this, source, command, m_toolchain.WarmService(command),
                                            nOutputFd, m_toolchain.OutputLimit());
@@ -127,33 +146,27 @@ bool CBatchBuild::ReadReply()
         return false;
     std::map<QString, int> byClass;
     std::multimap<QString, int> bySimpleName;
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        byClass[m_nodes[i].binaryName] = static_cast<int>(i);
+        bySimpleName.emplace(SimpleName(m_nodes[i].binaryName), static_cast<int>(i));
+    }
     for (const CompileFacts::Unit& facts : result.facts.units) {
-        const QString source = Clean(facts.source);
+        const auto node = m_nodeBySource.find(Clean(facts.source));
         // A source javac found on its own (not in the project), or a second top-level
-        // class, which a compile of another file finds only once it has a class file.
-        if (!m_sourceStatus.count(source) || m_unitBySource.count(source) ||
-            facts.topLevel.size() != 1 || facts.generated.isEmpty())
-            return false;
-        const QString& name = facts.topLevel.first();
-        if (name.contains(u'$') || SimpleName(name) != SplitPath(source).fname)
+        // class or one not named after its file, which a compile of another file finds
+        // only once it has a class file.
+        if (node == m_nodeBySource.end() || m_nodes[node->second].nUnit >= 0 ||
+            facts.topLevel.size() != 1 ||
+            facts.topLevel.first() != m_nodes[node->second].binaryName || facts.generated.isEmpty())
             return false;
         Unit unit;
-        unit.source = source;
-        unit.classFile = ClassFilePath(source);
+        unit.nNode = node->second;
         unit.generated = facts.generated;
-        const int nIndex = static_cast<int>(m_units.size());
-        m_unitBySource[source] = nIndex;
-        byClass[name] = nIndex;
-        bySimpleName.emplace(SimpleName(name), nIndex);
-        m_units.push_back(std::move(unit));
-    }
-    for (std::size_t i = 0; i < m_units.size(); ++i) {
-        const CompileFacts::Unit& facts = result.facts.units[i];
-        Unit& unit = m_units[i];
         for (const QString& name : facts.certain) {
             if (const auto it = byClass.find(name); it != byClass.end())
                 unit.certain.push_back(it->second);
         }
+        unit.possible = unit.certain;
         for (const QString& name : facts.possible) {
             if (const auto it = byClass.find(name); it != byClass.end())
                 unit.possible.push_back(it->second);
@@ -165,22 +178,49 @@ bool CBatchBuild::ReadReply()
             for (auto it = from; it != to; ++it)
                 unit.possible.push_back(it->second);
         }
-        unit.possible.insert(unit.possible.end(), unit.certain.begin(), unit.certain.end());
+        m_nodes[node->second].nUnit = static_cast<int>(m_units.size());
+        m_units.push_back(std::move(unit));
     }
     return true;
 }
 
-std::set<int> CBatchBuild::BroughtAlong(int nFrom, const std::vector<bool>& outOfDate,
-                                        bool bPossible) const
+int CBatchBuild::OutOfDate(int nNode, std::vector<signed char>& known) const
+{
+    if (known[nNode] != kUnknown)
+        return known[nNode];
+    const Node& node = m_nodes[nNode];
+    // The source as the compilation read it, and its class file as the walk and javac
+    // both see it.
+    const FileStatus now = StatFile(node.source);
+    const FileStatus classFile = StatFile(node.classFile);
+    const bool bOlder = OlderForJavac(now, classFile);
+    known[nNode] =
+        !SameStatus(now, node.status) || bOlder != NeedsCompiling(Seconds(now), Seconds(classFile))
+            ? kNotKnown
+            : bOlder;
+    return known[nNode];
+}
+
+std::optional<std::set<int>> CBatchBuild::BroughtAlong(int nFrom, std::vector<signed char>& known,
+                                                       bool bPossible) const
 {
     std::set<int> found{nFrom};
     std::vector<int> todo{nFrom};
     while (!todo.empty()) {
-        const int n = todo.back();
+        const Unit& unit = m_units[m_nodes[todo.back()].nUnit];
         todo.pop_back();
-        for (const int nUsed : bPossible ? m_units[n].possible : m_units[n].certain) {
-            if (outOfDate[nUsed] && found.insert(nUsed).second)
+        for (const int nUsed : bPossible ? unit.possible : unit.certain) {
+            if (found.count(nUsed))
+                continue;
+            const int nState = OutOfDate(nUsed, known);
+            // A source that changed, or one out of date that the compilation did not
+            // see: what javac does with it is not known.
+            if (nState == kNotKnown || (nState == 1 && m_nodes[nUsed].nUnit < 0))
+                return std::nullopt;
+            if (nState == 1) {
+                found.insert(nUsed);
                 todo.push_back(nUsed);
+            }
         }
     }
     return found;
@@ -188,7 +228,7 @@ std::set<int> CBatchBuild::BroughtAlong(int nFrom, const std::vector<bool>& outO
 
 bool CBatchBuild::Commit(const Unit& unit, std::vector<WrittenClass>* pWritten) const
 {
-    const QString dir = SplitPath(unit.source).DriveDir();
+    const QString dir = SplitPath(m_nodes[unit.nNode].source).DriveDir();
     for (const QString& name : unit.generated) {
         QFile from(m_strOutDir + u'/' + QString(name).replace(u'.', u'/') +
                    QStringLiteral(".class"));
@@ -216,36 +256,25 @@ bool CBatchBuild::Answer(const QString& source, std::vector<WrittenClass>* pWrit
             return false;
         }
     }
-    const auto found = m_unitBySource.find(Clean(source));
-    if (found == m_unitBySource.end()) {
+    const auto found = m_nodeBySource.find(Clean(source));
+    if (found == m_nodeBySource.end() || m_nodes[found->second].nUnit < 0) {
         GiveUp();
         return false;
     }
-    // The sources as the compilation read them, and the class files as the walk and
-    // javac both see them.
-    std::vector<bool> outOfDate(m_units.size(), false);
-    for (const auto& [path, status] : m_sourceStatus) {
-        const FileStatus now = StatFile(path);
-        if (!SameStatus(now, status)) {
-            GiveUp();
-            return false;
-        }
-        const FileStatus classFile = StatFile(ClassFilePath(path));
-        const bool bOlder = OlderForJavac(now, classFile);
-        const auto unit = m_unitBySource.find(path);
-        if (bOlder != NeedsCompiling(Seconds(now), Seconds(classFile)) ||
-            (bOlder && unit == m_unitBySource.end())) {
-            GiveUp();
-            return false;
-        }
-        if (unit != m_unitBySource.end())
-            outOfDate[unit->second] = bOlder;
+    // Only the sources this file's compile may come to are looked at.
+    std::vector<signed char> known(m_nodes.size(), kUnknown);
+    const std::optional<std::set<int>> possible = OutOfDate(found->second, known) == kNotKnown
+                                                      ? std::nullopt
+                                                      : BroughtAlong(found->second, known, true);
+    if (!possible) {
+        GiveUp();
+        return false;
     }
-    const std::set<int> certain = BroughtAlong(found->second, outOfDate, false);
-    if (certain != BroughtAlong(found->second, outOfDate, true))
+    const std::optional<std::set<int>> certain = BroughtAlong(found->second, known, false);
+    if (!certain || *certain != *possible)
         return false; // compiled in turn
-    for (const int n : certain) {
-        if (!Commit(m_units[n], pWritten)) {
+    for (const int n : *possible) {
+        if (!Commit(m_units[m_nodes[n].nUnit], pWritten)) {
             GiveUp();
             return false;
         }

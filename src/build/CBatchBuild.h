@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -63,22 +64,38 @@ public:
     void GiveUp() { m_bGivenUp = true; }
 
 private:
-    struct Unit {
+    // A source of the project that the compiles can find, and, when the compilation
+    // compiled it, what a compile of it alone loads (indices of nodes).
+    struct Node {
         QString source;
         QString classFile; // where the walk looks for it
+        QString binaryName;
+        FileStatus status; // when the compilation was sent
+        int nUnit = -1;
+    };
+    struct Unit {
+        int nNode = -1;
         QStringList generated;
         std::vector<int> certain;
         std::vector<int> possible;
     };
     // Waits for the reply and reads it; false when it tells nothing.
     bool ReadReply();
-    // The units that compiling unit nFrom alone brings along, out-of-date ones only.
-    std::set<int> BroughtAlong(int nFrom, const std::vector<bool>& outOfDate, bool bPossible) const;
+    // Whether a node's source is out of date now (1 or 0), or kNotKnown when it has
+    // changed or the walk's rule and javac's disagree on it; looked at once per answer.
+    static constexpr signed char kUnknown = -1;
+    static constexpr signed char kNotKnown = -2;
+    int OutOfDate(int nNode, std::vector<signed char>& known) const;
+    // The out-of-date sources (nodes) that compiling the unit of node nFrom alone brings
+    // along; nothing when that cannot be told.
+    std::optional<std::set<int>> BroughtAlong(int nFrom, std::vector<signed char>& known,
+                                              bool bPossible) const;
     bool Commit(const Unit& unit, std::vector<WrittenClass>* pWritten) const;
 
     CJavaToolchain& m_toolchain;
     QStringList m_javaSources;
-    std::map<QString, FileStatus> m_sourceStatus; // when the compilation was sent
+    std::vector<Node> m_nodes;
+    std::map<QString, int> m_nodeBySource;
     std::shared_ptr<CCompilerService> m_pService;
     quint64 m_nId = 0;
     QString m_strOutDir;
@@ -87,7 +104,6 @@ private:
     std::mutex m_mutex; // one answer at a time
     bool m_bReplyRead = false;
     std::vector<Unit> m_units;
-    std::map<QString, int> m_unitBySource;
     std::atomic<bool> m_bGivenUp{false};
     std::atomic<int> m_nDerived{0};
 };

@@ -27,9 +27,9 @@
  *             many sources, whose reply tells of each source parsed (a unit) what a
  *             compilation of its own would need: after the unit's record (U its path)
  *             come T the binary names of its top-level classes, W those of the class files
- *             made of it, D the top-level classes that compiling it certainly loads, M
- *             those it may load (its classes' supertypes, the types in the members of what
- *             it uses), and N the names it uses. A record Z says that something ran that
+ *             made of it, D the top-level classes of the program (not of the JDK) that
+ *             compiling it certainly loads, M those it may load (its classes' supertypes,
+ *             the types in the members of what it uses), and N the names it uses. A record Z says that something ran that
  *             makes this not known (annotation processors).
  * A compile that fails in any way (the compiler or this program throws, the memory runs
  * out) is answered with exit status 4, javac's own for a compiler that could not finish,
@@ -879,6 +879,19 @@ public final class CompilerService {
                 addType(annotation.getAnnotationType(), out, 0);
         }
 
+        // A class of the program (one of the batch, or one read from its class path), not
+        // one of the JDK's modules.
+        private final java.util.Map<TypeElement, Boolean> programClass = new java.util.HashMap<>();
+
+        private boolean isProgramClass(TypeElement type, Set<TypeElement> unitClasses) {
+            if (unitClasses.contains(type))
+                return true;
+            return programClass.computeIfAbsent(type, t -> {
+                final javax.lang.model.element.ModuleElement module = elements().getModuleOf(t);
+                return module == null || module.isUnnamed();
+            });
+        }
+
         void finish() {
             try {
                 types = typesOfContext.get();
@@ -893,7 +906,7 @@ public final class CompilerService {
                 for (State state : byPath.values()) {
                     for (TypeElement type : state.certain) {
                         final TypeElement top = outermost(type);
-                        if (unitClasses.contains(top))
+                        if (isProgramClass(top, unitClasses))
                             state.unit.certain.add(elements().getBinaryName(top).toString());
                     }
                     final Set<TypeElement> possible = new LinkedHashSet<>();
@@ -902,7 +915,7 @@ public final class CompilerService {
                     possible.addAll(state.certain);
                     for (TypeElement type : possible) {
                         final TypeElement top = outermost(type);
-                        if (unitClasses.contains(top))
+                        if (isProgramClass(top, unitClasses))
                             state.unit.possible.add(elements().getBinaryName(top).toString());
                     }
                 }
