@@ -310,7 +310,8 @@ void ProjectRefactorTest::refusals()
     f.Select(QStringLiteral("Task.java"));
     QSignalSpy finished(Refactor(), &CProjectRefactor::Finished);
     // A name javac refuses; a file of the new name, in the project or not; a package that
-    // is no package name, or the default one; a source without its type.
+    // is no package name, or the default one; a source without its type; a source changed
+    // while its references were looked for.
     const struct {
         UINT nID;
         const char* pszAnswer;
@@ -339,6 +340,19 @@ void ProjectRefactorTest::refusals()
     QVERIFY(QFileInfo::exists(notes) && QFileInfo::exists(job));
     QCOMPARE(ProjectEntries(*f.Project()), (QStringList{task, notes}));
     QCOMPARE(finished.count(), 0);
+
+    // An editor's text changed while the usages were looked for: nothing is changed.
+    CDravoltView* pTask = f.app.OpenEditor(task);
+    QVERIFY(pTask);
+    QVERIFY(Refactor()->Rename(task, QStringLiteral("Work")));
+    pTask->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 3, "//\n");
+    f.app.Prompts().AnswerMessage(IDOK);
+    QVERIFY(finished.wait(kServiceMs));
+    QVERIFY(!finished.at(0).at(0).toBool());
+    QVERIFY(f.app.Prompts().MessageTexts().last().contains("changed while"));
+    QCOMPARE(ReadFile(task), taskText);
+    QVERIFY(!QFileInfo::exists(f.Path("src/p/Work.java")));
+    QCOMPARE(pTask->GetDocument()->GetPathName(), task);
     QVERIFY(f.app.Prompts().unexpected.empty());
 }
 

@@ -358,9 +358,10 @@ void CProjectRefactor::OnUsages(const AnalysisReply& reply)
         return;
     }
     // Nothing is changed when a source changed meanwhile, or the project or the new name.
-    bool bChanged = !m_project.m_bOpen || !m_project.m_fileList.Find(plan.path) ||
-                    QFileInfo::exists(plan.newPath) || QFileInfo(plan.newPath).isSymLink() ||
-                    m_project.m_fileList.Find(plan.newPath);
+    // A build started meanwhile reads the files that would be renamed.
+    bool bChanged = ProjectBuildRunning() || !m_project.m_bOpen ||
+                    !m_project.m_fileList.Find(plan.path) || QFileInfo::exists(plan.newPath) ||
+                    QFileInfo(plan.newPath).isSymLink() || m_project.m_fileList.Find(plan.newPath);
     for (CDravoltView* pView : OpenEditors()) {
         const QString source = CLiveAnalysis::SourcePath(pView);
         const auto it = plan.fingerprints.find(source);
