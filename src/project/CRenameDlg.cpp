@@ -14,6 +14,8 @@ CRenameDlg::CRenameDlg(const QString& title, const QString& label, const QString
     auto* pLabel = new QLabel(label);
     pLabel->setBuddy(m_editText);
     m_editText->setAccessibleName(QString(label).remove(u'&'));
+    // Room for a qualified package name, and for the title.
+    m_editText->setMinimumWidth(m_editText->fontMetrics().averageCharWidth() * 36);
     auto* pForm = new QFormLayout;
     pForm->addRow(pLabel, m_editText);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

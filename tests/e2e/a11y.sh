@@ -145,6 +145,8 @@ dialog ctrl+shift+f '^Find in Files$' find-in-files
 dialog ctrl+shift+r '^Go to File$' go-to-file
 dialog menu:Project '^Project Settings$' project-settings t
 dialog menu:File '^New Class$' new-class e
+dialog menu:Project '^Rename$' rename n
+dialog menu:Project '^Move to Package$' move-to-package v
 
 # --- the help viewer ----------------------------------------------------------------------
 step "F1 on String opens the help viewer"
