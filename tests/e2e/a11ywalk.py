@@ -34,7 +34,8 @@ import re
 import subprocess
 import sys
 
-from atspi import Atspi, GLib, application, fail, is_text, poll, states
+from atspi import Atspi, GLib, fail, is_text, parts, poll, states
+from atspi import window as top_level
 
 # Top-level roles a reader announces as windows.
 WINDOWS = {Atspi.Role.FRAME, Atspi.Role.DIALOG, Atspi.Role.WINDOW, Atspi.Role.ALERT,
@@ -53,19 +54,6 @@ UNNAMED = {Atspi.Role.SEPARATOR, Atspi.Role.FILLER, Atspi.Role.PANEL, Atspi.Role
 # Items of lists and trees are named by their text; a long list is read a few at a time.
 MAX_ITEMS = 20
 ITEMS = {Atspi.Role.LIST_ITEM, Atspi.Role.TREE_ITEM, Atspi.Role.TABLE_CELL}
-
-
-def top_level(pattern):
-    app = application()
-    if app is None:
-        return None
-    regex = re.compile(pattern)
-    for i in range(app.get_child_count()):
-        node = app.get_child_at_index(i)
-        if (node is not None and regex.search(node.get_name() or "")
-                and states(node).contains(Atspi.StateType.SHOWING)):
-            return node
-    return None
 
 
 def walk(window):
@@ -124,17 +112,13 @@ def walk(window):
 
 def focused_in(pattern):
     """A part of the window that has the keyboard focus, or None."""
-    window = top_level(pattern)
-    if window is None:
+    top = top_level(pattern)
+    if top is None:
         return None
-    pending = [window]
-    while pending:
-        node = pending.pop()
+    for part, _ in parts(top):
         try:
-            if node is not window and states(node).contains(Atspi.StateType.FOCUSED):
-                return node
-            pending.extend(c for c in (node.get_child_at_index(i)
-                                       for i in range(node.get_child_count())) if c is not None)
+            if states(part).contains(Atspi.StateType.FOCUSED):
+                return part
         except GLib.Error:
             continue
     return None
@@ -209,22 +193,16 @@ def tab_through(pattern, seconds):
         list's current item says it is focused while the list has not the keyboard, and
         a button box says so for its button), or the control it belongs to (an editable
         combo box's field)."""
-        window = top_level(pattern)
-        if window is None:
+        top = top_level(pattern)
+        if top is None:
             return None
         innermost = None
-        pending = [(window, 0)]
-        while pending:
-            node, depth = pending.pop()
+        for part, depth in parts(top, lambda part: part.get_role() in ITEMS):
             try:
-                if node.get_role() in ITEMS:
-                    continue
-                if (node is not window and states(node).contains(Atspi.StateType.FOCUSED)
+                if (part.get_role() not in ITEMS
+                        and states(part).contains(Atspi.StateType.FOCUSED)
                         and (innermost is None or depth > innermost[1])):
-                    innermost = (node, depth)
-                pending.extend((c, depth + 1) for c in (node.get_child_at_index(i)
-                                                        for i in range(node.get_child_count()))
-                               if c is not None)
+                    innermost = (part, depth)
             except GLib.Error:
                 continue
         node = innermost[0] if innermost else None
@@ -265,22 +243,20 @@ TABS = {Atspi.Role.PAGE_TAB, Atspi.Role.PAGE_TAB_LIST}
 
 def showing_named(pattern, names):
     """Which of the names a showing part of the window has."""
-    window = top_level(pattern)
-    if window is None:
+    top = top_level(pattern)
+    if top is None:
         return set()
     found = set()
-    pending = [window]
-    while pending:
-        node = pending.pop()
+
+    def hidden(part):
+        # A pane's tab is named as the pane and always shows.
+        return (part.get_role() in ITEMS or part.get_role() in TABS
+                or not states(part).contains(Atspi.StateType.SHOWING))
+
+    for part, _ in parts(top, hidden):
         try:
-            # A pane's tab is named as the pane and always shows.
-            if (node.get_role() in ITEMS or node.get_role() in TABS
-                    or not states(node).contains(Atspi.StateType.SHOWING)):
-                continue
-            if node.get_name() in names:
-                found.add(node.get_name())
-            pending.extend(c for c in (node.get_child_at_index(i)
-                                       for i in range(node.get_child_count())) if c is not None)
+            if not hidden(part) and part.get_name() in names:
+                found.add(part.get_name())
         except GLib.Error:
             continue
     return found
@@ -305,21 +281,19 @@ def through_panes(pattern, names, seconds):
             break  # the key shows no other pane
         last = now
         seen |= now
-    # Each pane's part of that name takes the keyboard, shown or not.
-    window = top_level(pattern)
+    # Each pane's part of that name takes the keyboard, shown or not; not the menus'
+    # items of those names (View > Output).
+    top = top_level(pattern)
     unfocusable = set()
-    pending = [window] if window is not None else []
-    while pending:
-        node = pending.pop()
+
+    def passed_over(part):
+        return part.get_role() in ITEMS or part.get_role() in TABS or part.get_role() in BARS
+
+    for part, _ in parts(top, passed_over) if top is not None else []:
         try:
-            # Not the menus' items of those names (View > Output).
-            if node.get_role() in ITEMS or node.get_role() in TABS or node.get_role() in BARS:
-                continue
-            if (node.get_name() in wanted
-                    and not states(node).contains(Atspi.StateType.FOCUSABLE)):
-                unfocusable.add(f"{node.get_name()} (takes no keyboard)")
-            pending.extend(c for c in (node.get_child_at_index(i)
-                                       for i in range(node.get_child_count())) if c is not None)
+            if (not passed_over(part) and part.get_name() in wanted
+                    and not states(part).contains(Atspi.StateType.FOCUSABLE)):
+                unfocusable.add(f"{part.get_name()} (takes no keyboard)")
         except GLib.Error:
             continue
     return sorted(wanted - seen) + sorted(unfocusable)

@@ -93,14 +93,27 @@ LISTS = {Atspi.Role.LIST, Atspi.Role.TREE, Atspi.Role.TABLE, Atspi.Role.TREE_TAB
          Atspi.Role.COMBO_BOX}
 
 
-def descendants(node, skipped=frozenset()):
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is None:
+def parts(node, skip=lambda part: False):
+    """Every part under node in the order a reader meets them, each with its depth below
+    node; the parts under one that skip says yes to are not read, and one that went away
+    while the tree was read is passed over."""
+    pending = [(node, 0)]
+    while pending:
+        part, depth = pending.pop()
+        if part is not node:
+            yield part, depth
+        try:
+            if part is not node and skip(part):
+                continue
+            children = [part.get_child_at_index(i) for i in range(part.get_child_count())]
+        except GLib.Error:
             continue
-        yield child
-        if child.get_role() not in skipped:
-            yield from descendants(child, skipped)
+        pending.extend((child, depth + 1) for child in reversed(children) if child is not None)
+
+
+def descendants(node, skipped=frozenset()):
+    for part, _ in parts(node, lambda part: part.get_role() in skipped):
+        yield part
 
 
 def states(node):
