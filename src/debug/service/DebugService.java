@@ -288,8 +288,10 @@ public final class DebugService {
     }
 
     private void OnStart() {
+        // Nothing of the program's own is loaded yet: its classes are met as they are
+        // prepared, without a walk of the JDK's classes for each breakpoint.
         for (Breakpoint bp : m_breakpoints.values())
-            Install(bp);
+            Install(bp, false);
         InstallExceptions();
     }
 
@@ -322,6 +324,11 @@ public final class DebugService {
     }
 
     private void Install(Breakpoint bp) {
+        Install(bp, true);
+    }
+
+    // bLoaded: the classes already loaded are looked at too.
+    private void Install(Breakpoint bp, boolean bLoaded) {
         if (m_vm == null)
             return;
         final EventRequestManager erm = m_vm.eventRequestManager();
@@ -330,6 +337,11 @@ public final class DebugService {
             bp.prepare.addSourceNameFilter(FileName(bp.source));
             bp.prepare.setSuspendPolicy(EventRequest.SUSPEND_EVENT_THREAD);
             bp.prepare.enable();
+        }
+        if (!bLoaded) {
+            if (!bp.bTemporary)
+                Send("breakpoint", bp.id, "pending", bp.line, "");
+            return;
         }
         for (ReferenceType type : m_vm.allClasses()) {
             if (type.isPrepared() && IsFrom(type, bp.source))
