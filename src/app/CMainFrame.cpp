@@ -91,6 +91,13 @@ bool CMainFrame::IsBuilding() const
     return ::IsBuilding();
 }
 
+QString CMainFrame::IndentUnit() const
+{
+    if (!g_pApp)
+        return QStringLiteral("\t");
+    return g_pApp->m_bUseTabs ? QStringLiteral("\t") : QString(g_pApp->m_nTabWidth, u' ');
+}
+
 BOOL CMainFrame::LoadFrame()
 {
     if (!OnCreate())

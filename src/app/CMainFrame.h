@@ -70,8 +70,8 @@ public:
     void RemoveEditor(CDravoltView* pView);
     void ApplyEditorFont();
     void CloseAllEditors();
-    void OnProjectOpened(const QString& name);
-    void OnProjectClosed();
+    void OnProjectOpened(const QString& name) override;
+    void OnProjectClosed() override;
     void SetLineColumn(int nLine, int nCol) override;
     void SetStatusText(const QString& text) override;
     // IOutputHost: a message's source opened by the build; the frame itself.
@@ -94,8 +94,9 @@ public:
     std::vector<CDravoltView*> Editors() const override;
     bool OpenDocumentFile(const QString& path) override;
     QStringList ProjectFiles() override;
-    // IProjectHost: the build's state.
+    // IProjectHost: the build's state, the editors' indentation.
     bool IsBuilding() const override;
+    QString IndentUnit() const override;
 
     // The code model: javac's diagnostics while typing, completion, definitions.
     CLiveAnalysis& Analysis();

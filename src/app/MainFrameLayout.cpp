@@ -55,7 +55,8 @@ BOOL CMainFrame::OnCreateClient()
     pLeftTabs->setDocumentMode(true);
     pLeftTabs->setAccessibleName(AfxLoadString(IDS_TAB_PROJECT) + QStringLiteral(" and ") +
                                  AfxLoadString(IDS_TAB_OUTLINE));
-    m_pProjectView = new CProjectView(pLeftTabs);
+    m_pProjectView =
+        new CProjectView(g_pApp ? g_pApp->m_fontTree.GetSafeHandle() : nullptr, pLeftTabs);
     pLeftTabs->addTab(m_pProjectView, AfxLoadString(IDS_TAB_PROJECT));
     m_pMDIClientWnd = new CMDIClientWnd(m_wndIDESplit);
     m_wndIDESplit->addWidget(pLeftTabs);

@@ -1,6 +1,6 @@
 #include "CProject.h"
 
-#include "app/CMainFrame.h"
+#include "IProjectHost.h"
 #include "resources/Resource.h"
 
 #include "framework/CArchive.h"
@@ -104,8 +104,8 @@ BOOL CProject::OpenProject(const QString& path, BOOL bCreate)
     m_strPath = path;
     m_bOpen = TRUE;
     const SplitPathResult parts = SplitPath(path);
-    if (g_pMainFrame)
-        g_pMainFrame->OnProjectOpened(parts.fname);
+    if (ProjectHost())
+        ProjectHost()->OnProjectOpened(parts.fname);
     m_strName = parts.fname;
     m_fileList.RemoveAll();
     m_strMainClass.clear();
@@ -167,8 +167,8 @@ void CProject::ReadSettings(const QString& path)
     }
     const QString oldFolder = m_settings.m_strSavedFolder;
     const int nMoved = FollowMovedFolder();
-    if (nMoved > 0 && g_pMainFrame)
-        g_pMainFrame->SetStatusText(
+    if (nMoved > 0 && ProjectHost())
+        ProjectHost()->SetStatusText(
             AfxLoadString(IDS_PROJECT_MOVED).arg(DisplayFileName(oldFolder)).arg(nMoved));
 }
 
@@ -229,8 +229,8 @@ BOOL CProject::CloseProject()
 {
     if (IsModified() && !SaveModified())
         return FALSE;
-    if (g_pMainFrame)
-        g_pMainFrame->OnProjectClosed();
+    if (ProjectHost())
+        ProjectHost()->OnProjectClosed();
     m_strPath.clear();
     m_bOpen = FALSE;
     m_bReadInPart = FALSE;

@@ -6,7 +6,6 @@
 #include "IProjectHost.h"
 #include "JavaClassFile.h"
 #include "JavaPackage.h"
-#include "app/CDravoltApp.h"
 #include "resources/Resource.h"
 
 #include "framework/CDocument.h"
@@ -14,6 +13,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CPrompts.h"
+#include "framework/CWinApp.h"
 #include "framework/FileSystemName.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
@@ -62,7 +62,7 @@ void CProjectCommands::NewClassPlace(QString& root, QString& package)
             beside = pProject->m_fileList.GetAt(pos);
         }
     }
-    CMDIFrameWnd* pFrame = g_pApp ? g_pApp->GetMainFrame() : nullptr;
+    CMDIFrameWnd* pFrame = AfxGetApp() ? AfxGetApp()->GetMainFrame() : nullptr;
     if (beside.isEmpty() && pFrame && pFrame->MDIGetActive()) {
         if (CDocument* pDoc = pFrame->MDIGetActive()->GetActiveDocument())
             beside = pDoc->GetPathName();
@@ -94,7 +94,7 @@ void CProjectCommands::OnNewClass()
     QString root;
     QString package;
     NewClassPlace(root, package);
-    CNewClassDlg dialog(package, root, g_pApp->GetMainFrame());
+    CNewClassDlg dialog(package, root, AfxGetApp()->GetMainFrame());
     if (dialog.DoModal() != IDOK)
         return;
     const QString path = NewTypePath(root, dialog.Package(), dialog.Name());
@@ -103,8 +103,7 @@ void CProjectCommands::OnNewClass()
                       MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const QString indent =
-        g_pApp->m_bUseTabs ? QStringLiteral("\t") : QString(g_pApp->m_nTabWidth, u' ');
+    const QString indent = ProjectHost() ? ProjectHost()->IndentUnit() : QStringLiteral("\t");
     const QByteArray text =
         NewTypeText(dialog.Package(), dialog.Name(), dialog.Kind(), dialog.HasMainMethod(), indent);
     QFile file(path);
@@ -121,7 +120,7 @@ void CProjectCommands::OnNewClass()
     file.close();
     if (!pProject->m_fileList.Find(path))
         pProject->AddFile(path);
-    g_pApp->OpenDocumentFile(path);
+    AfxGetApp()->OpenDocumentFile(path);
 }
 
 void CProjectCommands::OnUpdateNewClass(CCmdUI* pCmdUI)
@@ -131,8 +130,8 @@ void CProjectCommands::OnUpdateNewClass(CCmdUI* pCmdUI)
 
 bool CProjectCommands::IsByPackageRemembered()
 {
-    return g_pApp && g_pApp->GetProfileInt(QLatin1String(kTreeSection),
-                                           QLatin1String(kByPackageEntry), 0) != 0;
+    return AfxGetApp() && AfxGetApp()->GetProfileInt(QLatin1String(kTreeSection),
+                                                     QLatin1String(kByPackageEntry), 0) != 0;
 }
 
 void CProjectCommands::OnViewByPackage()
@@ -141,9 +140,9 @@ void CProjectCommands::OnViewByPackage()
     if (!pTree)
         return;
     pTree->SetByPackage(!pTree->IsByPackage());
-    if (g_pApp)
-        g_pApp->WriteProfileInt(QLatin1String(kTreeSection), QLatin1String(kByPackageEntry),
-                                pTree->IsByPackage() ? 1 : 0);
+    if (AfxGetApp())
+        AfxGetApp()->WriteProfileInt(QLatin1String(kTreeSection), QLatin1String(kByPackageEntry),
+                                     pTree->IsByPackage() ? 1 : 0);
 }
 
 void CProjectCommands::OnUpdateViewByPackage(CCmdUI* pCmdUI)
@@ -159,7 +158,7 @@ BOOL CProjectCommands::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
         return TRUE;
     // Another pane that was clicked last (the output pane) and no editor: the commands
     // are not for it.
-    CMDIFrameWnd* pFrame = g_pApp ? g_pApp->GetMainFrame() : nullptr;
+    CMDIFrameWnd* pFrame = AfxGetApp() ? AfxGetApp()->GetMainFrame() : nullptr;
     const CView* pActive = pFrame ? pFrame->GetActiveView() : nullptr;
     if (!pFrame || (!pFrame->MDIGetActive() && pActive && pActive != GetTree()))
         return FALSE;
@@ -168,20 +167,20 @@ BOOL CProjectCommands::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 
 CProject* CProjectCommands::GetOpenProject()
 {
-    CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+    CProject* pProject = ProjectHost() ? ProjectHost()->Project() : nullptr;
     return pProject && pProject->m_bOpen ? pProject : nullptr;
 }
 
 CProjectView* CProjectCommands::GetTree()
 {
-    CProject* pProject = g_pApp ? g_pApp->m_pProject : nullptr;
+    CProject* pProject = ProjectHost() ? ProjectHost()->Project() : nullptr;
     return pProject ? dynamic_cast<CProjectView*>(pProject->GetFirstView()) : nullptr;
 }
 
 bool CProjectCommands::EditorEntry(POSITION& pos, QString& name)
 {
     CProject* pProject = GetOpenProject();
-    CMDIFrameWnd* pFrame = g_pApp ? g_pApp->GetMainFrame() : nullptr;
+    CMDIFrameWnd* pFrame = AfxGetApp() ? AfxGetApp()->GetMainFrame() : nullptr;
     CMDIChildWnd* pChild = pFrame ? pFrame->MDIGetActive() : nullptr;
     CDocument* pDoc = pChild ? pChild->GetActiveDocument() : nullptr;
     if (!pProject || !pDoc || pDoc->GetPathName().isEmpty())

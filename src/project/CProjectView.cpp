@@ -6,12 +6,11 @@
 #include "IProjectHost.h"
 #include "JavaPackage.h"
 #include "ProjectFiles.h"
-#include "app/CDravoltApp.h"
-#include "app/CMainFrame.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 
 #include "framework/CCmdUI.h"
+#include "framework/CMDIFrameWnd.h"
 #include "framework/CPrompts.h"
 #include "framework/CWinApp.h"
 #include "framework/FileSystemName.h"
@@ -53,7 +52,7 @@ bool SameIgnoringCase(const QString& a, const QString& b)
 }
 } // namespace
 
-CProjectView::CProjectView(QWidget* parent) : QTreeWidget(parent)
+CProjectView::CProjectView(const QFont* pFont, QWidget* parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -75,8 +74,8 @@ CProjectView::CProjectView(QWidget* parent) : QTreeWidget(parent)
     setDefaultDropAction(Qt::CopyAction);
     setIndentation(kIndentation);
     setIconSize(QSize(kImageSize, kImageSize));
-    if (g_pApp && g_pApp->m_fontTree.GetSafeHandle())
-        setFont(*g_pApp->m_fontTree.GetSafeHandle());
+    if (pFont)
+        setFont(*pFont);
     LoadImages();
     m_bByPackage = CProjectCommands::IsByPackageRemembered();
     // What the project commands allow depends on the selected item.
@@ -515,8 +514,8 @@ void CProjectView::AddChosenFiles(const QStringList& files)
         return;
     }
     pProject->AddFiles(fresh);
-    if (g_pMainFrame)
-        g_pMainFrame->SetStatusText(
+    if (ProjectHost())
+        ProjectHost()->SetStatusText(
             nPresent ? AfxLoadString(IDS_FILES_ADDED_SOME_PRESENT).arg(fresh.size()).arg(nPresent)
                      : AfxLoadString(IDS_FILES_ADDED).arg(fresh.size()));
 }
@@ -695,10 +694,11 @@ void CProjectView::contextMenuEvent(QContextMenuEvent* event)
 
 void CProjectView::OnContextMenu(const QPoint& globalPos)
 {
-    if (!g_pMainFrame)
+    CMDIFrameWnd* pFrame = AfxGetApp() ? AfxGetApp()->GetMainFrame() : nullptr;
+    if (!pFrame)
         return;
-    g_pMainFrame->ActivateFrame();
-    g_pMainFrame->TrackPopupMenu(g_popupProjectView, globalPos);
+    pFrame->ActivateFrame();
+    pFrame->TrackPopupMenu(g_popupProjectView, globalPos);
 }
 
 void CProjectView::keyPressEvent(QKeyEvent* event)
@@ -743,5 +743,5 @@ void CProjectView::OnLButtonDblClk()
     if (!GetItemPosition(GetSelectedItem(), pos))
         return;
     const QString path = pProject->m_fileList.GetAt(pos);
-    g_pApp->OpenDocumentFile(path);
+    AfxGetApp()->OpenDocumentFile(path);
 }

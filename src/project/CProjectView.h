@@ -17,7 +17,8 @@ class CProjectView : public QTreeWidget, public CView
 {
     Q_OBJECT
 public:
-    explicit CProjectView(QWidget* parent = nullptr);
+    // Shown in pFont, or Qt's font.
+    explicit CProjectView(const QFont* pFont = nullptr, QWidget* parent = nullptr);
     ~CProjectView() override;
 
     QWidget* GetWnd() override { return this; }

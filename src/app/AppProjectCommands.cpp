@@ -1,11 +1,11 @@
 // The application's project commands: New, Open and Close Project, and the opening of
 // project files by name, also of files that come from outside (the command line, a drop).
 
-#include "CProject.h"
-#include "CProjectSettingsDlg.h"
-#include "IProjectHost.h"
-#include "app/CDravoltApp.h"
-#include "app/CMainFrame.h"
+#include "CDravoltApp.h"
+#include "CMainFrame.h"
+#include "project/CProject.h"
+#include "project/CProjectSettingsDlg.h"
+#include "project/IProjectHost.h"
 
 #include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
