@@ -149,6 +149,9 @@ void ProjectRefactorTest::renameAcrossPackages()
     for (const QString& path : {c, b, a})
         f.AddFile(path);
     f.Project()->m_strMainClass = QStringLiteral("Task.java");
+    // Class files of an earlier compile: the old type's go, the others stay.
+    for (const char* pszClass : {"Task.class", "Task$1.class", "Other.class", "Tasks.class"})
+        WriteFile(f.Path(QStringLiteral("src/p/") + pszClass), "\xca\xfe\xba\xbe");
     // Task's editor has no changes of its own: it follows the file and is saved. Other's
     // has: it takes the change and keeps its own, unsaved.
     CDravoltView* pTask = f.app.OpenEditor(a);
@@ -177,6 +180,8 @@ void ProjectRefactorTest::renameAcrossPackages()
                                      "    public static void main(String[] args) {\n"
                                      "        Job t = Job.make();\n        p.Job u = new p.Job();\n"
                                      "        String s = \"Task\";\n    }\n}\n"));
+    QCOMPARE(QDir(f.Path("src/p")).entryList({"*.class"}, QDir::Files, QDir::Name),
+             (QStringList{"Other.class", "Tasks.class"}));
     QCOMPARE(pTask->GetDocument()->GetPathName(), job);
     QVERIFY(!pTask->GetDocument()->IsModified());
     QCOMPARE(ReadFile(c), QByteArray("package p;\n\nclass Other {\n    Task task;\n}\n"));

@@ -125,6 +125,19 @@ void EditEditor(CDravoltView* pView, const QString& text, std::vector<SourceEdit
     pView->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
 }
 
+// The class files javac wrote beside the source of a type that is no longer there under
+// that name (the type and its nested and anonymous classes): a jar exported from the
+// folder, or a class path through it, would still find the old class.
+void RemoveClassFiles(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QStringList files =
+        dir.entryList({name + QStringLiteral(".class"), name + QStringLiteral("$*.class")},
+                      QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& file : files)
+        QFile::remove(dir.filePath(file));
+}
+
 std::vector<CDravoltView*> OpenEditors()
 {
     IEditorRegistry* pRegistry = CEditorPlaces::Registry();
@@ -475,6 +488,7 @@ void CProjectRefactor::OnUsages(const AnalysisReply& reply)
     }
     CAnalysisService& service = m_analysis.Service();
     service.Forget(plan.path);
+    RemoveClassFiles(SplitPath(plan.path).DriveDir(), plan.oldName);
 
     int nFiles = 0;
     for (const auto& [file, fileEdits] : edits) {
