@@ -23,6 +23,24 @@
 
 namespace
 {
+// Another program changes a source once the first compile of the build has ended.
+class ChangingHost : public RecordingHost
+{
+public:
+    QString path;
+    QByteArray text;
+    bool bChanged = false;
+
+    void AppendOutput(const QString& output) override
+    {
+        RecordingHost::AppendOutput(output);
+        if (!bChanged && output == u"File Compiled...\n") {
+            bChanged = true;
+            WriteFile(path, text);
+        }
+    }
+};
+
 std::map<QString, QByteArray> ClassFiles(const QString& root)
 {
     std::map<QString, QByteArray> files;
@@ -43,6 +61,7 @@ private slots:
     void sameAsOneCompileAfterAnother_data();
     void sameAsOneCompileAfterAnother();
     void someUpToDateSomeInTurn();
+    void sourceChangedDuringTheBuild();
 };
 
 void TestPackagedBuild::initTestCase()
@@ -184,6 +203,48 @@ void TestPackagedBuild::someUpToDateSomeInTurn()
             QFileInfo(QString(source).replace(QStringLiteral(".java"), QStringLiteral(".class")))
                 .lastModified() >= QFileInfo(source).lastModified());
     }
+}
+
+void TestPackagedBuild::sourceChangedDuringTheBuild()
+{
+    // A source the one compilation read is changed (a line more, so its class file is
+    // another) after the main class's compile: from there on each file is compiled in
+    // turn, as one compile after another would find the sources.
+    const ScopedEnv noClassPath("CLASSPATH", QByteArray());
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("src/"));
+    const std::vector<PackagedSource> sources = PackagedProject(3, 3, 1, 10);
+    const PackagedSource& changed = sources[sources.size() - 2]; // p02/C2x2.java
+    QVERIFY(changed.path.endsWith(QStringLiteral("C2x2.java")));
+    QString panes[2];
+    std::map<QString, QByteArray> classes[2];
+    for (const bool bWarm : {false, true}) {
+        for (const auto& [name, bytes] : ClassFiles(root))
+            QFile::remove(root + name);
+        ChangingHost host;
+        CBuildEngine engine(host);
+        host.pEngine = &engine;
+        host.path = root + changed.path;
+        host.text = "// changed while the build ran\n" + changed.text;
+        engine.Toolchain().SetWarmCompilerEnabled(bWarm);
+        host.project.m_bOpen = TRUE;
+        host.project.m_strMainClass = QStringLiteral("App.java");
+        for (const PackagedSource& source : sources)
+            host.project.m_fileList.AddTail(WriteFile(root + source.path, source.text));
+        engine.RebuildAll(POSITION());
+        QVERIFY(host.WaitForBuildEnd(120000));
+        QVERIFY(host.bChanged);
+        panes[bWarm] = host.pane;
+        classes[bWarm] = ClassFiles(root);
+        if (bWarm) {
+            const int nCompiles = int(host.pane.count(QStringLiteral("Wait, Compiling file")));
+            QVERIFY(engine.CompilesDerived() >= 1);
+            QVERIFY2(engine.CompilesDerived() < nCompiles, qPrintable(host.pane));
+        }
+    }
+    QCOMPARE(panes[1], panes[0]);
+    QCOMPARE(classes[1], classes[0]);
+    QVERIFY(classes[0].count(QStringLiteral("p02/C2x2.class")));
 }
 
 Q_DECLARE_METATYPE(PackagedFaults)
