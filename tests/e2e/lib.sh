@@ -157,10 +157,16 @@ running() {
 ended() {
   ! running
 }
-# The id of the visible window whose title matches the pattern, waiting up to $2 s.
+# The id of the visible window whose title matches the pattern, waiting up to $2 s. A
+# search ends at the first X error, as when a window goes while it is read (a window
+# manager's frames of a program that has just ended): it is asked again until the end.
 find_window() {
-  local ids
-  ids="$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null)" || true
+  local ids deadline=$((SECONDS + $2))
+  while :; do
+    ids="$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" || true
+    [ -z "$ids" ] && [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.1
+  done
   echo "${ids%%$'\n'*}"
 }
 # Whether a window whose title matches the pattern is shown now.
