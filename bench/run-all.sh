@@ -76,6 +76,7 @@ program bench_compile_latency
 program bench_build "$runs"
 program bench_packaged "$runs"
 QT_QPA_PLATFORM=offscreen program bench_search "$runs"
+QT_QPA_PLATFORM=offscreen program bench_navigation "$runs"
 QT_QPA_PLATFORM=offscreen program bench_debug "$runs"
 
 # --- the table --------------------------------------------------------------------------
@@ -210,6 +211,12 @@ row "the Variables of a frame of 50 locals (ms)" \
 row "Run Tests of 200 small tests (ms)" \
   "$(num "$(value bench_debug run_tests_200_ms)" 0)" "" "" \
   "at most 1.5 x JUnit's console $(num "$(value bench_debug junit_console_200_ms)" 0) ms: $(num "$(value bench_debug run_tests_ratio)" 2) x"
+row "Go to Definition in a program in packages (ms)" \
+  "$(num "$(value bench_navigation goto_definition_ms)" 0)" "" "" \
+  "within 100; javac attributes the 9,000-line source in $(num "$(value bench_navigation javac_attribute_long_ms)" 0) ms"
+row "Find Usages of a hub's method (ms)" \
+  "$(num "$(value bench_navigation find_usages_hub_ms)" 0)" "" "" \
+  "within 1000; rg -w $(num "$(value bench_navigation rg_word_ms)" 0) ms (text, not javac's model)"
 if ! command -v rg >/dev/null; then
   echo "ripgrep is not installed (Debian: ripgrep): Find in Files has no figure to compare with"
 fi

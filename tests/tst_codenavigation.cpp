@@ -22,9 +22,11 @@
 #include "framework/CPaneArea.h"
 #include "framework/WinHelp.h"
 
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -346,6 +348,20 @@ void TestCodeNavigation::outlineFollowsCaret()
     QTest::keyClick(&outline, Qt::Key_Return);
     QTRY_COMPARE(ActivePlace(app.Frame()), QStringLiteral("Shapes.java:11:27"));
     QVERIFY(pView->hasFocus());
+    // docs/outline.png: VESK_OUTLINE_SCREENSHOT names where it goes.
+    if (const QByteArray shot = qgetenv("VESK_OUTLINE_SCREENSHOT"); !shot.isEmpty()) {
+        auto* pTabs = app.Frame()->findChild<QTabWidget*>(QStringLiteral("leftTabs"));
+        QVERIFY(pTabs);
+        pTabs->setCurrentWidget(&outline);
+        if (auto* pSplit = app.Frame()->findChild<QSplitter*>(QStringLiteral("ideSplit")))
+            pSplit->setSizes({300, 700});
+        dynamic_cast<CMDIChildWnd*>(pView->GetParentFrame())->showMaximized();
+        app.Frame()->resize(1000, 640);
+        app.Frame()->show();
+        ProcessEvents();
+        QVERIFY(app.Frame()->grab().save(QFile::decodeName(shot)));
+        pTabs->setCurrentIndex(0);
+    }
     // No editor: an empty outline.
     pView->GetDocument()->SetModifiedFlag(FALSE);
     dynamic_cast<CMDIChildWnd*>(pView->GetParentFrame())->close();
