@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #include "app/CMainFrame.h"
+#include "debug/CBreakpoints.h"
+#include "debug/CDebugger.h"
 #include "editor/CDravoltView.h"
 #include "project/CProject.h"
 #include "project/CProjectRefactor.h"
@@ -149,6 +151,8 @@ void ProjectRefactorTest::renameAcrossPackages()
     for (const QString& path : {c, b, a})
         f.AddFile(path);
     f.Project()->m_strMainClass = QStringLiteral("Task.java");
+    CBreakpoints& breakpoints = CDebugger::Instance()->Breakpoints();
+    breakpoints.Add(a, 3);
     // Class files of an earlier compile: the old type's go, the others stay.
     for (const char* pszClass : {"Task.class", "Task$1.class", "Other.class", "Tasks.class"})
         WriteFile(f.Path(QStringLiteral("src/p/") + pszClass), "\xca\xfe\xba\xbe");
@@ -190,6 +194,11 @@ void ProjectRefactorTest::renameAcrossPackages()
              QStringLiteral("package p;\n\nclass Other {\n    Job task;\n}\n// mine\n"));
     QCOMPARE(ProjectEntries(*f.Project()), (QStringList{job, b, c}));
     QCOMPARE(f.Project()->m_strMainClass, QStringLiteral("Job.java"));
+    // The breakpoint follows, in the kept breakpoints too.
+    QCOMPARE(breakpoints.Entries().size(), size_t(1));
+    QCOMPARE(breakpoints.Entries().front().path, job);
+    QVERIFY2(ReadFile(CBreakpoints::FileFor(f.Project()->m_strPath)).contains("src/p/Job.java"),
+             ReadFile(CBreakpoints::FileFor(f.Project()->m_strPath)).constData());
     QCOMPARE(f.Tree()->currentItem(), f.ItemOfPath(job));
     // One undo takes the rename out of the editor again.
     pOther->undo();

@@ -4,6 +4,7 @@
 #include "CMainFrame.h"
 #include "build/CBuildCommands.h"
 #include "build/CScratchFolder.h"
+#include "debug/CDebugger.h"
 #include "editor/CChildFrame.h"
 #include "editor/CDiskWatcher.h"
 #include "editor/CDravoltDoc.h"
@@ -111,8 +112,14 @@ BOOL CDravoltApp::InitInstance()
     m_pProject = m_project.get();
     m_pProject->SetDocTemplate(m_pProjectTemplate.get());
     m_pProject->AddView(pMainFrame->m_pProjectView);
-    pMainFrame->RegisterCommandTarget(
-        new CProjectRefactor(*pMainFrame, *m_pProject, pMainFrame->Analysis()));
+    auto* pRefactor = new CProjectRefactor(*pMainFrame, *m_pProject, pMainFrame->Analysis());
+    pMainFrame->RegisterCommandTarget(pRefactor);
+    // The breakpoints of a renamed or moved source follow it.
+    QObject::connect(pRefactor, &CProjectRefactor::SourceMoved, pMainFrame,
+                     [](const QString& from, const QString& to) {
+                         if (CDebugger* pDebugger = CDebugger::Instance())
+                             pDebugger->Breakpoints().FileMoved(from, to);
+                     });
     pMainFrame->RegisterCommandTarget(new CSavedSourceOffer(*pMainFrame, *m_pProject));
 
     // A project named on the command line takes the place of the one of the last run;

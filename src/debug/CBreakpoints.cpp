@@ -167,6 +167,24 @@ void CBreakpoints::AttachEditor(QsciScintilla* pEditor, const QString& path)
     }
 }
 
+void CBreakpoints::FileMoved(const QString& from, const QString& to)
+{
+    ReadLines();
+    bool bMoved = false;
+    for (Entry& entry : m_entries) {
+        if (entry.path == from) {
+            entry.path = to;
+            bMoved = true;
+        }
+    }
+    for (auto it = m_editors.find(from); it != m_editors.end() && it->first == from;) {
+        m_editors.emplace(to, it->second);
+        it = m_editors.erase(it);
+    }
+    if (bMoved)
+        emit Changed();
+}
+
 const std::vector<CBreakpoints::Entry>& CBreakpoints::Entries()
 {
     ReadLines();

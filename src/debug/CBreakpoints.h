@@ -57,6 +57,9 @@ public:
 
     // The breakpoints of the file that pEditor shows go into its margin, and follow it.
     void AttachEditor(QsciScintilla* pEditor, const QString& path);
+    // The source at from was renamed or moved to to: its breakpoints, and its editors'
+    // markers, follow it.
+    void FileMoved(const QString& from, const QString& to);
 
     // The file beside a project that keeps its breakpoints.
     static QString FileFor(const QString& projectPath);

@@ -489,6 +489,7 @@ void CProjectRefactor::OnUsages(const AnalysisReply& reply)
     CAnalysisService& service = m_analysis.Service();
     service.Forget(plan.path);
     RemoveClassFiles(SplitPath(plan.path).DriveDir(), plan.oldName);
+    emit SourceMoved(plan.path, plan.newPath);
 
     int nFiles = 0;
     for (const auto& [file, fileEdits] : edits) {

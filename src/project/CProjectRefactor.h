@@ -50,6 +50,8 @@ public:
     bool IsBusy() const { return m_nRequest != 0; }
 
 signals:
+    // The source's file is at to now (what keeps places in it follows).
+    void SourceMoved(const QString& from, const QString& to);
     // The rename or move is over: made (bDone), or refused.
     void Finished(bool bDone);
 
