@@ -94,6 +94,9 @@ public:
     std::vector<CDravoltView*> Editors() const override;
     bool OpenDocumentFile(const QString& path) override;
     QStringList ProjectFiles() override;
+    void Compile(CDravoltView* pView) override;
+    // IBuildHost: the active editor window's editor.
+    CDravoltView* ActiveEditor() override;
     // IProjectHost: the build's state, the editors' indentation.
     bool IsBuilding() const override;
     QString IndentUnit() const override;

@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 #include "build/BuildState.h"
 #include "build/BuildSteps.h"
+#include "build/CBuildCommands.h"
 #include "build/CBuildEngine.h"
 #include "build/COutputWnd.h"
 #include "build/OutputTextBlock.h"
@@ -13,6 +14,7 @@
 #include "resources/Resource.h"
 
 #include "framework/CDocument.h"
+#include "framework/CMDIChildWnd.h"
 #include "framework/FileCheck.h"
 #include "framework/SplitPath.h"
 #include "framework/StringTable.h"
@@ -27,6 +29,18 @@ CDravoltView* CMainFrame::OpenMessageFile(const MessageRecord& message)
 CMDIFrameWnd* CMainFrame::Frame()
 {
     return this;
+}
+
+void CMainFrame::Compile(CDravoltView* pView)
+{
+    if (m_pBuildCommands)
+        m_pBuildCommands->Compile(pView);
+}
+
+CDravoltView* CMainFrame::ActiveEditor()
+{
+    CMDIChildWnd* pChild = MDIGetActive();
+    return pChild ? dynamic_cast<CDravoltView*>(pChild->GetActiveView()) : nullptr;
 }
 
 CBuildEngine& CMainFrame::Build()

@@ -6,10 +6,12 @@
 #include "JarExport.h"
 #include "ProjectRun.h"
 #include "RunInTerminal.h"
+#include "editor/CDravoltView.h"
 #include "project/CProject.h"
 #include "resources/Resource.h"
 
 #include "framework/CCmdUI.h"
+#include "framework/CDocument.h"
 #include "framework/CPrompts.h"
 #include "framework/FileCheck.h"
 #include "framework/FileSystemName.h"
@@ -26,6 +28,7 @@
 namespace
 {
 const CmdEntry<CBuildCommands> kBuildCommands[] = {
+    {ID_BUILD_COMPILE, &CBuildCommands::OnCompile, &CBuildCommands::OnUpdateCompile},
     {ID_BUILD_REBUILDALL, &CBuildCommands::OnRebuildAll, &CBuildCommands::OnUpdateRebuildAll},
     {ID_BUILD_STOP, &CBuildCommands::OnStopBuild, &CBuildCommands::OnUpdateStopBuild},
     {ID_BUILD_RUN, &CBuildCommands::OnRunMainClass, &CBuildCommands::OnUpdateRunMainClass},
@@ -89,6 +92,36 @@ CBuildCommands::CBuildCommands(IBuildHost& host, std::function<CBuildEngine&()> 
 BOOL CBuildCommands::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     return DispatchCmd<CBuildCommands>(this, kBuildCommands, nID, pCmdUI);
+}
+
+void CBuildCommands::OnCompile()
+{
+    Compile(m_host.ActiveEditor());
+}
+
+void CBuildCommands::OnUpdateCompile(CCmdUI* pCmdUI)
+{
+    // Only while an editor is active, as the editor's own command.
+    const CDravoltView* pView = m_host.ActiveEditor();
+    const CDocument* pDoc = pView ? pView->GetDocument() : nullptr;
+    const bool bSource = pDoc && m_build().Toolchain().IsSource(pDoc->GetPathName());
+    pCmdUI->Enable(bSource && !IsBuilding());
+}
+
+void CBuildCommands::Compile(CDravoltView* pView)
+{
+    CDocument* pDoc = pView ? pView->GetDocument() : nullptr;
+    if (!pDoc || IsBuilding())
+        return;
+    // The compiler reads the file on disk: save first. A refused or failed save
+    // compiles nothing.
+    if (pDoc->IsModified()) {
+        if (pDoc->GetPathName().isEmpty() && !pDoc->SaveModified())
+            return;
+        if (!pDoc->DoFileSave())
+            return;
+    }
+    m_build().Compile(pDoc->GetPathName());
 }
 
 void CBuildCommands::OnRebuildAll()

@@ -1,8 +1,9 @@
 #pragma once
 
-// The build's commands on the frame's route: Rebuild All, Stop Build, Run Main Class,
-// Run AppletViewer and Export Jar, for the project that the build's host names. The
-// application's handlers of the same names forward to these.
+// The build's commands on the frame's route: Compile (of the active editor), Rebuild
+// All, Stop Build, Run Main Class, Run AppletViewer and Export Jar, for the project that
+// the build's host names. The editor's and the application's handlers of the same
+// names forward to these.
 
 #include "framework/CCmdTarget.h"
 
@@ -10,6 +11,7 @@
 
 class CBuildEngine;
 class CCmdUI;
+class CDravoltView;
 class IBuildHost;
 
 class CBuildCommands : public CCmdTarget
@@ -19,6 +21,12 @@ public:
     CBuildCommands(IBuildHost& host, std::function<CBuildEngine&()> build);
 
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    // Compile, of the active editor's source: saved first (a refused or failed save
+    // compiles nothing), then compiled. Compile(pView) is the editor's own command.
+    void OnCompile();
+    void OnUpdateCompile(CCmdUI* pCmdUI);
+    void Compile(CDravoltView* pView);
 
     void OnRebuildAll();
     void OnUpdateRebuildAll(CCmdUI* pCmdUI);

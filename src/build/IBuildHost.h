@@ -32,6 +32,8 @@ public:
     // The status bar's message pane during a build; an empty text sets it back.
     virtual void SetBuildStatus(const QString& text) = 0;
 
+    // The editor of the active editor window, or null.
+    virtual CDravoltView* ActiveEditor() = 0;
     // The full paths of the open editors' files, in the registry's order.
     virtual QStringList EditorPaths() = 0;
     // The open editor of the file at path, or null.

@@ -41,7 +41,6 @@ constexpr int kLineNumberMargin = 0;
 constexpr int kSymbolMargin = 1;
 
 const CmdEntry<CDravoltView> kViewCommands[] = {
-    {ID_BUILD_COMPILE, &CDravoltView::OnCompile, &CDravoltView::OnUpdateCompile},
     {ID_EDIT_UNDO, &CDravoltView::OnEditUndo, &CDravoltView::OnUpdateEditUndo},
     {ID_EDIT_REDO, &CDravoltView::OnEditRedo, &CDravoltView::OnUpdateEditRedo},
     {ID_EDIT_GOTO_LINE, &CDravoltView::OnEditGotoLine, nullptr},

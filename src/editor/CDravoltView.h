@@ -102,7 +102,6 @@ public:
 
     // Commands.
     void OnCompile();
-    void OnUpdateCompile(CCmdUI* pCmdUI);
     void OnEditUndo();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnEditRedo();

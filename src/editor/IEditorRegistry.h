@@ -22,4 +22,6 @@ public:
     virtual bool OpenDocumentFile(const QString& path) = 0;
     // The full paths of the open project's files, head to tail; empty without a project.
     virtual QStringList ProjectFiles() = 0;
+    // The build's Compile of the editor's file (the editor's own Compile command).
+    virtual void Compile(CDravoltView* pView) = 0;
 };

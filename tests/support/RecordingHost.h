@@ -43,6 +43,7 @@ public:
     void ClearOutput() override;
     void SetBuildStatus(const QString& text) override;
     QStringList EditorPaths() override { return editorPaths; }
+    CDravoltView* ActiveEditor() override { return nullptr; }
     CDravoltView* FindEditor(const QString&) override { return nullptr; }
     CDravoltView* OpenEditor(const QString& path) override;
     CDravoltView* FindOrOpenEditor(const QString& name) override;

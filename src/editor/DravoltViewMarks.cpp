@@ -1,9 +1,8 @@
-// The editor's Compile command, and the marks of the lines a compile reported on.
+// The marks of the lines a compile reported on, in the editor's symbol margin.
 
-#include "BuildState.h"
-#include "CBuildEngine.h"
-#include "app/CMainFrame.h"
-#include "editor/CDravoltView.h"
+#include "CDravoltView.h"
+#include "CEditorPlaces.h"
+#include "IEditorRegistry.h"
 
 #include "framework/CDocument.h"
 #include "framework/SplitPath.h"
@@ -40,27 +39,10 @@ void ShowMarks(CDravoltView* pView, bool bAny)
 }
 } // namespace
 
-void CDravoltView::OnUpdateCompile(CCmdUI* pCmdUI)
-{
-    const CDocument* pDoc = GetDocument();
-    const bool bJava = pDoc && CJavaToolchain::IsJavaSource(pDoc->GetPathName());
-    pCmdUI->Enable(bJava && !g_buildState.m_bBuilding);
-}
-
 void CDravoltView::OnCompile()
 {
-    CDocument* pDoc = GetDocument();
-    if (!pDoc || g_buildState.m_bBuilding || !g_pMainFrame)
-        return;
-    // The compiler reads the file on disk: save first. A refused or failed save
-    // compiles nothing.
-    if (pDoc->IsModified()) {
-        if (pDoc->GetPathName().isEmpty() && !pDoc->SaveModified())
-            return;
-        if (!pDoc->DoFileSave())
-            return;
-    }
-    g_pMainFrame->Build().Compile(pDoc->GetPathName());
+    if (IEditorRegistry* pRegistry = CEditorPlaces::Registry())
+        pRegistry->Compile(this);
 }
 
 void CDravoltView::SetMessageMarks(const QList<int>& errorLines, const QList<int>& warningLines)
