@@ -91,7 +91,8 @@ bool CBatchBuild::Start(const QStringList& sources)
     // by its class's binary name, as it is now.
     for (const QString& source : m_javaSources) {
         const QString clean = Clean(source);
-        if (m_nodeBySource.count(clean))
+        // The compiles find sources under their folder only (their source path is ".").
+        if (!clean.startsWith(m_strWorkDir) || m_nodeBySource.count(clean))
             continue;
         const JavaCommand command =
             CJavaToolchain::CompileCommand(source, javac, m_toolchain.Libraries());
