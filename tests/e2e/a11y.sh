@@ -142,6 +142,7 @@ dialog ctrl+o '^Open$' open
 dialog menu:Options '^Select Font$' font "Down Return"
 dialog menu:Options '^Tabs$' tabs t
 dialog ctrl+shift+f '^Find in Files$' find-in-files
+dialog ctrl+shift+h '^Replace in Files$' replace-in-files
 dialog ctrl+shift+r '^Go to File$' go-to-file
 dialog menu:Project '^Project Settings$' project-settings t
 dialog menu:File '^New Class$' new-class e
