@@ -29,7 +29,7 @@ install_build
 step "write the project, a help file and the profile"
 proj="$tmp/work/hello"
 mkdir -p "$proj"
-printf 'public class Hello {\n    public static void main(String[] args) {\n        String s = "x";\n    }\n}\n' \
+printf 'public class Hello {\n    public static void main(String[] args) {\n        String s = "x"; // String\n    }\n}\n' \
   >"$proj/Hello.java"
 pstr() {
   # shellcheck disable=SC2059 # the length byte is made as a printf escape
@@ -152,8 +152,9 @@ dialog menu:Project '^Move to Package$' move-to-package v
 # --- the help viewer ----------------------------------------------------------------------
 step "F1 on String opens the help viewer"
 atspi wait-focus editor 60
-# The caret at the start of "String" on line 3 (Home goes to the line's first word).
-keys ctrl+Home Down Down Home
+# The caret at the start of the word "String" in the comment that ends line 3: in code,
+# once the analysis service knows the symbol there, F1 opens its page at once.
+keys ctrl+Home Down Down End ctrl+Left
 keys F1
 [ -n "$(find_window 'Vesk Help$' 60)" ] || fail "F1 showed no help viewer"
 [ -n "$(find_window '^Topics Found$' 60)" ] || fail "F1 on String showed no Topics Found"
