@@ -9,6 +9,7 @@
 #include "analysis/CAnalysisService.h"
 #include "analysis/CCodeNavigation.h"
 #include "analysis/CGotoSymbolDlg.h"
+#include "analysis/CLiveAnalysis.h"
 #include "analysis/CNavigationHistory.h"
 #include "analysis/COutlineView.h"
 #include "analysis/CUsagesWnd.h"
@@ -28,6 +29,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace
 {
@@ -86,6 +89,7 @@ class TestCodeNavigation : public QObject
     Q_OBJECT
 private slots:
     void history();
+    void definitionInTheSameFile();
     void definitionInProjectAndBack();
     void definitionInJdk();
     void jdkDefinitionWithoutSources();
@@ -124,6 +128,40 @@ void TestCodeNavigation::history()
     QCOMPARE(many.Places().size(), CNavigationHistory::kMaxPlaces);
     QCOMPARE(many.Places().last().nLine, long(CNavigationHistory::kMaxPlaces + 10));
     QCOMPARE(many.Current(), qsizetype(CNavigationHistory::kMaxPlaces - 1));
+}
+
+void TestCodeNavigation::definitionInTheSameFile()
+{
+    // Only the body the name is in is attributed: a local, a parameter and a method of the
+    // same source are still found, at their places, with the other bodies left out.
+    QTemporaryDir dir;
+    const QString text = "class Same {\n    int a() { return 1; }\n"
+                         "    int b(int param) {\n        int local = param;\n"
+                         "        return local + a() + c();\n    }\n"
+                         "    int c() { int local = 3; return local; }\n}\n";
+    const QString path = WriteFile(dir.path() + "/Same.java", text.toUtf8());
+    CAnalysisService service;
+    const QStringList fields = QStringList{path} + CLiveAnalysis::CompileFields(path);
+    const QString use = "return local + a() + c();";
+    const struct {
+        qsizetype nOffset;
+        const char* place;
+    } cases[] = {
+        {text.indexOf(use) + 8, "4:13"},                // local, not c's local
+        {text.indexOf(use) + 15, "2:9"},                // a()
+        {text.indexOf(use) + 21, "7:9"},                // c()
+        {text.indexOf("= param") + 3, "3:15"},          // param
+        {text.lastIndexOf("return local") + 9, "7:19"}, // c's own local
+    };
+    for (const auto& c : cases) {
+        std::optional<AnalysisReply> reply;
+        service.Request("define", QStringList(fields) << QString::number(c.nOffset),
+                        [&reply](const AnalysisReply& r) { reply = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(reply.has_value(), kReplyMs);
+        const QStringList source = reply->records.value(0);
+        QCOMPARE(source.value(0), QStringLiteral("source"));
+        QCOMPARE(source.value(2) + u':' + source.value(3), QString::fromLatin1(c.place));
+    }
 }
 
 void TestCodeNavigation::definitionInProjectAndBack()

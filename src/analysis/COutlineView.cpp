@@ -104,8 +104,15 @@ void COutlineView::SetEditor(CDravoltView* pView)
             QTimer::singleShot(0, this, &COutlineView::FollowCaret);
         });
         // A closing editor may still be the active one when its window goes.
-        m_editorConnections << connect(pView, &QObject::destroyed, this,
-                                       [this] { SetEditor(nullptr); });
+        m_editorConnections << connect(pView, &QObject::destroyed, this, [this] {
+            // Only the QObject is left of the editor: nothing of it is read.
+            for (const QMetaObject::Connection& connection : m_editorConnections)
+                disconnect(connection);
+            m_editorConnections.clear();
+            m_pEditor = nullptr;
+            clear();
+            setProperty("veskEntries", QStringList());
+        });
     }
     Refresh();
 }

@@ -783,6 +783,41 @@ public final class AnalysisService {
             return element;
         }
 
+        // text with the bodies of the methods that do not hold offset made blank: spaces in
+        // place of their characters, their line ends kept.
+        String withOtherBodiesBlank(String text, int offset) throws IOException {
+            final SimpleJavaFileObject source = new SimpleJavaFileObject(URI.create("string:///Blank.java"), JavaFileObject.Kind.SOURCE) {
+                @Override
+                public CharSequence getCharContent(boolean ignoreEncodingErrors) {
+                    return text;
+                }
+            };
+            final JavacTask task = (JavacTask) compiler.getTask(Writer.nullWriter(), null, d -> {}, List.of("-proc:none"), null, List.of(source));
+            final CompilationUnitTree unit = task.parse().iterator().next();
+            final SourcePositions positions = Trees.instance(task).getSourcePositions();
+            final char[] chars = text.toCharArray();
+            new TreePathScanner<Void, Void>() {
+                @Override
+                public Void visitMethod(MethodTree node, Void v) {
+                    final Tree body = node.getBody();
+                    if (body == null)
+                        return null;
+                    final long start = positions.getStartPosition(unit, body);
+                    final long end = positions.getEndPosition(unit, body);
+                    if (start < 0 || end <= start || end > chars.length)
+                        return null;
+                    if (start <= offset && offset <= end)
+                        return super.visitMethod(node, v);
+                    for (int i = (int) start + 1; i < end - 1; ++i) {
+                        if (chars[i] != '\n' && chars[i] != '\r')
+                            chars[i] = ' ';
+                    }
+                    return null;
+                }
+            }.scan(unit, null);
+            return new String(chars);
+        }
+
         // "println(java.lang.String)": a member as the JDK's documentation names its anchor.
         static String anchor(Element element) {
             if (element instanceof ExecutableElement) {
@@ -841,7 +876,9 @@ public final class AnalysisService {
         // the outermost type's file and the line and column in it (empty when the JDK's
         // sources are not there).
         String define(String path, String dir, String options, int offset) throws IOException {
-            final Task t = new Task(dir, options, List.of(path), true, null, null);
+            // Only the body the name is in needs attributing: the other methods' bodies (of
+            // a long source, most of its text) are blanked, every offset kept.
+            final Task t = new Task(dir, options, List.of(path), true, path, withOtherBodiesBlank(textOf(path), offset));
             t.parse();
             final CompilationUnitTree unit = t.unit(0);
             final String text = t.units.get(0).text;
