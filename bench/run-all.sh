@@ -78,6 +78,7 @@ program bench_packaged "$runs"
 QT_QPA_PLATFORM=offscreen program bench_search "$runs"
 QT_QPA_PLATFORM=offscreen program bench_navigation "$runs"
 QT_QPA_PLATFORM=offscreen program bench_debug "$runs"
+QT_QPA_PLATFORM=offscreen program bench_analysis "$runs"
 
 # --- the table --------------------------------------------------------------------------
 # The value after KEY on the line that starts with it ("key value" or "key median value").
@@ -217,6 +218,19 @@ row "Go to Definition in a program in packages (ms)" \
 row "Find Usages of a hub's method (ms)" \
   "$(num "$(value bench_navigation find_usages_hub_ms)" 0)" "" "" \
   "within 1000; rg -w $(num "$(value bench_navigation rg_word_ms)" 0) ms (text, not javac's model)"
+an() { value bench_analysis "$1"; }
+row "live diagnostics after the last key (ms)" \
+  "$(num "$(an diagnostics_after_key_ms)" 0)" "" "" \
+  "at most 300; $(an long_source_lines) lines, $(an sources) sources; the pause is 250 of it"
+row "  90th percentile (ms)" "$(num "$(an diagnostics_after_key_p90_ms)" 0)" "" "" \
+  "javac's own parse and attribution of it $(num "$(an javac_parse_attribute_ms)" 0) ms"
+row "completion list after Ctrl+Space (ms)" "$(num "$(an completion_ms)" 0)" "" "" \
+  "at most 100; 90th percentile $(num "$(an completion_p90_ms)" 0) (at most 200)"
+row "longest stall typing 10 keys a second (ms)" \
+  "$(num "$(an typing_longest_stall_ms)" 1)" "" "" \
+  "at most 16; 99th percentile $(num "$(an typing_p99_stall_ms)" 1) ms, $(an typing_keys) keys"
+row "the code model's memory, peak (MB)" "$(num "$(an service_peak_mb)" 0)" "" "" \
+  "at most 1024; $(num "$(an service_rss_mb)" 0) MB at the end"
 if ! command -v rg >/dev/null; then
   echo "ripgrep is not installed (Debian: ripgrep): Find in Files has no figure to compare with"
 fi

@@ -3,21 +3,33 @@
 // Enter inserts up to the caret, Tab over the whole word, a method with its parentheses
 // and the caret between them when it takes arguments; a type's import added with it, one
 // undo step for both; Escape closes. The order the list narrows to, and the first
-// sentences of javadoc pages beside the entries (a javadoc folder made by javadoc).
+// sentences of javadoc pages beside the entries (a javadoc folder made by javadoc). F1 on
+// the symbol itself: a member's page at its anchor, a variable's type, the word rule for a
+// selection or a help file that is no javadoc folder.
 
 #include "TestSupport.h"
+#include "analysis/CAnalysisService.h"
 #include "analysis/CCompletion.h"
 #include "analysis/CCompletionPopup.h"
 #include "analysis/CJavadocSentences.h"
+#include "analysis/CLiveAnalysis.h"
+#include "analysis/CSymbolHelp.h"
 #include "analysis/CompletionList.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 #include "editor/CDravoltView.h"
+#include "help/CHelpTopicView.h"
+#include "help/CHelpViewer.h"
+#include "help/HelpEngine.h"
 #include "help/JavadocSummary.h"
 #include "resources/Resource.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +111,7 @@ private slots:
     void narrowing();
     void javadocSentences();
     void inTheEditor();
+    void helpOnTheSymbol();
 };
 
 void TestCompletion::narrowing_data()
@@ -175,10 +188,20 @@ void TestCompletion::inTheEditor()
     app.App().m_szHelpPath = api;
     CDravoltView* pView = app.OpenEditor(path);
     QVERIFY(pView);
+    app.Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
     pView->setFocus();
     QTRY_VERIFY(pView->hasFocus());
     CCompletion& completion = app.Frame()->Completion();
     const int nLine = 5;
+    // docs/completion.png: VESK_COMPLETION_SCREENSHOT names where it goes.
+    const QString shot = qEnvironmentVariable("VESK_COMPLETION_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        app.Frame()->resize(900, 560);
+        if (QMdiSubWindow* pWindow = app.Frame()->MDIClient()->activeSubWindow())
+            pWindow->showMaximized();
+        ProcessEvents();
+    }
 
     // A '.' and a pause: the members of the expression's type; typing narrows them;
     // Enter inserts a method without arguments with the caret after its parentheses.
@@ -228,6 +251,8 @@ void TestCompletion::inTheEditor()
     QVERIFY2(nSharpen >= 0, qPrintable(completion.ShownLabels().join(u'|')));
     completion.Popup()->SetCurrentRow(nSharpen);
     QCOMPARE(completion.Popup()->Documentation(), QStringLiteral("Makes the tool sharp."));
+    if (!shot.isEmpty())
+        QVERIFY(app.Frame()->grab().save(shot));
     const int nHash = int(completion.ShownLabels().indexOf("hashCode() : int"));
     QVERIFY(nHash >= 0);
     completion.Popup()->SetCurrentRow(nHash);
@@ -252,6 +277,88 @@ void TestCompletion::inTheEditor()
     pView->undo();
     QCOMPARE(pView->text(), typed);
     QVERIFY(typed != before);
+}
+
+void TestCompletion::helpOnTheSymbol()
+{
+    QTemporaryDir dir;
+    WriteFile(dir.path() + "/app/Tool.java", kTool);
+    const QString api = MakeJavadoc(dir.path());
+    QVERIFY2(!api.isEmpty(), "javadoc made no folder");
+    const QString path =
+        WriteFile(dir.path() + "/app/Main.java", "package app;\n"
+                                                 "\n"
+                                                 "public class Main {\n"
+                                                 "    void f(String x) {\n"
+                                                 "        Tool.Part part = new Tool.Part();\n"
+                                                 "        new Tool(\"a\").sharpen(2);\n"
+                                                 "        System.out.println(x);\n"
+                                                 "        int n = part.hashCode();\n"
+                                                 "    }\n"
+                                                 "}\n");
+    AppFixture app;
+    QVERIFY(app.Start());
+    app.App().m_szHelpPath = api;
+    CDravoltView* pView = app.OpenEditor(path);
+    QVERIFY(pView);
+    app.Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+    pView->setFocus();
+    QTRY_VERIFY(pView->hasFocus());
+    CSymbolHelp& help = app.Frame()->SymbolHelp();
+    // The service started and javac's classes loaded first: F1 gives it a few seconds.
+    CAnalysisService& service = app.Frame()->Analysis().Service();
+    bool bWarm = false;
+    service.Request("symbol",
+                    QStringList{path} + CLiveAnalysis::CompileFields(path) << QStringLiteral("0"),
+                    [&bWarm](const AnalysisReply&) { bWarm = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(bWarm, kReplyMs);
+    QSignalSpy answered(&help, &CSymbolHelp::Answered);
+    const QString text = pView->text();
+    // F1 reaches the editor while the main window is the active one (not the viewer).
+    auto helpAt = [&](const char* word, int nInto) {
+        app.Frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+        pView->setFocus();
+        const long nPos = long(text.indexOf(QLatin1String(word)) + nInto);
+        pView->SendScintilla(QsciScintillaBase::SCI_SETSEL, nPos, nPos);
+        QTest::keyClick(pView, Qt::Key_F1);
+    };
+
+    // A member of the project's class: its page at its anchor.
+    helpAt("sharpen", 3);
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, kReplyMs);
+    QCOMPARE(answered[0][0].toString(), QStringLiteral("app.Tool#sharpen(int)"));
+    QTRY_VERIFY(HelpViewer() && HelpViewer()->isVisible());
+    const QUrl page = HelpViewer()->TopicView()->source();
+    QCOMPARE(page.adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(api + "/app/Tool.html"));
+    QCOMPARE(page.fragment(), QStringLiteral("sharpen(int)"));
+
+    // The JDK's println of a String, by the type that declares it.
+    helpAt("println", 2);
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 2, kReplyMs);
+    QCOMPARE(answered[1][0].toString(),
+             QStringLiteral("java.io.PrintStream#println(java.lang.String)"));
+
+    // A variable: the page of its declared type, a nested one.
+    helpAt("part.hashCode", 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 3, kReplyMs);
+    QCOMPARE(answered[2][0].toString(), QStringLiteral("app.Tool.Part"));
+    QTRY_COMPARE(HelpViewer()->TopicView()->source().adjusted(QUrl::RemoveFragment),
+                 QUrl::fromLocalFile(api + "/app/Tool.Part.html"));
+
+    // A selection is looked up as it is, at once; so is everything with a help file
+    // that is not a javadoc folder.
+    const long nFrom = long(text.indexOf("sharpen"));
+    app.Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.Frame()));
+    pView->SendScintilla(QsciScintillaBase::SCI_SETSEL, nFrom, nFrom + 5);
+    QTest::keyClick(pView, Qt::Key_F1);
+    QCOMPARE(HelpViewer()->FilterEdit()->text(), QStringLiteral("sharp"));
+    pView->SendScintilla(QsciScintillaBase::SCI_SETSEL, nFrom + 2, nFrom + 2);
+    app.App().m_szHelpPath = dir.path() + "/app/Tool.java";
+    QVERIFY(!help.Request(pView, [] {}));
+    QCOMPARE(answered.size(), 3);
 }
 
 QTEST_MAIN(TestCompletion)

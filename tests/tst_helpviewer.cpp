@@ -1064,9 +1064,9 @@ void TestHelpViewer::wordAtCaretInEditor()
     pView->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<uintptr_t>(caret), caret);
     QTest::keyClick(pView, Qt::Key_F1);
 
+    // The code model is asked first (it knows no Counter here: the word rule follows).
+    QTRY_VERIFY_WITH_TIMEOUT(Viewer() && Viewer()->isVisible(), 120000);
     CHelpViewer* pViewer = Viewer();
-    QVERIFY(pViewer);
-    QVERIFY(pViewer->isVisible());
     QCOMPARE(pViewer->FilterEdit()->text(), QStringLiteral("increment"));
     const QUrl page = pViewer->TopicView()->source();
     QCOMPARE(page.adjusted(QUrl::RemoveFragment),

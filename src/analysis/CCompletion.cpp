@@ -367,6 +367,8 @@ bool CCompletion::eventFilter(QObject* pWatched, QEvent* pEvent)
         break;
     }
     case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        // The list stays by the word it completes: a click elsewhere or a scroll ends it.
         if (bSession)
             Close();
         break;

@@ -103,7 +103,8 @@ void CCompletionPopup::ShowNear(QWidget* pEditor, const QPoint& below, const QPo
     int nWidth = std::max(kMinListWidth, m_pList->sizeHintForColumn(0));
     nWidth = std::min(nWidth + m_pList->verticalScrollBar()->sizeHint().width() + 8, kMaxListWidth);
     m_pList->setFixedWidth(nWidth);
-    const int nHeight = nRows * nRowHeight + 2 * m_pList->frameWidth() + 2;
+    // The rows, the list's frame, the margins and this frame's own.
+    const int nHeight = nRows * nRowHeight + 2 * m_pList->frameWidth() + 2 + 2 * frameWidth();
     setFixedHeight(nHeight);
     adjustSize();
     const QPoint under = pEditor->mapTo(pParent, below);

@@ -26,8 +26,9 @@ public:
     explicit CLiveAnalysis(QObject* pParent = nullptr);
     ~CLiveAnalysis() override;
 
-    // The pause after the last key before the text is analysed.
-    static constexpr int kPauseMs = 300;
+    // The pause after the last key before the text is analysed: with the analysis of a
+    // source of thousands of lines the diagnostics show within 300 ms of the key.
+    static constexpr int kPauseMs = 250;
     // The largest text analysed as it is typed (a larger one is analysed by F7 alone).
     static constexpr qint64 kMaxLiveBytes = qint64(4) * 1024 * 1024;
     // Scintilla's indicators and markers of the live diagnostics.

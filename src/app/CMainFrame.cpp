@@ -7,6 +7,7 @@
 #include "analysis/CCodeNavigation.h"
 #include "analysis/CCompletion.h"
 #include "analysis/CLiveAnalysis.h"
+#include "analysis/CSymbolHelp.h"
 #include "build/BuildState.h"
 #include "build/CBuildCommands.h"
 #include "build/CBuildEngine.h"

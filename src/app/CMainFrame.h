@@ -23,6 +23,7 @@ class CCodeNavigation;
 class CBuildEngine;
 class CCompletion;
 class CBuildCommands;
+class CSymbolHelp;
 class CDebugger;
 class CLiveAnalysis;
 class QTimer;
@@ -108,6 +109,8 @@ public:
     CCodeNavigation& Navigation() { return *m_pNavigation; }
     // Completion in the editors (Ctrl+Space).
     CCompletion& Completion() { return *m_pCompletion; }
+    // F1 on the symbol at the caret.
+    CSymbolHelp& SymbolHelp() { return *m_pSymbolHelp; }
 
     // The build, and the host it reaches the window through.
     CBuildEngine& Build();
@@ -179,6 +182,7 @@ private:
     QString m_strBuildStatus;
     // Before the analysis that it asks, it goes.
     std::unique_ptr<CCompletion> m_pCompletion;
+    std::unique_ptr<CSymbolHelp> m_pSymbolHelp;
     BOOL OnCreateClient();
     void UpdateOutputFocus();
 };

@@ -1,8 +1,9 @@
-// The editor's keyword lookup: the selection, or the word at the caret, looked up in
-// the index of the help file.
+// The editor's keyword lookup: the symbol at the caret as the code model knows it, or
+// the selection, or the word at the caret, looked up in the index of the help file.
 
 #include "CDravoltApp.h"
 #include "CMainFrame.h"
+#include "analysis/CSymbolHelp.h"
 #include "editor/CDravoltView.h"
 #include "editor/EditorText.h"
 
@@ -10,6 +11,7 @@
 #include "help/JavaLanguageWords.h"
 
 #include <QByteArray>
+#include <QPointer>
 
 namespace
 {
@@ -18,6 +20,17 @@ constexpr qsizetype kMaxKeyword = 1050;
 } // namespace
 
 void CDravoltView::OnHelpInfo()
+{
+    const QPointer<CDravoltView> pGuard(this);
+    if (g_pMainFrame && g_pMainFrame->SymbolHelp().Request(this, [pGuard] {
+            if (pGuard)
+                pGuard->HelpOnWord();
+        }))
+        return;
+    HelpOnWord();
+}
+
+void CDravoltView::HelpOnWord()
 {
     const char* pText = LockBuffer();
     const qsizetype nLen = GetBufferLength();

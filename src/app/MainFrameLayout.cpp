@@ -10,6 +10,7 @@
 #include "analysis/CCompletion.h"
 #include "analysis/CLiveAnalysis.h"
 #include "analysis/COutlineView.h"
+#include "analysis/CSymbolHelp.h"
 #include "build/CBuildCommands.h"
 #include "build/COutputWnd.h"
 #include "debug/CDebugger.h"
@@ -85,6 +86,8 @@ BOOL CMainFrame::OnCreateClient()
     m_pCompletion = std::make_unique<CCompletion>(
         *this, Analysis(), [] { return g_pApp ? g_pApp->m_szHelpPath : QString(); });
     pLeftTabs->addTab(&m_pNavigation->Outline(), AfxLoadString(IDS_TAB_OUTLINE));
+    m_pSymbolHelp = std::make_unique<CSymbolHelp>(
+        Analysis(), [] { return g_pApp ? g_pApp->m_szHelpPath : QString(); });
 
     setCentralWidget(m_wndMainSplit);
     // The debugger before the build's commands on the route: it answers Stop Build

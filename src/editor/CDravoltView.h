@@ -127,8 +127,10 @@ public:
     // The status bar's panes of the file's line ends and of how its bytes are shown.
     void OnUpdateLineEnds(CCmdUI* pCmdUI);
     void OnUpdateEncoding(CCmdUI* pCmdUI);
-    // The keyword lookup in the help file (F1 while the editor has the focus).
+    // The keyword lookup in the help file (F1 while the editor has the focus): the symbol
+    // at the caret when the code model knows it, else the word rule (HelpOnWord).
     void OnHelpInfo();
+    void HelpOnWord();
 
 public slots:
     void recolor(int start = 0, int end = -1) override;

@@ -246,7 +246,18 @@ QList<int> CJavadocSource::TopicsForKeyword(const QString& keyword) const
 
 HelpLookup CJavadocSource::Lookup(const QString& word) const
 {
-    const QString sent = word.trimmed();
+    QString sent = word.trimmed();
+    if (sent.contains(QLatin1Char('#'))) {
+        if (HelpLookup found = MatchMember(sent); !found.topics.isEmpty())
+            return found;
+        // Not in this folder: the type's simple name and the member's, as an editor's
+        // word would give them ("PrintStream.println").
+        const QString type = sent.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('.'), -1);
+        const QString member = sent.section(QLatin1Char('#'), 1).section(QLatin1Char('('), 0, 0);
+        sent = member.isEmpty() || member.contains(QLatin1Char('%')) || member == u"<init>"
+                   ? type
+                   : type + QLatin1Char('.') + member;
+    }
     QStringList forms{sent};
     for (const QString& form : {WithoutGenerics(sent).trimmed(), JavaName(WithoutGenerics(sent))}) {
         if (!form.isEmpty() && !forms.contains(form))
@@ -285,6 +296,33 @@ HelpLookup CJavadocSource::Lookup(const QString& word) const
             return found;
     }
     return {};
+}
+
+HelpLookup CJavadocSource::MatchMember(const QString& word) const
+{
+    const QString type = word.section(QLatin1Char('#'), 0, 0);
+    const QString anchor = QUrl::fromPercentEncoding(word.section(QLatin1Char('#'), 1).toUtf8());
+    HelpLookup found;
+    int typeTopic = -1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_qualifiedTypes[i] != type)
+            continue;
+        const CJavadocIndex::Entry& entry = m_entries[i];
+        if (entry.kind == CJavadocIndex::Kind::Type && typeTopic < 0)
+            typeTopic = static_cast<int>(i);
+        if (!anchor.isEmpty() && entry.kind == CJavadocIndex::Kind::Member &&
+            QUrl::fromPercentEncoding(entry.url.section(QLatin1Char('#'), 1).toUtf8()) == anchor) {
+            found.topics = {static_cast<int>(i)};
+            found.keyword = entry.keyword;
+            return found;
+        }
+    }
+    // A member that the index does not list (inherited, say): its type's page.
+    if (typeTopic >= 0) {
+        found.topics = {typeTopic};
+        found.keyword = m_entries[static_cast<size_t>(typeTopic)].keyword;
+    }
+    return found;
 }
 
 HelpLookup CJavadocSource::Match(const QString& form, Qt::CaseSensitivity cs) const

@@ -26,7 +26,10 @@ public:
     // Tries, with case significant and then without: the word; the word without generic
     // arguments ("HashMap<>", "Map<String"); a dotted word as a nested or qualified type
     // ("Map.Entry", "java.util.HashMap") or as a member of a type ("String.valueOf"); last,
-    // the name a dotted word ends in ("System.out.println").
+    // the name a dotted word ends in ("System.out.println"). A word with a '#' names a
+    // member by its type and its anchor on the type's page, as the code model knows it
+    // ("java.io.PrintStream#println(java.lang.String)", "java.util.Map.Entry#getKey()"):
+    // that member, else the type, else the word as above.
     HelpLookup Lookup(const QString& word) const override;
     int TopicCount() const override { return static_cast<int>(m_entries.size()); }
     QString TopicTitle(int topic) const override;
@@ -38,6 +41,7 @@ public:
 
 private:
     HelpLookup Match(const QString& form, Qt::CaseSensitivity cs) const;
+    HelpLookup MatchMember(const QString& word) const;
     void BuildIndex();
     void BuildContents();
 

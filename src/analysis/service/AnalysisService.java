@@ -20,6 +20,7 @@
  *   diagnose path, dir, options    the diagnostics of path
  *   complete path, dir, options, offset
  *   define   path, dir, options, offset
+ *   symbol   path, dir, options, offset (SymbolAt.java)
  *   usages   path, dir, options, offset, the project's sources (one a line)
  *   outline  path
  *   symbols  the project's sources (one a line)
@@ -531,6 +532,8 @@ public final class AnalysisService {
                 return diagnose(r.fields[0], r.fields[1], r.fields[2]);
             case "complete":
                 return new Completion(this, r.fields[0], r.fields[1], r.fields[2], Integer.parseInt(r.fields[3])).run();
+            case "symbol":
+                return SymbolAt.run(this, r.fields[0], r.fields[1], r.fields[2], Integer.parseInt(r.fields[3]));
             case "define":
                 return define(r.fields[0], r.fields[1], r.fields[2], Integer.parseInt(r.fields[3]));
             case "usages":
