@@ -564,8 +564,22 @@ void TestDebugger::threadsAndPause()
     QVERIFY(run.WaitForEnd());
 }
 
+// The processes a process has started and not yet reaped, from its threads' lists.
+static QStringList ChildrenOf(pid_t nPid)
+{
+    QStringList children;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(nPid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + u'/' + task + QStringLiteral("/children"));
+        if (file.open(QIODevice::ReadOnly))
+            children += QString::fromLatin1(file.readAll()).split(u' ', Qt::SkipEmptyParts);
+    }
+    return children;
+}
+
 // A service started ahead (while the sources compile) is the one the run uses, and the
-// run goes as ever.
+// run goes as ever. The program it debugs meanwhile, to have the debugger's code loaded,
+// leaves no process behind.
 void TestDebugger::preparedService()
 {
     Run run;
@@ -573,6 +587,7 @@ void TestDebugger::preparedService()
     QTRY_VERIFY_WITH_TIMEOUT(run.session.IsPrepared(), kDeadlineMs);
     const pid_t nPrepared = run.session.ServiceProcessId();
     QVERIFY(nPrepared > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ChildrenOf(nPrepared), QStringList(), kDeadlineMs);
     run.session.SetBreakpoint(At(1, QStringLiteral("Helper.java"), 3));
     QVERIFY(run.session.Start(Launch(), &run.console));
     QCOMPARE(run.session.ServiceProcessId(), nPrepared);

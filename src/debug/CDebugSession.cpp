@@ -60,7 +60,7 @@ bool CDebugSession::Start(const Launch& launch, CConsoleWnd* pConsole)
         m_pService = std::move(m_pSpare);
     } else {
         m_pSpare.reset();
-        m_pService = StartService(launch.java, jar, &nError);
+        m_pService = StartService(launch.java, jar, false, &nError);
     }
     m_bSpareReady = false;
     if (!m_pService) {
@@ -88,14 +88,18 @@ bool CDebugSession::Start(const Launch& launch, CConsoleWnd* pConsole)
     return true;
 }
 
-std::unique_ptr<CConsoleProcess> CDebugSession::StartService(const QString& java,
-                                                             const QString& jar, int* pError)
+std::unique_ptr<CConsoleProcess>
+CDebugSession::StartService(const QString& java, const QString& jar, bool bAhead, int* pError)
 {
     ChildSpec spec;
     spec.program = java;
     // The service is small and short-lived: a quick start matters more than its speed.
     spec.args = {QStringLiteral("-XX:TieredStopAtLevel=1"), QStringLiteral("-XX:+UseSerialGC"),
                  QStringLiteral("-jar"), jar};
+    // Started ahead of the run, it debugs a program of its own once meanwhile, so that the
+    // run's own start finds the debugger's code loaded.
+    if (bAhead)
+        spec.args << QStringLiteral("ahead");
     spec.removeFromEnvironment = {QStringLiteral("JDK_JAVA_OPTIONS"),
                                   QStringLiteral("JAVA_TOOL_OPTIONS")};
     return CConsoleProcess::Start(spec, pError);
@@ -108,7 +112,7 @@ void CDebugSession::Prepare(const QString& java, const QString& jarIn)
         (m_pSpare && m_pSpare->IsRunning() && m_spareJava == java && m_spareJar == jar))
         return;
     m_bSpareReady = false;
-    m_pSpare = StartService(java, jar, nullptr);
+    m_pSpare = StartService(java, jar, true, nullptr);
     if (!m_pSpare)
         return;
     m_spareJava = java;

@@ -109,7 +109,7 @@ signals:
 private:
     void Send(const QStringList& fields);
     static std::unique_ptr<CConsoleProcess> StartService(const QString& java, const QString& jar,
-                                                         int* pError);
+                                                         bool bAhead, int* pError);
     void OnServiceOutput(CConsoleProcess::Stream stream, const QByteArray& bytes);
     void OnLine(const QStringList& fields);
     void OnProgramEnded();

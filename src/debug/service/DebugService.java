@@ -4,6 +4,9 @@
  * connect to the address this service listens on: the loopback interface and a port the
  * system picks, for the program's connection only (ProgramConnection).
  *
+ * Started with the argument "ahead" (ahead of a run, while the sources compile), it first
+ * debugs a program of its own once (ServiceWarmUp) before it says "ready".
+ *
  * It speaks over its standard input and output only, a line each, the fields separated
  * by tabs; a field escapes backslash, tab, line feed and carriage return as \\ \t \n \r.
  * Requests (Vesk to the service):
@@ -96,6 +99,7 @@ public final class DebugService {
     private final Object m_lock = new Object();
     private VirtualMachine m_vm;
     private ServerSocket m_server;
+    private ServerSocket m_readyServer; // opened ahead, for the first listen
     // The program's process id: only a connection of its own is taken.
     private final ProgramConnection.ProcessIdWait m_programPid =
         new ProgramConnection.ProcessIdWait();
@@ -121,15 +125,25 @@ public final class DebugService {
 
     public static void main(String[] args) throws Exception {
         final DebugService service = new DebugService();
-        // Vesk may start the service ahead of a run (while the sources compile): what the
-        // first request needs is loaded meanwhile, and "ready" says when it is.
+        // Vesk may start the service ahead of a run (while the sources compile), and then
+        // says "ahead": what the first run needs is loaded meanwhile, the socket the
+        // program connects to is opened, and "ready" says when all that is done.
+        final boolean bAhead = args.length > 0 && args[0].equals("ahead");
         final Thread warm = new Thread(() -> {
             Bootstrap.virtualMachineManager();
             try {
-                ProgramConnection.Listen().close();
+                final ServerSocket server = ProgramConnection.Listen();
+                synchronized (service.m_lock) {
+                    if (service.m_server == null)
+                        service.m_readyServer = server;
+                    else
+                        server.close();
+                }
             } catch (IOException e) {
                 // the listen of the run will say why
             }
+            if (bAhead)
+                ServiceWarmUp.Run();
             service.Send("ready");
         }, "warm");
         warm.setDaemon(true);
@@ -221,7 +235,8 @@ public final class DebugService {
             Send("error", "already listening");
             return;
         }
-        m_server = ProgramConnection.Listen();
+        m_server = m_readyServer != null ? m_readyServer : ProgramConnection.Listen();
+        m_readyServer = null;
         Send("listening", "127.0.0.1:" + m_server.getLocalPort());
         final ServerSocket server = m_server;
         final Thread accept = new Thread(() -> Accept(server), "accept");
