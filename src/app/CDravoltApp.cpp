@@ -121,6 +121,7 @@ BOOL CDravoltApp::InitInstance()
                              pDebugger->Breakpoints().FileMoved(from, to);
                      });
     pMainFrame->RegisterCommandTarget(new CSavedSourceOffer(*pMainFrame, *m_pProject));
+    pMainFrame->RegisterCommandTarget(&m_projectCommands);
 
     // A project named on the command line takes the place of the one of the last run;
     // the other files named there open in editors once the window is shown.
@@ -283,8 +284,6 @@ void CDravoltApp::OnRunAppletViewer()
 BOOL CDravoltApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     if (DispatchCmd<CDravoltApp>(this, kAppCommands, nID, pCmdUI))
-        return TRUE;
-    if (m_projectCommands.OnCmdMsg(nID, pCmdUI))
         return TRUE;
     return CWinApp::OnCmdMsg(nID, pCmdUI);
 }

@@ -78,6 +78,8 @@ CMainFrame::~CMainFrame()
     m_mapEditors.clear();
     if (m_pBuildCommands)
         UnregisterCommandTarget(m_pBuildCommands.get());
+    if (m_pAnalysisCommands)
+        UnregisterCommandTarget(m_pAnalysisCommands.get());
     // The build goes before the pane that reads with its toolchain.
     if (m_pOutputWnd) {
         m_pOutputWnd->SetToolchain(nullptr);
@@ -127,8 +129,6 @@ BOOL CMainFrame::OnCreate()
 BOOL CMainFrame::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     if (DispatchCmd<CMainFrame>(this, kMainFrameCommands, nID, pCmdUI))
-        return TRUE;
-    if (AnalysisCommands().OnCmdMsg(nID, pCmdUI))
         return TRUE;
     return CMDIFrameWnd::OnCmdMsg(nID, pCmdUI);
 }

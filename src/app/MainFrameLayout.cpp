@@ -6,6 +6,7 @@
 #include "CIDESplitWnd.h"
 #include "CMainFrame.h"
 #include "CMainSplitWnd.h"
+#include "analysis/CAnalysisCommands.h"
 #include "analysis/CCodeNavigation.h"
 #include "analysis/CCompletion.h"
 #include "analysis/CLiveAnalysis.h"
@@ -98,6 +99,7 @@ BOOL CMainFrame::OnCreateClient()
     m_pBuildCommands =
         std::make_unique<CBuildCommands>(*this, [this]() -> CBuildEngine& { return Build(); });
     RegisterCommandTarget(m_pBuildCommands.get());
+    RegisterCommandTarget(&AnalysisCommands());
     UpdateOutputFocus();
     // The window's first focus is the editor area's: no pane is the active view until
     // the user picks one.
