@@ -13,6 +13,7 @@
 #include "project/CProjectTreeItem.h"
 #include "project/CProjectView.h"
 #include "project/CRenameDlg.h"
+#include "project/CSavedSourceOffer.h"
 #include "project/JavaSourceEdits.h"
 #include "resources/Resource.h"
 
@@ -200,6 +201,9 @@ void ProjectRefactorTest::renameAcrossPackages()
     QVERIFY2(ReadFile(CBreakpoints::FileFor(f.Project()->m_strPath)).contains("src/p/Job.java"),
              ReadFile(CBreakpoints::FileFor(f.Project()->m_strPath)).constData());
     QCOMPARE(f.Tree()->currentItem(), f.ItemOfPath(job));
+    // The renamed file was saved before its entry followed it: still no offer to add it.
+    ProcessEvents();
+    QVERIFY(g_pMainFrame->findChild<CSavedSourceOffer*>()->OfferedPath().isEmpty());
     // One undo takes the rename out of the editor again.
     pOther->undo();
     QCOMPARE(pOther->text().remove(u'\r'),
