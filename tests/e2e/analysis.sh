@@ -2,7 +2,8 @@
 # The code model as a user meets it, with the installed Vesk in a real X server, read over
 # the accessibility bus: a mistake typed into a source of the profile's project shows
 # javac's own message in the status bar once the caret is on it; F12 on a call opens the
-# method's declaration in another source, and Alt+Left goes back to the call.
+# method's declaration in another source, and Alt+Left goes back to the call; Ctrl+Space
+# after "abc". offers length() in the completion list.
 #
 #   tests/e2e/analysis.sh BUILD_DIR
 #
@@ -20,6 +21,9 @@ start_accessibility_bus
 install_build
 model() {
   E2E_PROGRAM_PID="$vesk_pid" "$python" "$here/analysis_atspi.py" "$@"
+}
+completion() {
+  E2E_PROGRAM_PID="$vesk_pid" "$python" "$here/completion_atspi.py" "$@"
 }
 
 step "write the project and the profile"
@@ -64,8 +68,6 @@ message="$(model wait-status '^incompatible types: String cannot be converted to
 echo "    $message"
 shot 1-mistake
 
-# (Completion after "abc". with Ctrl+Space comes here.)
-
 step "F12 on the call opens the declaration"
 # Line 7, "System.out.println(Maths.twice(21));": the caret in "twice".
 keys ctrl+Home
@@ -92,4 +94,18 @@ echo "    $place"
   fail "the caret is not back in the call at line 7, column 37: $place"
 shot 3-back
 
-echo "PASS: javac's message of a typed mistake in the status bar, F12 to the declaration, Alt+Left back"
+step "Ctrl+Space after \"abc\". offers length()"
+# A line of its own after line 8, the last step's.
+keys ctrl+Home
+xdotool key --delay 60 --repeat 7 Down
+keys End Return
+xdotool type --delay 60 'int n = "abc".'
+atspi wait-text editor 'int n = "abc"\.' 30 >/dev/null
+keys ctrl+space
+entries="$(completion wait-entry '^length\(\) : int$' 120)"
+echo "    $(echo "$entries" | head -3 | tr '\n' ' ')..."
+shot 4-completion
+keys Escape
+completion wait-closed 30
+
+echo "PASS: javac's message of a typed mistake in the status bar, F12 to the declaration, Alt+Left back, Ctrl+Space after \"abc\"."
