@@ -21,6 +21,9 @@
 
 #include <map>
 
+// A row's faults, as the data of a test function.
+Q_DECLARE_METATYPE(PackagedFaults)
+
 namespace
 {
 // Another program changes a source once the first compile of the build has ended.
@@ -246,8 +249,6 @@ void TestPackagedBuild::sourceChangedDuringTheBuild()
     QCOMPARE(classes[1], classes[0]);
     QVERIFY(classes[0].count(QStringLiteral("p02/C2x2.class")));
 }
-
-Q_DECLARE_METATYPE(PackagedFaults)
 
 QTEST_MAIN(TestPackagedBuild)
 #include "tst_packagedbuild.moc"
