@@ -1,5 +1,6 @@
 #include "CCompilerService.h"
 
+#include "CServiceArchive.h"
 #include "ChildProcess.h"
 #include "framework/WriteAll.h"
 
@@ -68,25 +69,37 @@ QByteArrayList ServiceEnvironment()
     return entries;
 }
 
-std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, int* pError,
-                                                          bool bBatch)
+CServiceArchive::Service CCompilerService::Archived(const Setup& setup)
 {
-    ChildSpec spec;
-    spec.program = setup.java;
+    CServiceArchive::Service service{QStringLiteral("compiler"),        setup.java,   setup.jar, {},
+                                     QStringLiteral("CompilerService"), setup.workDir};
+    QStringList& args = service.jvmArgs;
     // As javac's own launcher starts its JVM: the class path of $CLASSPATH and the JDK's
     // home, which javac reads.
     if (qEnvironmentVariableIsSet("CLASSPATH"))
-        spec.args << QStringLiteral("-Denv.class.path=") + qEnvironmentVariable("CLASSPATH");
+        args << QStringLiteral("-Denv.class.path=") + qEnvironmentVariable("CLASSPATH");
     // The parallel collector: compiles run side by side, and each makes much garbage. A
     // heap of its own size: a compile that finds it too small ends abnormally and is
     // compiled again as a javac process (see NeedsProcess).
-    spec.args << QStringLiteral("-Dapplication.home=") + setup.jdkHome
-              << QStringLiteral("-XX:+UseParallelGC") << QStringLiteral("-Xmx1g");
+    args << QStringLiteral("-Dapplication.home=") + setup.jdkHome
+         << QStringLiteral("-XX:+UseParallelGC") << QStringLiteral("-Xmx1g");
     // javac's own classes that the service reads what a compile did through.
     for (const char* pszPackage : {"util", "file", "api", "code", "model", "main"})
-        spec.args << QStringLiteral("--add-exports=jdk.compiler/com.sun.tools.javac.%1=ALL-UNNAMED")
-                         .arg(QLatin1String(pszPackage));
-    spec.args << QStringLiteral("-cp") << setup.jar << QStringLiteral("CompilerService");
+        args << QStringLiteral("--add-exports=jdk.compiler/com.sun.tools.javac.%1=ALL-UNNAMED")
+                    .arg(QLatin1String(pszPackage));
+    return service;
+}
+
+std::unique_ptr<CCompilerService> CCompilerService::Start(const Setup& setup, int* pError,
+                                                          bool bBatch)
+{
+    const CServiceArchive::Service service = Archived(setup);
+    ChildSpec spec;
+    spec.program = setup.java;
+    spec.args = service.jvmArgs;
+    // The classes it loads mapped from an archive of them (made once, in the background).
+    spec.args << CServiceArchive::Options(service) << QStringLiteral("-cp") << setup.jar
+              << service.mainClass;
     spec.workDir = setup.workDir;
     spec.removeFromEnvironment << QString::fromLatin1(kLauncherOptions);
     spec.bBatch = bBatch;

@@ -6,6 +6,8 @@
 // would. Like every compiler child it is in a process group of its own and ends with
 // Vesk; it ends by itself when its input ends.
 
+#include "CServiceArchive.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHash>
@@ -77,6 +79,8 @@ public:
                                                    bool bBatch = false);
     ~CCompilerService();
     CCompilerService(const CCompilerService&) = delete;
+    // The service as its archive of classes is made for (see CServiceArchive).
+    static CServiceArchive::Service Archived(const Setup& setup);
     CCompilerService& operator=(const CCompilerService&) = delete;
 
     const Setup& GetSetup() const { return m_setup; }
