@@ -96,6 +96,9 @@ public:
     bool OpenDocumentFile(const QString& path) override;
     QStringList ProjectFiles() override;
     void Compile(CDravoltView* pView) override;
+    bool RequestSymbolHelp(CDravoltView* pView, std::function<void()> onWordRule) override;
+    QString HelpPath() const override;
+    QWidget* HelpOwner() override;
     // IBuildHost: the active editor window's editor.
     CDravoltView* ActiveEditor() override;
     // IProjectHost: the build's state, the editors' indentation.

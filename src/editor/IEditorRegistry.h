@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class CDravoltView;
+class QWidget;
 
 class IEditorRegistry
 {
@@ -24,4 +26,16 @@ public:
     virtual QStringList ProjectFiles() = 0;
     // The build's Compile of the editor's file (the editor's own Compile command).
     virtual void Compile(CDravoltView* pView) = 0;
+
+    // F1's lookup. The code model is asked for the symbol at the view's caret; true when
+    // it took the request, and then it calls onWordRule if it has no page for it.
+    virtual bool RequestSymbolHelp(CDravoltView* /*pView*/, std::function<void()> /*onWordRule*/)
+    {
+        return false;
+    }
+    // The help file's path (empty when none is set) and the window its viewer belongs to.
+    virtual QString HelpPath() const { return {}; }
+    virtual QWidget* HelpOwner() { return nullptr; }
+    // A line in the status bar.
+    virtual void SetStatusText(const QString& /*text*/) {}
 };

@@ -1,11 +1,10 @@
 // The editor's keyword lookup: the symbol at the caret as the code model knows it, or
 // the selection, or the word at the caret, looked up in the index of the help file.
 
-#include "CDravoltApp.h"
-#include "CMainFrame.h"
-#include "analysis/CSymbolHelp.h"
-#include "editor/CDravoltView.h"
-#include "editor/EditorText.h"
+#include "CDravoltView.h"
+#include "CEditorPlaces.h"
+#include "EditorText.h"
+#include "IEditorRegistry.h"
 
 #include "framework/WinHelp.h"
 #include "help/JavaLanguageWords.h"
@@ -22,7 +21,8 @@ constexpr qsizetype kMaxKeyword = 1050;
 void CDravoltView::OnHelpInfo()
 {
     const QPointer<CDravoltView> pGuard(this);
-    if (g_pMainFrame && g_pMainFrame->SymbolHelp().Request(this, [pGuard] {
+    IEditorRegistry* pRegistry = CEditorPlaces::Registry();
+    if (pRegistry && pRegistry->RequestSymbolHelp(this, [pGuard] {
             if (pGuard)
                 pGuard->HelpOnWord();
         }))
@@ -54,12 +54,14 @@ void CDravoltView::HelpOnWord()
     // A word of the language itself is in no class library's index: the help would only
     // offer what happens to be spelt alike (INT, FOR constants).
     if (IsJavaLanguageWord(word.trimmed())) {
-        if (g_pMainFrame)
-            g_pMainFrame->SetStatusText(
+        if (IEditorRegistry* pRegistry = CEditorPlaces::Registry())
+            pRegistry->SetStatusText(
                 QStringLiteral("\"%1\" is part of the Java language").arg(word.trimmed()));
         return;
     }
     BeginWaitCursor();
-    ::WinHelp(g_pMainFrame, g_pApp ? g_pApp->m_szHelpPath : QString(), HELP_KEY, word);
+    IEditorRegistry* pRegistry = CEditorPlaces::Registry();
+    ::WinHelp(pRegistry ? pRegistry->HelpOwner() : nullptr,
+              pRegistry ? pRegistry->HelpPath() : QString(), HELP_KEY, word);
     EndWaitCursor();
 }

@@ -1,10 +1,10 @@
 // The Options menu's editor settings: Java syntax colouring, line numbers and tabs, each
 // applied to every open editor and kept in the profile.
 
-#include "CDravoltView.h"
-#include "CTabsDlg.h"
-#include "app/CDravoltApp.h"
-#include "app/CMainFrame.h"
+#include "CDravoltApp.h"
+#include "CMainFrame.h"
+#include "editor/CDravoltView.h"
+#include "editor/CTabsDlg.h"
 
 #include "framework/CPrompts.h"
 
