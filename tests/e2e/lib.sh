@@ -80,17 +80,27 @@ e2e_cleanup() {
 # (a hung program must not keep the session, nor leave its X server, behind).
 end_process() {
   local pid="$1" deadline
-  kill -0 "$pid" 2>/dev/null || return 0
+  ours "$pid" || return 0
   kill "$pid" 2>/dev/null || true
   deadline=$((SECONDS + 10))
-  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] && ! exited "$pid"; do
+  while ours "$pid" && [ "$SECONDS" -lt "$deadline" ] && ! exited "$pid"; do
     sleep 0.1
   done
-  if kill -0 "$pid" 2>/dev/null && ! exited "$pid"; then
+  if ours "$pid" && ! exited "$pid"; then
     echo "process $pid did not end on SIGTERM within 10 s: killed" >&2
     kill -KILL "$pid" 2>/dev/null || true
   fi
   wait "$pid" 2>/dev/null || true
+}
+# Whether the process is still a child of this script. The number of one that ended and
+# was reaped may since have gone to another process (numbers wrap around on a busy
+# machine, where other sessions start theirs): that one is not ours to end.
+ours() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+  stat="${stat##*) }"
+  stat="${stat#* }"
+  [ "${stat%% *}" = "$$" ]
 }
 # Whether a child of this script has exited and waits to be reaped.
 exited() {
@@ -223,7 +233,7 @@ start_display() {
       sleep 0.1
     done
     display_ready && break
-    kill "$xvfb" 2>/dev/null || true
+    ! ours "$xvfb" || kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     echo "Xvfb could not take display :$number (attempt $attempt), trying another"
   done
