@@ -109,7 +109,12 @@ public final class CompilerService {
         }
         final Javac javac = Javac.find();
         reply("ready\n".getBytes(StandardCharsets.US_ASCII));
-        warmUp(requests);
+        // The warm-up runs beside the requests: one that comes while a warm-up compile runs
+        // does not wait for it to end.
+        requested = requests.available() > 0;
+        final Thread warming = new Thread(CompilerService::warmUp, "warm-up");
+        warming.setDaemon(true);
+        warming.start();
 
         // A core for Vesk itself, the rest for the compiles: those of a Rebuild All come
         // at once, and each is short.
@@ -123,6 +128,7 @@ public final class CompilerService {
             final boolean batch;
             try {
                 final String head = readLine(requests);
+                requested = true;
                 final String[] fields = head.split(" ", -1);
                 if (fields.length != 4
                     || !(fields[0].equals("compile") || fields[0].equals("batch")))
@@ -135,6 +141,12 @@ public final class CompilerService {
                     throw new IOException("unexpected request");
                 arguments = readArguments(requests, count, argumentCharset);
             } catch (EOFException e) {
+                // Its compiles are what a run made to write the archive of classes loads.
+                try {
+                    warming.join();
+                } catch (InterruptedException ignored) {
+                    // ending anyway
+                }
                 System.exit(0);
                 return;
             } catch (Throwable e) {
@@ -997,9 +1009,12 @@ public final class CompilerService {
         }
     }
 
-    // A few compiles of a small source in a folder of its own while no request waits, so
+    // Set once the first request has come.
+    private static volatile boolean requested;
+
+    // A few compiles of a small source in a folder of its own until a request comes, so
     // that the user's compiles find the compiler's code already compiled by the JVM.
-    private static void warmUp(InputStream requests) {
+    private static void warmUp() {
         Path dir = null;
         try {
             dir = Files.createTempDirectory("vesk-warm");
@@ -1010,7 +1025,7 @@ public final class CompilerService {
                                  + "    public int count(String s) { names.add(s); return names.size(); }\n"
                                  + "    public static void main(String[] a) { System.out.println(new Warm().count(\"x\")); }\n"
                                  + "}\n").getBytes(StandardCharsets.US_ASCII));
-            for (int i = 0; i < 3 && requests.available() == 0; ++i) {
+            for (int i = 0; i < 3 && !requested; ++i) {
                 com.sun.tools.javac.Main.compile(
                     new String[] {"-d", dir.toString(), "-implicit:none", source.toString()},
                     new PrintWriter(new StringWriter()));
