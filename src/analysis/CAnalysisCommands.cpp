@@ -1,8 +1,9 @@
 #include "CAnalysisCommands.h"
 
 #include "CLiveAnalysis.h"
-#include "app/CDravoltApp.h"
 #include "resources/Resource.h"
+
+#include "framework/CWinApp.h"
 
 namespace
 {
@@ -22,16 +23,17 @@ BOOL CAnalysisCommands::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 
 bool CAnalysisCommands::IsEnabledInProfile()
 {
-    return !g_pApp ||
-           g_pApp->GetProfileInt(QString::fromLatin1(kSection), QString::fromLatin1(kLive), 1) != 0;
+    CWinApp* pApp = AfxGetApp();
+    return !pApp ||
+           pApp->GetProfileInt(QString::fromLatin1(kSection), QString::fromLatin1(kLive), 1) != 0;
 }
 
 void CAnalysisCommands::OnOptionsLiveAnalysis()
 {
     m_analysis.SetEnabled(!m_analysis.IsEnabled());
-    if (g_pApp)
-        g_pApp->WriteProfileInt(QString::fromLatin1(kSection), QString::fromLatin1(kLive),
-                                m_analysis.IsEnabled() ? 1 : 0);
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WriteProfileInt(QString::fromLatin1(kSection), QString::fromLatin1(kLive),
+                              m_analysis.IsEnabled() ? 1 : 0);
 }
 
 void CAnalysisCommands::OnUpdateOptionsLiveAnalysis(CCmdUI* pCmdUI)

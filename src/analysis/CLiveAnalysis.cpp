@@ -1,8 +1,9 @@
 #include "CLiveAnalysis.h"
 
-#include "app/CMainFrame.h"
 #include "build/CJavaToolchain.h"
 #include "editor/CDravoltView.h"
+#include "editor/CEditorPlaces.h"
+#include "editor/IEditorRegistry.h"
 #include "resources/Resource.h"
 
 #include "framework/CDocument.h"
@@ -281,10 +282,11 @@ void CLiveAnalysis::Analyse(CDravoltView* pView)
         return;
     if (pView->GetBufferLength() > kMaxLiveBytes) {
         Clear(pView);
-        if (!pState->bTooLargeSaid && g_pMainFrame)
-            g_pMainFrame->SetStatusText(AfxLoadString(IDS_ANALYSIS_TOO_LARGE)
-                                            .arg(SplitPath(path).NameWithExt())
-                                            .arg(kMaxLiveBytes >> 20));
+        IEditorRegistry* pWindow = CEditorPlaces::Registry();
+        if (!pState->bTooLargeSaid && pWindow)
+            pWindow->SetStatusText(AfxLoadString(IDS_ANALYSIS_TOO_LARGE)
+                                       .arg(SplitPath(path).NameWithExt())
+                                       .arg(kMaxLiveBytes >> 20));
         pState->bTooLargeSaid = true;
         return;
     }
@@ -379,14 +381,15 @@ void CLiveAnalysis::Show(CDravoltView* pView, QList<LiveDiagnostic> diagnostics)
 
 void CLiveAnalysis::OnCaretMoved(CDravoltView* pView)
 {
-    if (!g_pMainFrame || !pView->hasFocus())
+    IEditorRegistry* pWindow = CEditorPlaces::Registry();
+    if (!pWindow || !pView->hasFocus())
         return;
     const long nPos = pView->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     if (const LiveDiagnostic* pDiagnostic = DiagnosticAt(pView, nPos)) {
-        g_pMainFrame->SetStatusText(OneLine(pDiagnostic->message));
+        pWindow->SetStatusText(OneLine(pDiagnostic->message));
         m_bStatusShown = true;
     } else if (m_bStatusShown) {
-        g_pMainFrame->SetStatusText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
+        pWindow->SetStatusText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
         m_bStatusShown = false;
     }
 }

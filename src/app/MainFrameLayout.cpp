@@ -3,6 +3,7 @@
 
 #include "CDravoltApp.h"
 #include "CFrameDebugHost.h"
+#include "CFrameSearchHost.h"
 #include "CIDESplitWnd.h"
 #include "CMainFrame.h"
 #include "CMainSplitWnd.h"
@@ -75,7 +76,12 @@ BOOL CMainFrame::OnCreateClient()
     m_pOutputWnd = new COutputWnd(g_pApp ? g_pApp->m_fontOutput.GetSafeHandle() : nullptr);
     m_pOutputWnd->SetHost(this);
     AddPane(m_pOutputWnd, AfxLoadString(IDS_PANE_OUTPUT));
-    m_pSearch = std::make_unique<CSearch>(*this);
+    m_pSearch = std::make_unique<CSearch>(
+        *this,
+        [this](CSearchResultsWnd& pane,
+               std::function<void()> showPane) -> std::unique_ptr<ISearchHost> {
+            return std::make_unique<CFrameSearchHost>(*this, pane, std::move(showPane));
+        });
     m_pNavigation = std::make_unique<CCodeNavigation>(
         *this, Analysis(), [] { return g_pApp ? g_pApp->m_szHelpPath : QString(); });
     // The code model reads the open project's libraries as F7 does.

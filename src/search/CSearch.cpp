@@ -1,18 +1,19 @@
 #include "CSearch.h"
 
-#include "CFrameSearchHost.h"
 #include "CSearchCommands.h"
 #include "CSearchResultsWnd.h"
-#include "app/CMainFrame.h"
+#include "ISearchHost.h"
 #include "resources/Resource.h"
 
+#include "framework/CMDIFrameWnd.h"
 #include "framework/StringTable.h"
 
-CSearch::CSearch(CMainFrame& frame) : m_frame(frame), m_pPane(new CSearchResultsWnd)
+CSearch::CSearch(CMDIFrameWnd& frame, const HostFactory& makeHost)
+    : m_frame(frame), m_pPane(new CSearchResultsWnd)
 {
     // The pane joins the panes area with the first search: until then the output pane
     // has the row to itself.
-    m_pHost = std::make_unique<CFrameSearchHost>(m_frame, *m_pPane, [this] {
+    m_pHost = makeHost(*m_pPane, [this] {
         if (!m_bPaneAdded) {
             m_frame.AddPane(m_pPane, AfxLoadString(IDS_PANE_SEARCH_RESULTS));
             m_bPaneAdded = true;

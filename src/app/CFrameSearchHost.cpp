@@ -1,11 +1,11 @@
 #include "CFrameSearchHost.h"
 
-#include "CSearchResultsWnd.h"
-#include "app/CDravoltApp.h"
-#include "app/CMainFrame.h"
+#include "CDravoltApp.h"
+#include "CMainFrame.h"
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
 #include "project/CProject.h"
+#include "search/CSearchResultsWnd.h"
 
 #include "framework/CMDIChildWnd.h"
 

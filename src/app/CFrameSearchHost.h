@@ -2,7 +2,7 @@
 
 // The search's host over the main window and the application's project.
 
-#include "ISearchHost.h"
+#include "search/ISearchHost.h"
 
 #include <functional>
 
