@@ -81,6 +81,20 @@ double StatusMB(pid_t pid, const char* key)
     return 0;
 }
 
+// This process's own memory in MB: "Pss:" of smaps_rollup (its share of what it maps,
+// libraries split among the processes using them) or "VmRSS:" of status.
+double SelfMB(const char* file, const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/") + QLatin1String(file));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
 void Type(CDravoltView* pView, const QString& text)
 {
     for (const QChar c : text) {
@@ -163,13 +177,23 @@ int main(int argc, char* argv[])
     pProject->m_bOpen = TRUE;
     for (const QString& path : paths)
         pProject->m_fileList.AddTail(path);
+    // The editor's own memory: the long source open, first with Live Analysis off (no
+    // service, no request made), then with it on once all of it has run, then off again.
+    CLiveAnalysis& analysis = g_pMainFrame->Analysis();
+    analysis.SetEnabled(false);
+    const double startPss = SelfMB("smaps_rollup", "Pss:");
     CDocument* pDoc = app.OpenDocumentFile(root + big);
     if (!pDoc)
         return 1;
     auto* pView = dynamic_cast<CDravoltView*>(pDoc->GetFirstView());
     g_pMainFrame->activateWindow();
     pView->setFocus();
-    CLiveAnalysis& analysis = g_pMainFrame->Analysis();
+    pView->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, LineStart(pView, 10));
+    Type(pView, QStringLiteral(" "));
+    WaitFor([] { return false; }, 1000); // painted, and whatever follows the key done
+    const double offPss = SelfMB("smaps_rollup", "Pss:");
+    const double offRss = SelfMB("status", "VmRSS:");
+    analysis.SetEnabled(true);
     CCompletion& completion = g_pMainFrame->Completion();
     int nShown = 0;
     QObject::connect(&analysis, &CLiveAnalysis::DiagnosticsShown, [&](CDravoltView* p) {
@@ -256,6 +280,14 @@ int main(int argc, char* argv[])
     const pid_t service = analysis.Service().ProcessId();
     const double serviceRss = service > 0 ? StatusMB(service, "VmRSS:") : 0;
     const double servicePeak = service > 0 ? StatusMB(service, "VmHWM:") : 0;
+    const double onPss = SelfMB("smaps_rollup", "Pss:");
+    const double onRss = SelfMB("status", "VmRSS:");
+    analysis.SetEnabled(false);
+    WaitFor([] { return false; }, 1000); // the service ended, the marks cleared
+    const double offAgainPss = SelfMB("smaps_rollup", "Pss:");
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    const QByteArray load =
+        loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().split(' ').value(0) : "?";
 
     std::printf("javac_parse_attribute_ms median %.1f\n", Percentile(javacMs, 0.5));
     std::printf("diagnostics_after_key_ms median %.1f\n", Percentile(diagnosticsMs, 0.5));
@@ -269,6 +301,13 @@ int main(int argc, char* argv[])
     std::printf("typing_p99_stall_ms %.1f\n", Percentile(gaps, 0.99));
     std::printf("service_rss_mb %.0f\n", serviceRss);
     std::printf("service_peak_mb %.0f\n", servicePeak);
+    std::printf("editor_before_open_pss_mb %.1f\n", startPss);
+    std::printf("editor_off_pss_mb %.1f\n", offPss);
+    std::printf("editor_on_pss_mb %.1f\n", onPss);
+    std::printf("editor_off_again_pss_mb %.1f\n", offAgainPss);
+    std::printf("editor_off_rss_mb %.1f\n", offRss);
+    std::printf("editor_on_rss_mb %.1f\n", onRss);
+    std::printf("load_average %s\n", load.constData());
     std::printf("rounds %zu %zu\n", diagnosticsMs.size(), completionMs.size());
     return 0;
 }

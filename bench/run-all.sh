@@ -231,6 +231,9 @@ row "longest stall typing 10 keys a second (ms)" \
   "at most 16; 99th percentile $(num "$(an typing_p99_stall_ms)" 1) ms, $(an typing_keys) keys"
 row "the code model's memory, peak (MB)" "$(num "$(an service_peak_mb)" 0)" "" "" \
   "at most 1024; $(num "$(an service_rss_mb)" 0) MB at the end"
+row "the editor's memory, the long source open, Live Analysis off (Pss, MB)" \
+  "$(num "$(an editor_off_pss_mb)" 0)" "" "" \
+  "on: $(num "$(an editor_on_pss_mb)" 0), off again: $(num "$(an editor_off_again_pss_mb)" 0), before the open: $(num "$(an editor_before_open_pss_mb)" 0); load $(an load_average)"
 if ! command -v rg >/dev/null; then
   echo "ripgrep is not installed (Debian: ripgrep): Find in Files has no figure to compare with"
 fi

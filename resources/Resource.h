@@ -80,6 +80,7 @@ enum : UINT {
     IDS_USAGES_FINDING = 4505,
     IDS_TAB_PROJECT = 4506,
     IDS_TAB_OUTLINE = 4507,
+    IDS_DEFINITION_IN_LIBRARY = 4508,
 
     // the search across files and its results
     IDS_SEARCH_RUNNING = 5000,

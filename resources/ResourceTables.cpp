@@ -97,6 +97,7 @@ const StringTableEntry kStrings[] = {
     {IDS_DEFINITION_NO_SOURCE, "%1 is in the JDK, whose sources are not installed (the package "
                                "openjdk-17-source): choose the JDK's javadoc folder in Options > "
                                "Help Setup to see its page"},
+    {IDS_DEFINITION_IN_LIBRARY, "%1 is in one of the project's libraries, which has no sources here"},
     {IDS_DEFINITION_NOT_WRITTEN, "The JDK's source of %1 cannot be written to %2: %3"},
     {IDS_DEFINITION_FAILED, "The code model could not answer: %1"},
     {IDS_PANE_USAGES, "Usages"},

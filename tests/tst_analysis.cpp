@@ -291,6 +291,7 @@ void TestAnalysis::completion_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QStringList>("imports"); // that candidates come with
     const QString head = "package app;\nimport java.util.*;\n"
                          "public class Main {\n    private int count;\n"
                          "    static class Inner { int value; private int secret; }\n"
@@ -298,43 +299,57 @@ void TestAnalysis::completion_data()
     QTest::newRow("a String's members")
         << head + "    void f() { \"abc\".| }\n}\n"
         << QStringList{"length() : int", "substring(int, int) : String", "isEmpty() : boolean"}
-        << QStringList{"valueOf(int) : String", "count : int"};
+        << QStringList{"valueOf(int) : String", "count : int"} << QStringList{};
     QTest::newRow("a local's type")
         << head + "    void f() { StringBuilder b = new StringBuilder(); b.| }\n}\n"
-        << QStringList{"append(String) : StringBuilder", "length() : int"} << QStringList{};
+        << QStringList{"append(String) : StringBuilder", "length() : int"} << QStringList{}
+        << QStringList{};
     QTest::newRow("static context: a type's name")
         << head + "    void f() { Math.| }\n}\n"
-        << QStringList{"abs(int) : int", "PI : double", "class"} << QStringList{"wait() : void"};
+        << QStringList{"abs(int) : int", "PI : double", "class"} << QStringList{"wait() : void"}
+        << QStringList{};
     QTest::newRow("static context: a static method's scope")
         << head + "    static void f() { int local = 1; | }\n}\n"
         << QStringList{"local : int", "f() : void", "Inner - Main"}
-        << QStringList{"count : int", "this"};
+        << QStringList{"count : int", "this"} << QStringList{};
     QTest::newRow("locals, fields and keywords in scope")
         << head + "    void f(String param) { int local = 1; | }\n}\n"
         << QStringList{"local : int", "param : String", "count : int", "return", "this"}
-        << QStringList{};
+        << QStringList{} << QStringList{};
     QTest::newRow("a chained call")
         << head + "    void f(List<String> names) { names.get(0).trim().| }\n}\n"
-        << QStringList{"length() : int", "charAt(int) : char"} << QStringList{};
+        << QStringList{"length() : int", "charAt(int) : char"} << QStringList{} << QStringList{};
     QTest::newRow("an element of List<String>")
         << head + "    void f(List<String> names) { names.| }\n}\n"
         << QStringList{"get(int) : String", "add(String) : boolean", "size() : int",
                        "stream() : Stream<String>"}
-        << QStringList{"get(int) : E"};
+        << QStringList{"get(int) : E"} << QStringList{};
     QTest::newRow("an inner class")
         << head + "    void f() { new Inner().| }\n}\n"
-        << QStringList{"value : int", "secret : int", "hashCode() : int"} << QStringList{};
+        << QStringList{"value : int", "secret : int", "hashCode() : int"} << QStringList{}
+        << QStringList{};
     QTest::newRow("a half-typed line")
         << head +
                "    void f(String s) {\n        String t = s.sub|\n        int n = 1;\n    }\n}\n"
         << QStringList{"substring(int) : String", "subSequence(int, int) : CharSequence"}
-        << QStringList{};
+        << QStringList{} << QStringList{};
     QTest::newRow("an inaccessible member left out")
         << "package app;\nclass Use {\n    void f(Far far) { far.| }\n}\n"
            "class Far { public int open; private int shut; protected int prot; }\n"
-        << QStringList{"open : int", "prot : int"} << QStringList{"shut : int"};
+        << QStringList{"open : int", "prot : int"} << QStringList{"shut : int"} << QStringList{};
     QTest::newRow("an array") << head + "    void f(int[] a) { a.| }\n}\n"
-                              << QStringList{"length : int", "clone() : int[]"} << QStringList{};
+                              << QStringList{"length : int", "clone() : int[]"} << QStringList{}
+                              << QStringList{};
+    // The project's types (tools/ and app/ hold a few, see below): another package's
+    // public ones with their import, the file's own package's without one, and another
+    // package's package-private ones not at all.
+    QTest::newRow("the project's types")
+        << head + "    void f() { H| }\n}\n"
+        << QStringList{"Hammer - tools", "Hasp - app"} << QStringList{"Hidden - tools"}
+        << QStringList{"tools.Hammer"};
+    QTest::newRow("a project type already imported")
+        << "package app;\nimport tools.Hammer;\nclass Use {\n    Ham| h;\n}\n"
+        << QStringList{"Hammer - tools"} << QStringList{} << QStringList{};
 }
 
 void TestAnalysis::completion()
@@ -342,7 +357,11 @@ void TestAnalysis::completion()
     QFETCH(QString, source);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
+    QFETCH(QStringList, imports);
     QTemporaryDir dir;
+    WriteFile(dir.path() + "/tools/Hammer.java", "package tools;\npublic class Hammer { }\n");
+    WriteFile(dir.path() + "/tools/Hidden.java", "package tools;\nclass Hidden { }\n");
+    WriteFile(dir.path() + "/app/Hasp.java", "package app;\npublic class Hasp { }\n");
     CAnalysisService service;
     const Completed completed = Complete(service, dir.path() + "/app/Main.java", source);
     for (const QString& label : present)
@@ -350,6 +369,14 @@ void TestAnalysis::completion()
                  qPrintable(label + " not in: " + completed.labels.join(u'|')));
     for (const QString& label : absent)
         QVERIFY2(!completed.labels.contains(label), qPrintable(label));
+    for (const QString& name : imports)
+        QVERIFY2(completed.imports.contains(name),
+                 qPrintable(name + " not in: " + completed.imports.join(u'|')));
+    // Nothing of the file's own package, nor what it imports already, needs an import.
+    for (const QString& name : completed.imports)
+        QVERIFY2(!name.startsWith(QLatin1String("app.")) &&
+                     !source.contains(QStringLiteral("import %1;").arg(name)),
+                 qPrintable(name));
     // The word being completed begins right after the '.' or at the caret.
     const QString text = QString(source).remove(u'|');
     const qsizetype nCaret = source.indexOf(u'|');

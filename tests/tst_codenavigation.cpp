@@ -24,6 +24,7 @@
 #include "framework/WinHelp.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -93,6 +94,7 @@ private slots:
     void definitionInProjectAndBack();
     void definitionInJdk();
     void jdkDefinitionWithoutSources();
+    void definitionInALibrary();
     void usagesAcrossPackages();
     void outlineFollowsCaret();
     void gotoSymbol();
@@ -292,6 +294,41 @@ void TestCodeNavigation::jdkDefinitionWithoutSources()
              (QStringList{
                  QStringLiteral("/doc/api/index.html %1 java.io.PrintStream.println").arg(HELP_KEY),
                  QStringLiteral("/doc/api/index.html %1 java.util.Map.Entry").arg(HELP_KEY)}));
+}
+
+void TestCodeNavigation::definitionInALibrary()
+{
+    // A class of one of the project's libraries, a jar without sources: F12 names it, where
+    // without the libraries javac would know no declaration at all.
+    QTemporaryDir dir;
+    WriteFile(dir.path() + "/lib/lib/Tool.java",
+              "package lib;\npublic class Tool {\n    public static int go() { return 1; }\n}\n");
+    const QString bin = JavaHome() + "/bin/";
+    QProcess javac;
+    javac.start(bin + "javac", {"-d", dir.path() + "/classes", dir.path() + "/lib/lib/Tool.java"});
+    QVERIFY(javac.waitForFinished(kReplyMs) && javac.exitCode() == 0);
+    const QString jarPath = dir.path() + "/tool.jar";
+    QProcess jar;
+    jar.start(bin + "jar", {"cf", jarPath, "-C", dir.path() + "/classes", "."});
+    QVERIFY(jar.waitForFinished(kReplyMs) && jar.exitCode() == 0);
+    const QString uses = WriteFile(dir.path() + "/src/Uses.java",
+                                   "class Uses {\n    int f() { return lib.Tool.go(); }\n}\n");
+    AppFixture app;
+    QVERIFY(app.Start());
+    app.Frame()->Analysis().SetLibrariesSource([jarPath] { return QStringList{jarPath}; });
+    CDravoltView* pUses = app.OpenEditor(uses);
+    QVERIFY(pUses);
+    QSignalSpy done(&app.Frame()->Navigation(), &CCodeNavigation::DefinitionDone);
+    for (const char* name : {"go()", "Tool"}) {
+        pUses->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, PositionOf(pUses, name, 1));
+        const int nDone = int(done.count());
+        app.Command(ID_ANALYSIS_GOTO_DEFINITION);
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() > nDone, kReplyMs);
+        QCOMPARE(app.Frame()->GetMessageText(),
+                 QStringLiteral("lib.Tool is in one of the project's libraries, which has no "
+                                "sources here"));
+        QCOMPARE(PathOf(app.Frame()->Navigation().ActiveEditor()), uses);
+    }
 }
 
 void TestCodeNavigation::usagesAcrossPackages()

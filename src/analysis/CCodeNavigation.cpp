@@ -181,9 +181,9 @@ void CCodeNavigation::FindUsages(CDravoltView* pView, long nPos)
     m_analysis.Service().Cancel(m_nUsages);
     const QString name = NameAt(pView, nPos);
     m_frame.SetMessageText(AfxLoadString(IDS_USAGES_FINDING).arg(name));
-    const QStringList fields = QStringList{path} + CLiveAnalysis::CompileFields(path)
-                               << QString::number(CLiveAnalysis::CharOffset(pView, nPos))
-                               << ProjectSources().join(u'\n');
+    const QStringList fields =
+        QStringList{path} + CLiveAnalysis::CompileFields(path, m_analysis.Libraries())
+        << QString::number(CLiveAnalysis::CharOffset(pView, nPos)) << ProjectSources().join(u'\n');
     m_nUsages =
         m_analysis.Service().Request("usages", fields, [this, name](const AnalysisReply& reply) {
             m_nUsages = 0;
@@ -260,8 +260,9 @@ void CCodeNavigation::GoToDefinition(CDravoltView* pView, long nPos, const Navig
     m_analysis.SendText(pView);
     m_analysis.Service().Cancel(m_nDefinition);
     const QString name = NameAt(pView, nPos);
-    const QStringList fields = QStringList{path} + CLiveAnalysis::CompileFields(path)
-                               << QString::number(CLiveAnalysis::CharOffset(pView, nPos));
+    const QStringList fields =
+        QStringList{path} + CLiveAnalysis::CompileFields(path, m_analysis.Libraries())
+        << QString::number(CLiveAnalysis::CharOffset(pView, nPos));
     m_nDefinition = m_analysis.Service().Request(
         "define", fields, [this, from, name](const AnalysisReply& reply) {
             m_nDefinition = 0;
@@ -297,6 +298,12 @@ void CCodeNavigation::ShowDefinition(const NavigationPlace& from, const QString&
         const QString file = WriteJdkSource(jdkSource[1], jdkSource[4]);
         if (!file.isEmpty())
             JumpTo(from, {file, jdkSource[2].toLong() - 1, jdkSource[3].toInt() - 1});
+        return;
+    }
+    // A class of a library (no module: the JDK's classes all have one) has no source to
+    // open and no page in the JDK's javadoc.
+    if (type.size() >= 5 && type[2].isEmpty()) {
+        m_frame.SetMessageText(AfxLoadString(IDS_DEFINITION_IN_LIBRARY).arg(type[4]));
         return;
     }
     if (type.size() >= 5) {

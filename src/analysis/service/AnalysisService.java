@@ -907,7 +907,10 @@ public final class AnalysisService {
                 }
             }
             final TypeElement owner = typeOf(element);
-            if (owner != null && element.getKind() != ElementKind.PACKAGE) {
+            // A name javac could not resolve comes as a class of its own making, in no
+            // module: it has no declaration anywhere.
+            final boolean unresolved = owner != null && owner.asType().getKind() == TypeKind.ERROR;
+            if (owner != null && !unresolved && element.getKind() != ElementKind.PACKAGE) {
                 final TypeElement top = outermost(element);
                 final ModuleElement module = t.task.getElements().getModuleOf(top);
                 final String moduleName = module == null || module.isUnnamed() ? "" : module.getQualifiedName().toString();

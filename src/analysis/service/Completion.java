@@ -29,13 +29,17 @@ import com.sun.source.util.TreePath;
 import com.sun.source.util.TreePathScanner;
 import com.sun.source.util.Trees;
 
+import java.io.File;
 import java.io.IOException;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashSet;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
+import javax.lang.model.SourceVersion;
 import javax.lang.model.element.Element;
 import javax.lang.model.element.ElementKind;
 import javax.lang.model.element.ExecutableElement;
@@ -406,9 +410,24 @@ final class Completion {
                 }
             }
         }
-        // The JDK's types that an import would bring in, by the first letter typed.
+        // The project's types of other packages, then the JDK's, that an import would
+        // bring in, by the first letter typed.
         if (!prefix.isEmpty()) {
             int count = 0;
+            final String own = pkg != null ? pkg.getQualifiedName().toString() : "";
+            for (String name : projectTypes(AnalysisService.Setup.of(dir, options))) {
+                final int dot = name.lastIndexOf('.');
+                final String simple = name.substring(dot + 1);
+                if (visible.contains(name) || name.substring(0, dot).equals(own) || !matches(simple, prefix))
+                    continue;
+                final TypeElement type = elements.getTypeElement(name);
+                if (type == null || !type.getModifiers().contains(Modifier.PUBLIC))
+                    continue;
+                visible.add(name);
+                addType(type, true);
+                if (++count >= MAX_INDEX_TYPES)
+                    break;
+            }
             final char first = Character.toLowerCase(prefix.charAt(0));
             for (String name : analyzer.platformTypes()) {
                 final String simple = name.substring(name.lastIndexOf('.') + 1);
@@ -479,6 +498,55 @@ final class Completion {
                 return false;
         }
         return false;
+    }
+
+    // The qualified names of the top-level types in the project's source folders (the
+    // source path, else the class path's folders), one for each file named after its type
+    // in a package folder; a folder's list is kept for a few seconds, so that typing does
+    // not walk it again for each key.
+    private static final long PROJECT_TYPES_KEPT_MS = 5000;
+    private static final int MAX_PROJECT_FILES = 20000;
+    private static final Map<File, KnownTypes> projectTypes = new ConcurrentHashMap<>();
+
+    private static final class KnownTypes {
+        final long madeAt = System.currentTimeMillis();
+        final List<String> names = new ArrayList<>();
+    }
+
+    static List<String> projectTypes(AnalysisService.Setup setup) {
+        final List<String> names = new ArrayList<>();
+        for (File root : setup.sourcePath != null ? setup.sourcePath : setup.classPath) {
+            if (!root.isDirectory())
+                continue;
+            KnownTypes known = projectTypes.get(root);
+            if (known == null || System.currentTimeMillis() - known.madeAt > PROJECT_TYPES_KEPT_MS) {
+                known = new KnownTypes();
+                walk(root, "", 0, known.names);
+                projectTypes.put(root, known);
+            }
+            names.addAll(known.names);
+        }
+        return names;
+    }
+
+    private static void walk(File folder, String pkg, int depth, List<String> names) {
+        final File[] files = folder.listFiles();
+        if (files == null || depth > 16)
+            return;
+        Arrays.sort(files);
+        for (File file : files) {
+            if (names.size() >= MAX_PROJECT_FILES)
+                return;
+            final String name = file.getName();
+            if (file.isDirectory()) {
+                if (SourceVersion.isIdentifier(name) && !SourceVersion.isKeyword(name))
+                    walk(file, pkg.isEmpty() ? name : pkg + "." + name, depth + 1, names);
+            } else if (!pkg.isEmpty() && name.endsWith(".java")) {
+                final String simple = name.substring(0, name.length() - 5);
+                if (SourceVersion.isIdentifier(simple) && !SourceVersion.isKeyword(simple))
+                    names.add(pkg + "." + simple);
+            }
+        }
     }
 
     private void addType(TypeElement type, boolean needsImport) {
