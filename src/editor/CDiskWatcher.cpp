@@ -1,7 +1,7 @@
 #include "CDiskWatcher.h"
 
 #include "CDravoltDoc.h"
-#include "app/CDravoltApp.h"
+#include "framework/CWinApp.h"
 
 #include "framework/CDocTemplate.h"
 #include "framework/FileCheck.h"
@@ -24,9 +24,10 @@ constexpr int kSettleMs = 150;
 std::vector<CDravoltDoc*> SourceDocuments()
 {
     std::vector<CDravoltDoc*> docs;
-    if (!g_pApp)
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
         return docs;
-    for (const auto& pTemplate : g_pApp->GetDocTemplates()) {
+    for (const auto& pTemplate : pApp->GetDocTemplates()) {
         for (CDocument* pDoc : pTemplate->GetDocuments()) {
             if (auto* pSource = dynamic_cast<CDravoltDoc*>(pDoc))
                 docs.push_back(pSource);

@@ -2,8 +2,9 @@
 
 #include "CDiskWatcher.h"
 #include "CDravoltView.h"
+#include "CEditorPlaces.h"
 #include "DiskChange.h"
-#include "app/CMainFrame.h"
+#include "IEditorRegistry.h"
 #include "resources/Resource.h"
 
 #include "framework/CPrompts.h"
@@ -166,13 +167,14 @@ void CDravoltDoc::CheckFileOnDisk()
                                        : QStringLiteral("something other than a file"));
         else
             text = AfxLoadString(IDS_FILE_DELETED).arg(shown);
-        if (g_pMainFrame)
-            g_pMainFrame->SetStatusText(text);
+        if (IEditorRegistry* pWindow = CEditorPlaces::Registry())
+            pWindow->SetStatusText(text);
         return;
     }
     case DiskChange::Reload:
-        if (ReloadFromDisk() && g_pMainFrame)
-            g_pMainFrame->SetStatusText(AfxLoadString(IDS_FILE_RELOADED).arg(shown));
+        if (ReloadFromDisk())
+            if (IEditorRegistry* pWindow = CEditorPlaces::Registry())
+                pWindow->SetStatusText(AfxLoadString(IDS_FILE_RELOADED).arg(shown));
         return;
     case DiskChange::AskReload:
         // Asked once for this state of the file; the next save asks again.

@@ -1,7 +1,10 @@
 #include "CFindReplaceDlg.h"
 
 #include "CDravoltView.h"
-#include "app/CMainFrame.h"
+#include "CEditorPlaces.h"
+#include "IEditorRegistry.h"
+
+#include "framework/CMDIFrameWnd.h"
 #include "framework/CPrompts.h"
 
 #include <QApplication>
@@ -35,7 +38,8 @@ CFindReplaceDlg* CFindReplaceDlg::Open(CDravoltView* pTarget, bool bFindOnly,
                                        const QString& strFind)
 {
     if (!g_pDialog)
-        g_pDialog = new CFindReplaceDlg(g_pMainFrame);
+        g_pDialog = new CFindReplaceDlg(
+            CEditorPlaces::Registry() ? CEditorPlaces::Registry()->Frame() : nullptr);
     CFindReplaceDlg* pDlg = g_pDialog.data();
     pDlg->m_pTarget = pTarget;
     pDlg->SetMode(bFindOnly);
@@ -156,8 +160,8 @@ void CFindReplaceDlg::SaveState()
     state.bRegex = m_pRegex->isChecked();
     state.bNext = !m_bFindOnly || m_pDown->isChecked();
     // Find Next depends on it.
-    if (g_pMainFrame)
-        g_pMainFrame->RequestUpdate();
+    if (IEditorRegistry* pWindow = CEditorPlaces::Registry(); pWindow && pWindow->Frame())
+        pWindow->Frame()->RequestUpdate();
 }
 
 void CFindReplaceDlg::NotFound(CDravoltView* pView)

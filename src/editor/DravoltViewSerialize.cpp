@@ -2,15 +2,17 @@
 // Save As with its "Unix Format" box.
 
 #include "CDravoltView.h"
+#include "CEditorPlaces.h"
 #include "CMyFileDialog.h"
 #include "CTextScanner.h"
 #include "EditorText.h"
-#include "app/CMainFrame.h"
+#include "IEditorRegistry.h"
 #include "resources/Resource.h"
 
 #include "framework/CArchive.h"
 #include "framework/CCmdUI.h"
 #include "framework/CDocument.h"
+#include "framework/CMDIFrameWnd.h"
 #include "framework/CPrompts.h"
 #include "framework/CWinApp.h"
 #include "framework/FileCheck.h"
@@ -163,8 +165,8 @@ void CDravoltView::Serialize(CArchive& ar)
         std::optional<CWaitCursor> waitCursor;
         if (bConvert) {
             waitCursor.emplace();
-            if (g_pMainFrame)
-                g_pMainFrame->SetStatusText(
+            if (IEditorRegistry* pWindow = CEditorPlaces::Registry())
+                pWindow->SetStatusText(
                     QStringLiteral("Wait, Converting to DOS format text file..."));
         }
 
@@ -196,8 +198,8 @@ void CDravoltView::Serialize(CArchive& ar)
         SendScintilla(SCI_SETSTATUS, 0UL);
 
         if (bConvert) {
-            if (g_pMainFrame)
-                g_pMainFrame->SetStatusText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
+            if (IEditorRegistry* pWindow = CEditorPlaces::Registry())
+                pWindow->SetStatusText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
             waitCursor.reset();
             m_bUnixFormat = TRUE;
         }
@@ -222,8 +224,8 @@ void CDravoltView::Serialize(CArchive& ar)
     try {
         stripped.resize(static_cast<size_t>(std::min<qint64>(nLen, kChunkSize)));
     } catch (const std::bad_alloc&) {
-        if (g_pMainFrame)
-            g_pMainFrame->AppendOutput(QStringLiteral(
+        if (IEditorRegistry* pWindow = CEditorPlaces::Registry())
+            pWindow->AppendOutput(QStringLiteral(
                 "Error allocating memory during conversion. Proceeding without conversion"));
         ForEachTextPiece(
             [&](const char* p, qsizetype n) { ar.Write(QByteArray::fromRawData(p, n)); });
@@ -267,7 +269,7 @@ void CDravoltView::OnFileSaveAs()
         return;
     CMyFileDialog dialog(FALSE, QStringLiteral("java"), QString(),
                          OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, QString::fromLatin1(kSaveAsFilter),
-                         g_pMainFrame);
+                         CEditorPlaces::Registry() ? CEditorPlaces::Registry()->Frame() : nullptr);
     dialog.SetTitle(QStringLiteral("Save as"));
     const QString path = pDoc->GetPathName();
     if (!path.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDravoltView;
+class CMDIFrameWnd;
 class QWidget;
 
 class IEditorRegistry
@@ -36,6 +37,9 @@ public:
     // The help file's path (empty when none is set) and the window its viewer belongs to.
     virtual QString HelpPath() const { return {}; }
     virtual QWidget* HelpOwner() { return nullptr; }
-    // A line in the status bar.
+    // A line in the status bar, a line at the end of the output pane.
     virtual void SetStatusText(const QString& /*text*/) {}
+    virtual void AppendOutput(const QString& /*text*/) {}
+    // The window the editors' dialogs belong to and whose commands they update.
+    virtual CMDIFrameWnd* Frame() { return nullptr; }
 };
