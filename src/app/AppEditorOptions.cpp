@@ -42,8 +42,12 @@ void CDravoltApp::LoadEditorOptions()
 void CDravoltApp::OnOptionsTabs()
 {
     CTabsDlg dlg(g_pMainFrame);
+    dlg.m_nTabWidth = m_nTabWidth;
+    dlg.m_bUseTabs = m_bUseTabs != FALSE;
     if (dlg.DoModal() != IDOK)
         return;
+    m_nTabWidth = dlg.m_nTabWidth;
+    m_bUseTabs = dlg.m_bUseTabs ? TRUE : FALSE;
     const QString section = QString::fromLatin1(kSection);
     WriteProfileInt(section, QString::fromLatin1(kTabWidth), m_nTabWidth);
     WriteProfileInt(section, QString::fromLatin1(kUseTabs), m_bUseTabs);

@@ -1,6 +1,5 @@
 #include "CTabsDlg.h"
 
-#include "app/CDravoltApp.h"
 #include "resources/Resource.h"
 
 #include "framework/CPrompts.h"
@@ -30,14 +29,14 @@ CTabsDlg::CTabsDlg(QWidget* pParent)
 BOOL CTabsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_spinTabWidth->setValue(g_pApp->m_nTabWidth);
-    (g_pApp->m_bUseTabs ? m_radioTabs : m_radioSpaces)->setChecked(true);
+    m_spinTabWidth->setValue(m_nTabWidth);
+    (m_bUseTabs ? m_radioTabs : m_radioSpaces)->setChecked(true);
     return TRUE;
 }
 
 void CTabsDlg::OnOK()
 {
-    g_pApp->m_nTabWidth = m_spinTabWidth->value();
-    g_pApp->m_bUseTabs = m_radioTabs->isChecked() ? TRUE : FALSE;
+    m_nTabWidth = m_spinTabWidth->value();
+    m_bUseTabs = m_radioTabs->isChecked();
     CDialog::OnOK();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The Tabs dialog of the Options menu: the tab width, which is also one level of
-// indentation, and whether indenting writes tabs or spaces. OK keeps the choice in the
-// application's settings; Cancel leaves them alone.
+// indentation, and whether indenting writes tabs or spaces. The caller sets the two
+// values before the dialog runs and takes them back after OK; Cancel leaves them alone.
 
 #include "framework/CDialog.h"
 
@@ -17,6 +17,9 @@ public:
     static constexpr int kMaxTabWidth = 16;
 
     explicit CTabsDlg(QWidget* pParent = nullptr);
+
+    int m_nTabWidth = 4;
+    bool m_bUseTabs = false;
 
     QSpinBox* m_spinTabWidth;
     QRadioButton* m_radioSpaces;
