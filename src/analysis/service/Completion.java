@@ -505,7 +505,9 @@ final class Completion {
     // in a package folder; a folder's list is kept for a few seconds, so that typing does
     // not walk it again for each key.
     private static final long PROJECT_TYPES_KEPT_MS = 5000;
-    private static final int MAX_PROJECT_FILES = 20000;
+    // A folder that is no source root (a source in the default package of a home folder)
+    // is walked only so far.
+    private static final int MAX_PROJECT_ENTRIES = 50000;
     private static final Map<File, KnownTypes> projectTypes = new ConcurrentHashMap<>();
 
     private static final class KnownTypes {
@@ -521,7 +523,7 @@ final class Completion {
             KnownTypes known = projectTypes.get(root);
             if (known == null || System.currentTimeMillis() - known.madeAt > PROJECT_TYPES_KEPT_MS) {
                 known = new KnownTypes();
-                walk(root, "", 0, known.names);
+                walk(root, "", 0, known.names, new int[1]);
                 projectTypes.put(root, known);
             }
             names.addAll(known.names);
@@ -529,18 +531,18 @@ final class Completion {
         return names;
     }
 
-    private static void walk(File folder, String pkg, int depth, List<String> names) {
+    private static void walk(File folder, String pkg, int depth, List<String> names, int[] seen) {
         final File[] files = folder.listFiles();
         if (files == null || depth > 16)
             return;
         Arrays.sort(files);
         for (File file : files) {
-            if (names.size() >= MAX_PROJECT_FILES)
+            if (++seen[0] > MAX_PROJECT_ENTRIES)
                 return;
             final String name = file.getName();
             if (file.isDirectory()) {
                 if (SourceVersion.isIdentifier(name) && !SourceVersion.isKeyword(name))
-                    walk(file, pkg.isEmpty() ? name : pkg + "." + name, depth + 1, names);
+                    walk(file, pkg.isEmpty() ? name : pkg + "." + name, depth + 1, names, seen);
             } else if (!pkg.isEmpty() && name.endsWith(".java")) {
                 final String simple = name.substring(0, name.length() - 5);
                 if (SourceVersion.isIdentifier(simple) && !SourceVersion.isKeyword(simple))
