@@ -94,6 +94,16 @@ bool CMainFrame::IsBuilding() const
     return ::IsBuilding();
 }
 
+IndentStyle CMainFrame::EditorIndentStyle() const
+{
+    IndentStyle style;
+    if (g_pApp) {
+        style.nTabWidth = g_pApp->m_nTabWidth;
+        style.bUseTabs = g_pApp->m_bUseTabs != FALSE;
+    }
+    return style;
+}
+
 QString CMainFrame::IndentUnit() const
 {
     if (!g_pApp)

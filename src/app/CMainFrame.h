@@ -99,6 +99,7 @@ public:
     bool RequestSymbolHelp(CDravoltView* pView, std::function<void()> onWordRule) override;
     QString HelpPath() const override;
     QWidget* HelpOwner() override;
+    IndentStyle EditorIndentStyle() const override;
     // IBuildHost: the active editor window's editor.
     CDravoltView* ActiveEditor() override;
     // IProjectHost: the build's state, the editors' indentation.

@@ -3,12 +3,13 @@
 // Go to Line.
 
 #include "CDravoltView.h"
+#include "CEditorPlaces.h"
 #include "CGotoLineDlg.h"
 #include "EditorText.h"
+#include "IEditorRegistry.h"
 #include "Indentation.h"
-#include "app/CDravoltApp.h"
-#include "app/CMainFrame.h"
 
+#include "framework/CMDIFrameWnd.h"
 #include "framework/CPrompts.h"
 
 #include <algorithm>
@@ -36,12 +37,8 @@ bool IsBrace(char ch)
 
 IndentStyle CDravoltView::GetIndentStyle()
 {
-    IndentStyle style;
-    if (g_pApp) {
-        style.nTabWidth = g_pApp->m_nTabWidth;
-        style.bUseTabs = g_pApp->m_bUseTabs != FALSE;
-    }
-    return style;
+    const IEditorRegistry* pWindow = CEditorPlaces::Registry();
+    return pWindow ? pWindow->EditorIndentStyle() : IndentStyle{};
 }
 
 void CDravoltView::ApplyTabSettings()
@@ -160,7 +157,9 @@ void CDravoltView::OnEditGotoLine()
 {
     const long nCaretLine = SendScintilla(SCI_LINEFROMPOSITION,
                                           static_cast<uintptr_t>(SendScintilla(SCI_GETCURRENTPOS)));
-    CGotoLineDlg dlg(static_cast<int>(nCaretLine) + 1, lines(), g_pMainFrame);
+    IEditorRegistry* pWindow = CEditorPlaces::Registry();
+    CGotoLineDlg dlg(static_cast<int>(nCaretLine) + 1, lines(),
+                     pWindow ? pWindow->Frame() : nullptr);
     if (dlg.DoModal() != IDOK)
         return;
     SendScintilla(SCI_GOTOLINE, static_cast<uintptr_t>(dlg.m_nLine - 1));

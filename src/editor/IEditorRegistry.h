@@ -4,6 +4,8 @@
 // file as File Open does (the document template is the application's). The main window
 // implements it; tests may give one of their own.
 
+#include "Indentation.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,8 @@ public:
     // The help file's path (empty when none is set) and the window its viewer belongs to.
     virtual QString HelpPath() const { return {}; }
     virtual QWidget* HelpOwner() { return nullptr; }
+    // The tab width and tabs or spaces of the Options menu's Tabs, for every editor.
+    virtual IndentStyle EditorIndentStyle() const { return IndentStyle{}; }
     // A line in the status bar, a line at the end of the output pane.
     virtual void SetStatusText(const QString& /*text*/) {}
     virtual void AppendOutput(const QString& /*text*/) {}
