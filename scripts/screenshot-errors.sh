@@ -7,23 +7,11 @@
 # Needs Xvfb, xdotool, ImageMagick and javac (Debian packages xvfb, xdotool, imagemagick,
 # openjdk-17-jdk-headless).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-vesk="$build/vesk"
-for tool in Xvfb xdotool import javac; do
-  command -v "$tool" >/dev/null || { echo "screenshot-errors.sh: $tool is missing" >&2; exit 1; }
-done
-[ -x "$vesk" ] || { echo "screenshot-errors.sh: no $vesk (build first)" >&2; exit 1; }
+# shellcheck source=scripts/screenshot-lib.sh
+source "$(dirname "$0")/screenshot-lib.sh"
+shot_init screenshot-errors.sh "${1:-}" javac
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/config" "$work/src/com/acme/shop"
+mkdir -p "$work/src/com/acme/shop"
 cat >"$work/src/com/acme/shop/Basket.java" <<'EOF2'
 package com.acme.shop;
 
@@ -82,26 +70,10 @@ data = bytes([2, 0, 0, 0, len(files), 0]) + b''.join(s(f) for f in files) + s('B
 open(os.path.join(src, 'Shop.vesk'), 'wb').write(data)
 EOF2
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export XDG_CONFIG_HOME="$work/config"
-(cd "$work/src" && exec "$vesk" Shop.vesk com/acme/shop/Basket.java) >"$work/vesk.log" 2>&1 &
-pids+=($!)
-
-wait_for() { # a window whose name matches
-  for _ in $(seq 200); do
-    xdotool search --name "$1" 2>/dev/null | head -n 1 && return 0
-    sleep 0.1
-  done
-  echo "screenshot-errors.sh: no window named $1" >&2
-  cat "$work/vesk.log" >&2
-  exit 1
-}
-win="$(wait_for '^Vesk')"
-xdotool windowsize "$win" 1100 780 windowmove "$win" 0 0
+shot_screen 1280x900
+shot_start "$work/src" Shop.vesk com/acme/shop/Basket.java
+win="$(shot_window '^Vesk')"
+shot_size "$win" 1100 780
 sleep 1
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 # Compile, then Next Error twice: the warning, then the first error.
@@ -115,5 +87,4 @@ xdotool key F4
 sleep 0.5
 xdotool key F4
 sleep 1
-import -window root -crop 1100x780+0+0 "$root/docs/error-navigation.png"
-echo "screenshot-errors.sh: wrote docs/error-navigation.png"
+shot_take 1100 780 error-navigation.png

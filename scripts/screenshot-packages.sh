@@ -5,25 +5,13 @@
 #   scripts/screenshot-packages.sh [BUILD_DIR]     (default: build)
 # Needs Xvfb, xdotool and ImageMagick (Debian packages xvfb, xdotool, imagemagick).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-vesk="$build/vesk"
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "screenshot-packages.sh: $tool is missing" >&2; exit 1; }
-done
-[ -x "$vesk" ] || { echo "screenshot-packages.sh: no $vesk (build first)" >&2; exit 1; }
-
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/screenshot-lib.sh
+source "$(dirname "$0")/screenshot-lib.sh"
+shot_init screenshot-packages.sh "${1:-}"
 
 todo="$work/todo"
 pkg="$todo/src/com/example/todo"
-mkdir -p "$work/config" "$pkg/store" "$todo/web"
+mkdir -p "$pkg/store" "$todo/web"
 type_file() { # file package kind name
   printf 'package %s;\n\npublic %s %s {\n}\n' "$2" "$3" "$4" >"$1"
 }
@@ -66,22 +54,9 @@ open(os.path.join(todo, 'Todo.vesk'), 'wb').write(data)
 EOF2
 printf '[ProjectTree]\nByPackage=1\n' >"$work/config/Vesk.ini"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export XDG_CONFIG_HOME="$work/config"
-(cd "$todo" && exec "$vesk" Todo.vesk src/com/example/todo/Main.java) >"$work/vesk.log" 2>&1 &
-pids+=($!)
-
-win=""
-for _ in $(seq 300); do
-  win="$(xdotool search --name '^Vesk' 2>/dev/null | head -n 1)" && [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "screenshot-packages.sh: no Vesk window" >&2; cat "$work/vesk.log" >&2; exit 1; }
-xdotool windowsize "$win" 1000 640 windowmove "$win" 0 0
+shot_screen 1280x900
+shot_start "$todo" Todo.vesk src/com/example/todo/Main.java
+win="$(shot_window '^Vesk')"
+shot_size "$win" 1000 640
 sleep 2
-import -window root -crop 1000x640+0+0 "$root/docs/project-by-package.png"
-echo "screenshot-packages.sh: wrote docs/project-by-package.png"
+shot_take 1000 640 project-by-package.png
