@@ -41,22 +41,12 @@ const CmdEntry<CCodeNavigation> kNavigationCommands[] = {
 
 const char kCtrlClickProperty[] = "veskCtrlClick";
 
-QByteArray RangeBytes(CDravoltView* pView, long nStart, long nEnd)
-{
-    if (nEnd <= nStart)
-        return QByteArray();
-    QByteArray bytes(nEnd - nStart + 1, '\0');
-    pView->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, nStart, nEnd, bytes.data());
-    bytes.truncate(nEnd - nStart);
-    return bytes;
-}
-
 // The identifier around byte position nPos, for the messages.
 QString NameAt(CDravoltView* pView, long nPos)
 {
     const long nStart = pView->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, nPos, 1L);
     const long nEnd = pView->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, nPos, 1L);
-    const QByteArray bytes = RangeBytes(pView, nStart, nEnd);
+    const QByteArray bytes = pView->TextRange(nStart, nEnd);
     return pView->DecodeText(bytes.constData(), bytes.size());
 }
 
@@ -124,7 +114,7 @@ NavigationPlace CCodeNavigation::CaretPlace(CDravoltView* pView)
     place.nLine = pView->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, nPos);
     const long nLineStart =
         pView->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, place.nLine);
-    const QByteArray bytes = RangeBytes(pView, nLineStart, nPos);
+    const QByteArray bytes = pView->TextRange(nLineStart, nPos);
     place.nColumn = static_cast<int>(pView->DecodeText(bytes.constData(), bytes.size()).size());
     return place;
 }

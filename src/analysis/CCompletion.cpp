@@ -55,12 +55,7 @@ long WordEnd(CDravoltView* pView, long nFrom)
     while (nEnd < nLength) {
         const long nNext = pView->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER,
                                                 static_cast<unsigned long>(nEnd));
-        const QByteArray bytes = [&] {
-            QByteArray b(nNext - nEnd + 1, '\0');
-            pView->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, nEnd, nNext, b.data());
-            b.truncate(nNext - nEnd);
-            return b;
-        }();
+        const QByteArray bytes = pView->TextRange(nEnd, nNext);
         const QString ch = pView->DecodeText(bytes.constData(), bytes.size());
         if (ch.isEmpty() || !IsJavaWordChar(ch[0]))
             break;
@@ -139,11 +134,7 @@ void CCompletion::Attach(CDravoltView* pView)
 
 QString CCompletion::Text(CDravoltView* pView, long nStart, long nEnd)
 {
-    if (nEnd <= nStart)
-        return QString();
-    QByteArray bytes(nEnd - nStart + 1, '\0');
-    pView->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, nStart, nEnd, bytes.data());
-    bytes.truncate(nEnd - nStart);
+    const QByteArray bytes = pView->TextRange(nStart, nEnd);
     return pView->DecodeText(bytes.constData(), bytes.size());
 }
 

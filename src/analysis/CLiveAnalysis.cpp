@@ -24,16 +24,6 @@ const QColor kErrorColour(0xd0, 0x20, 0x20);
 const QColor kWarningColour(0xe0, 0xa0, 0x00);
 const QColor kNoteColour(0x40, 0x80, 0xc0);
 
-QByteArray RangeBytes(CDravoltView* pView, long nStart, long nEnd)
-{
-    if (nEnd <= nStart)
-        return QByteArray();
-    QByteArray bytes(nEnd - nStart + 1, '\0');
-    pView->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, nStart, nEnd, bytes.data());
-    bytes.truncate(nEnd - nStart);
-    return bytes;
-}
-
 // What tells one text from another: a hash of it, or its length alone for a text too
 // large to be analysed.
 size_t Fingerprint(const CDravoltView* pView)
@@ -216,7 +206,7 @@ long CLiveAnalysis::BytePosition(const CDravoltView* pView, int nLine, int nColu
     const long nLine0 = std::clamp<long>(nLine - 1, 0, std::max<long>(nLines - 1, 0));
     const long nStart = pEditor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, nLine0);
     const long nEnd = pEditor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, nLine0);
-    const QByteArray bytes = RangeBytes(pEditor, nStart, nEnd);
+    const QByteArray bytes = pEditor->TextRange(nStart, nEnd);
     const QString line = pView->DecodeText(bytes.constData(), bytes.size());
     const QString before = line.left(std::max(nColumn - 1, 0));
     return nStart + std::min<long>(pView->EncodeText(before).size(), nEnd - nStart);
@@ -224,8 +214,7 @@ long CLiveAnalysis::BytePosition(const CDravoltView* pView, int nLine, int nColu
 
 int CLiveAnalysis::CharOffset(const CDravoltView* pView, long nPos)
 {
-    auto* pEditor = const_cast<CDravoltView*>(pView);
-    const QByteArray bytes = RangeBytes(pEditor, 0, nPos);
+    const QByteArray bytes = pView->TextRange(0, nPos);
     return static_cast<int>(pView->DecodeText(bytes.constData(), bytes.size()).size());
 }
 

@@ -51,10 +51,7 @@ bool CSymbolHelp::Request(CDravoltView* pView, std::function<void()> wordRule)
     pView->FindWordAtCaret(nStart, nEnd);
     if (nEnd <= nStart)
         return false;
-    QByteArray word(nEnd - nStart + 1, '\0');
-    pView->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, static_cast<unsigned long>(nStart),
-                         static_cast<long>(nEnd), word.data());
-    word.truncate(nEnd - nStart);
+    const QByteArray word = pView->TextRange(long(nStart), long(nEnd));
     if (IsJavaLanguageWord(pView->DecodeText(word.constData(), word.size())))
         return false;
     m_analysis.Service().Cancel(m_nRequest);

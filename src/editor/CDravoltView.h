@@ -70,6 +70,8 @@ public:
     void ForEachTextPiece(const std::function<void(const char*, qsizetype)>& sink) const;
     // Bytes of the text to a string and back, as the editor shows them.
     QString DecodeText(const char* pText, qsizetype nLen) const;
+    // The document's bytes from nStart up to nEnd (empty when nEnd is not after nStart).
+    QByteArray TextRange(long nStart, long nEnd) const;
     QByteArray EncodeText(const QString& text) const;
 
     // The word around the caret by the editor's own delimiter rules.
@@ -156,7 +158,6 @@ private:
     void UpdateModificationEvents(bool bLoading);
     void ApplyTabSettings();
     void ApplyColours();
-    QByteArray TextRange(long nStart, long nEnd) const;
     void ReplaceRange(long nStart, long nEnd, const QByteArray& bytes);
     // Enter: a line end, and the new line indented as the line above asks.
     void NewLineIndented();

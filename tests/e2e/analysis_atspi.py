@@ -45,22 +45,9 @@ def status_texts():
 
 def editor_named(name_pattern):
     """The showing editor whose name matches (the editors are named by their files)."""
-    app = atspi.application()
-    if app is None:
-        return None
-    for i in range(app.get_child_count()):
-        frame = app.get_child_at_index(i)
-        if frame is None or frame.get_role() != Atspi.Role.FRAME:
-            continue
-        for node in atspi.descendants(frame, atspi.SKIPPED):
-            try:
-                if (atspi.is_text(node) and node.get_name() != "Output"
-                        and atspi.states(node).contains(Atspi.StateType.SHOWING)
-                        and re.search(name_pattern, node.get_name() or "")):
-                    return node
-            except GLib.Error:
-                continue
-    return None
+    return atspi.in_frames(lambda node: atspi.is_text(node) and node.get_name() != "Output"
+                           and atspi.showing(node)
+                           and re.search(name_pattern, node.get_name() or ""))
 
 
 def caret_line(name_pattern):

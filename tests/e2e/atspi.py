@@ -124,8 +124,9 @@ def is_text(node):
     return node.get_role() == Atspi.Role.TEXT and states(node).contains(Atspi.StateType.MULTI_LINE)
 
 
-def find(who):
-    """The pane or the showing editor, or None while the program is not on the bus."""
+def in_frames(test):
+    """The first part of the program's main windows that test says yes to, or None (also
+    while the program is not on the bus)."""
     app = application()
     if app is None:
         return None
@@ -135,16 +136,22 @@ def find(who):
             continue
         for node in descendants(frame, SKIPPED):
             try:
-                if not is_text(node):
-                    continue
-                if who == "pane" and node.get_name() == "Output":
-                    return node
-                if (who == "editor" and node.get_name() != "Output"
-                        and states(node).contains(Atspi.StateType.SHOWING)):
+                if test(node):
                     return node
             except GLib.Error:
                 continue  # an object that went away while the tree was read
     return None
+
+
+def showing(node):
+    return states(node).contains(Atspi.StateType.SHOWING)
+
+
+def find(who):
+    """The pane or the showing editor, or None while the program is not on the bus."""
+    if who == "pane":
+        return in_frames(lambda node: is_text(node) and node.get_name() == "Output")
+    return in_frames(lambda node: is_text(node) and node.get_name() != "Output" and showing(node))
 
 
 def window(pattern):

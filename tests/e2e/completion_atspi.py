@@ -19,22 +19,14 @@ from atspi import Atspi, GLib  # noqa: E402
 
 def shown_entries():
     """The entries of the completion list when it shows, else None."""
-    app = atspi.application()
-    if app is None:
+    node = atspi.in_frames(lambda node: node.get_role() == Atspi.Role.LIST
+                           and node.get_name() == "Completion list" and atspi.showing(node))
+    if node is None:
         return None
-    for i in range(app.get_child_count()):
-        frame = app.get_child_at_index(i)
-        if frame is None or frame.get_role() != Atspi.Role.FRAME:
-            continue
-        for node in atspi.descendants(frame, atspi.SKIPPED):
-            try:
-                if (node.get_role() == Atspi.Role.LIST and node.get_name() == "Completion list"
-                        and atspi.states(node).contains(Atspi.StateType.SHOWING)):
-                    return [node.get_child_at_index(j).get_name() or ""
-                            for j in range(node.get_child_count())]
-            except GLib.Error:
-                continue
-    return None
+    try:
+        return [node.get_child_at_index(j).get_name() or "" for j in range(node.get_child_count())]
+    except GLib.Error:
+        return None
 
 
 def main(argv):

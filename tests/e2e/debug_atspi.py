@@ -28,21 +28,8 @@ CELLS = {Atspi.Role.TABLE_CELL, Atspi.Role.TREE_ITEM}
 
 def named(name, roles=None):
     """The main window's showing part of that name, or None while there is none."""
-    app = atspi.application()
-    if app is None:
-        return None
-    for i in range(app.get_child_count()):
-        frame = app.get_child_at_index(i)
-        if frame is None or frame.get_role() != Atspi.Role.FRAME:
-            continue
-        for node in atspi.descendants(frame, atspi.SKIPPED):
-            try:
-                if (node.get_name() == name and (roles is None or node.get_role() in roles)
-                        and atspi.states(node).contains(Atspi.StateType.SHOWING)):
-                    return node
-            except GLib.Error:
-                continue
-    return None
+    return atspi.in_frames(lambda node: node.get_name() == name
+                           and (roles is None or node.get_role() in roles) and atspi.showing(node))
 
 
 def rows(tree):

@@ -15,28 +15,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi  # noqa: E402
-from atspi import Atspi, GLib  # noqa: E402
+from atspi import Atspi  # noqa: E402
 
 ROWS = {Atspi.Role.TREE_ITEM, Atspi.Role.TABLE_CELL, Atspi.Role.LIST_ITEM}
 
 
 def hits_tree():
     """The tree of the Search Results pane, or None while it is not on the bus."""
-    app = atspi.application()
-    if app is None:
-        return None
-    for i in range(app.get_child_count()):
-        frame = app.get_child_at_index(i)
-        if frame is None or frame.get_role() != Atspi.Role.FRAME:
-            continue
-        for node in atspi.descendants(frame, atspi.SKIPPED):
-            try:
-                if (node.get_role() in (Atspi.Role.TREE, Atspi.Role.TREE_TABLE)
-                        and node.get_name() == "Search Results"):
-                    return node
-            except GLib.Error:
-                continue
-    return None
+    return atspi.in_frames(lambda node: node.get_role() in (Atspi.Role.TREE, Atspi.Role.TREE_TABLE)
+                           and node.get_name() == "Search Results")
 
 
 def rows(tree):

@@ -786,10 +786,20 @@ public final class AnalysisService {
             return element;
         }
 
-        // text with the bodies of the methods that do not hold offset made blank: spaces in
-        // place of their characters, their line ends kept.
-        String withOtherBodiesBlank(String text, int offset) throws IOException {
-            final SimpleJavaFileObject source = new SimpleJavaFileObject(URI.create("string:///Blank.java"), JavaFileObject.Kind.SOURCE) {
+        // text parsed on its own as the source at uri (nothing read beside it, attributed
+        // or run): its tree and where its parts are.
+        static final class Parsed {
+            final CompilationUnitTree unit;
+            final SourcePositions positions;
+
+            Parsed(CompilationUnitTree unit, SourcePositions positions) {
+                this.unit = unit;
+                this.positions = positions;
+            }
+        }
+
+        Parsed parseAlone(URI uri, String text) throws IOException {
+            final SimpleJavaFileObject source = new SimpleJavaFileObject(uri, JavaFileObject.Kind.SOURCE) {
                 @Override
                 public CharSequence getCharContent(boolean ignoreEncodingErrors) {
                     return text;
@@ -797,7 +807,15 @@ public final class AnalysisService {
             };
             final JavacTask task = (JavacTask) compiler.getTask(Writer.nullWriter(), null, d -> {}, List.of("-proc:none"), null, List.of(source));
             final CompilationUnitTree unit = task.parse().iterator().next();
-            final SourcePositions positions = Trees.instance(task).getSourcePositions();
+            return new Parsed(unit, Trees.instance(task).getSourcePositions());
+        }
+
+        // text with the bodies of the methods that do not hold offset made blank: spaces in
+        // place of their characters, their line ends kept.
+        String withOtherBodiesBlank(String text, int offset) throws IOException {
+            final Parsed parsed = parseAlone(URI.create("string:///Blank.java"), text);
+            final CompilationUnitTree unit = parsed.unit;
+            final SourcePositions positions = parsed.positions;
             final char[] chars = text.toCharArray();
             new TreePathScanner<Void, Void>() {
                 @Override
@@ -957,15 +975,9 @@ public final class AnalysisService {
         // The offset of element's declaration in a JDK source (parsed only): the member
         // with its name and its parameters' simple type names, else the type.
         long declarationIn(String text, Element element) throws IOException {
-            final SimpleJavaFileObject source = new SimpleJavaFileObject(URI.create("string:///Jdk.java"), JavaFileObject.Kind.SOURCE) {
-                @Override
-                public CharSequence getCharContent(boolean ignoreEncodingErrors) {
-                    return text;
-                }
-            };
-            final JavacTask task = (JavacTask) compiler.getTask(Writer.nullWriter(), null, d -> {}, List.of("-proc:none"), null, List.of(source));
-            final CompilationUnitTree unit = task.parse().iterator().next();
-            final SourcePositions positions = Trees.instance(task).getSourcePositions();
+            final Parsed parsed = parseAlone(URI.create("string:///Jdk.java"), text);
+            final CompilationUnitTree unit = parsed.unit;
+            final SourcePositions positions = parsed.positions;
             final List<String> owners = new ArrayList<>();
             for (Element e = element instanceof TypeElement ? element : element.getEnclosingElement(); e instanceof TypeElement; e = e.getEnclosingElement())
                 owners.add(0, e.getSimpleName().toString());
@@ -1181,15 +1193,9 @@ public final class AnalysisService {
         }
 
         String outlineOf(String path, String text, boolean qualified) throws IOException {
-            final SimpleJavaFileObject source = new SimpleJavaFileObject(new File(path).toURI(), JavaFileObject.Kind.SOURCE) {
-                @Override
-                public CharSequence getCharContent(boolean ignoreEncodingErrors) {
-                    return text;
-                }
-            };
-            final JavacTask task = (JavacTask) compiler.getTask(Writer.nullWriter(), null, d -> {}, List.of("-proc:none"), null, List.of(source));
-            final CompilationUnitTree unit = task.parse().iterator().next();
-            final SourcePositions positions = Trees.instance(task).getSourcePositions();
+            final Parsed parsed = parseAlone(new File(path).toURI(), text);
+            final CompilationUnitTree unit = parsed.unit;
+            final SourcePositions positions = parsed.positions;
             final LineMap lines = unit.getLineMap();
             final StringBuilder out = new StringBuilder();
             final String pkg = unit.getPackageName() == null ? "" : unit.getPackageName().toString();
