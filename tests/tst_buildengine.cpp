@@ -242,11 +242,12 @@ void TestBuildEngine::compilerNeverOutlivesVesk()
     QTRY_VERIFY(!ReadFile(pidFile).isEmpty());
     const qint64 pid = ReadFile(pidFile).toLongLong();
     QVERIFY(pid > 0);
-    QVERIFY(!ProcessGone(pid));
+    const ProcessWatch service(pid);
+    QVERIFY(!service.Gone());
     QCOMPARE(::kill(vesk, SIGKILL), 0);
     int status = 0;
     QCOMPARE(::waitpid(vesk, &status, 0), vesk);
-    QTRY_VERIFY(ProcessGone(pid));
+    QTRY_VERIFY(service.Gone());
 }
 
 void TestBuildEngine::outputIsCutAtTheLimit_data()

@@ -316,10 +316,15 @@ void TestCompile::stopHangingCompiler()
     QVERIFY(!m_app->IsEnabled(ID_BUILD_STOP));
 
     Compile();
-    QTRY_VERIFY(QFileInfo::exists(compiler + QStringLiteral(".child")));
-    const qint64 child = ReadFile(compiler + QStringLiteral(".child")).trimmed().toLongLong();
+    // The shell makes the file before it writes the number into it.
+    const QString childFile = compiler + QStringLiteral(".child");
+    QTRY_VERIFY(ReadFile(childFile).endsWith('\n'));
+    const qint64 childPid = ReadFile(childFile).trimmed().toLongLong();
+    QVERIFY(childPid > 0);
+    const ProcessWatch child(childPid);
+    QVERIFY(!child.Gone());
     QVERIFY(g_buildState.m_hProcess);
-    const qint64 compilerPid = g_buildState.m_hProcess->ProcessId();
+    const ProcessWatch compilerProcess(g_buildState.m_hProcess->ProcessId());
     for (UINT nID : kBuildCommands)
         QVERIFY2(!m_app->IsEnabled(nID), qPrintable(QString::number(nID, 16)));
     QVERIFY(m_app->IsEnabled(ID_BUILD_STOP));
@@ -330,8 +335,8 @@ void TestCompile::stopHangingCompiler()
     QCOMPARE(PaneText(), QStringLiteral("Wait, Compiling file ") + path +
                              QStringLiteral("...\nUser Abort...\n"));
     QVERIFY(!g_buildState.m_hProcess);
-    QTRY_VERIFY(ProcessGone(compilerPid));
-    QTRY_VERIFY(ProcessGone(child));
+    QTRY_VERIFY(compilerProcess.Gone());
+    QTRY_VERIFY(child.Gone());
     QCOMPARE(TempFiles(m_strTmp), QStringList());
     QCOMPARE(m_beeps->Count(), 1);
     for (UINT nID : kBuildCommands)
@@ -400,7 +405,7 @@ void TestCompile::closeDuringCompile()
     QVERIFY(m_app->OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
     Compile();
     QVERIFY(g_buildState.m_hProcess);
-    const qint64 compilerPid = g_buildState.m_hProcess->ProcessId();
+    const ProcessWatch compiler(g_buildState.m_hProcess->ProcessId());
 
     QPointer<CMainFrame> frame = g_pMainFrame;
     m_app->Prompts().AnswerMessage(nAnswer);
@@ -411,13 +416,13 @@ void TestCompile::closeDuringCompile()
     if (nAnswer == IDYES) {
         QTRY_VERIFY(frame.isNull());
         QVERIFY(!g_buildState.m_bBuilding);
-        QTRY_VERIFY(ProcessGone(compilerPid));
+        QTRY_VERIFY(compiler.Gone());
         QCOMPARE(m_app->Prompts().asked.size(), size_t(1));
     } else {
         QTest::qWait(200);
         QVERIFY(!frame.isNull());
         QVERIFY(g_buildState.m_bBuilding);
-        QVERIFY(!ProcessGone(compilerPid));
+        QVERIFY(!compiler.Gone());
     }
 }
 
@@ -449,11 +454,11 @@ void TestCompile::windowGoneDuringCompile()
     QVERIFY(m_app->OpenEditor(Source(QStringLiteral("Hello.java"), kHello)));
     Compile();
     QVERIFY(g_buildState.m_hProcess);
-    const qint64 compilerPid = g_buildState.m_hProcess->ProcessId();
+    const ProcessWatch compiler(g_buildState.m_hProcess->ProcessId());
     // The window goes without being closed (as when the program is ended).
     g_pMainFrame->hide();
     delete g_pMainFrame;
-    QVERIFY(ProcessGone(compilerPid));
+    QVERIFY(compiler.Gone());
     QVERIFY(!g_buildState.m_bBuilding);
     QCOMPARE(TempFiles(m_strTmp), QStringList());
 }

@@ -563,7 +563,7 @@ void TestWarmCompiler::stopDuringAWarmCompile()
         QVERIFY(g_buildState.m_bBuilding);
         auto* pWarm = dynamic_cast<CWarmCompile*>(g_buildState.m_hProcess);
         QVERIFY(pWarm);
-        const pid_t service = pWarm->ProcessId();
+        const ProcessWatch service(pWarm->ProcessId());
         // Still compiling a moment later.
         QTest::qWait(1500);
         QVERIFY(g_buildState.m_bBuilding);
@@ -571,7 +571,7 @@ void TestWarmCompiler::stopDuringAWarmCompile()
         QVERIFY(WaitForBuildEnd(10000));
         QCOMPARE(PaneText(), QStringLiteral("Wait, Compiling file ") + hello +
                                  QStringLiteral("...\nUser Abort...\n"));
-        QTRY_VERIFY(ProcessGone(service));
+        QTRY_VERIFY(service.Gone());
     }
     // The next compile is warm again.
     app.Command(ID_BUILD_COMPILE);

@@ -17,8 +17,9 @@
 #include <QPointer>
 #include <QTest>
 
-#include <cerrno>
-#include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 ScopedConfigHome::ScopedConfigHome()
     : m_oldValue(qgetenv("XDG_CONFIG_HOME")),
@@ -307,13 +308,51 @@ BuildInProgress::~BuildInProgress()
     g_buildState.Reset();
 }
 
-bool ProcessGone(qint64 pid)
+namespace
 {
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return true;
+// The process's start time (in clock ticks since boot) from /proc/PID/stat, with its
+// state before it; empty when there is no such process.
+QByteArray StartTimeOf(qint64 pid, char* pState)
+{
     const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
     const qsizetype close = stat.lastIndexOf(')');
-    return close >= 0 && stat.mid(close + 2, 1) == "Z";
+    if (close < 0)
+        return {};
+    // After the name: state, then fields 4 to 22, the last of them the start time.
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (fields.size() < 20)
+        return {};
+    if (pState)
+        *pState = fields[0].isEmpty() ? '?' : fields[0][0];
+    return fields[19];
+}
+} // namespace
+
+ProcessWatch::ProcessWatch(qint64 pid) : m_nPid(pid)
+{
+#ifdef SYS_pidfd_open
+    m_fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+#endif
+    if (m_fd < 0)
+        m_startTime = StartTimeOf(pid, nullptr);
+}
+
+ProcessWatch::~ProcessWatch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool ProcessWatch::Gone() const
+{
+    if (m_fd >= 0) {
+        // Readable once the process has ended, reaped or not.
+        pollfd ready{m_fd, POLLIN, 0};
+        return ::poll(&ready, 1, 0) == 1;
+    }
+    char state = '?';
+    const QByteArray startTime = StartTimeOf(m_nPid, &state);
+    return startTime.isEmpty() || startTime != m_startTime || state == 'Z';
 }
 
 void DoubleClickLine(int nLine)

@@ -130,8 +130,25 @@ QTreeWidgetItem* TreeItem(const CProjectView* pTree, const QString& text);
 // Lets posted events and deferred deletions run.
 void ProcessEvents();
 
-// Gone, or ended and only waiting for a parent that does not reap it.
-bool ProcessGone(qint64 pid);
+// A process followed from the moment it is named, while it is known to run: its number
+// goes to another process once it has ended and been reaped, which a check by number
+// alone takes for it. Held by a pidfd; where the kernel has none, by the number and the
+// process's start time.
+class ProcessWatch
+{
+public:
+    explicit ProcessWatch(qint64 pid);
+    ~ProcessWatch();
+    ProcessWatch(const ProcessWatch&) = delete;
+    ProcessWatch& operator=(const ProcessWatch&) = delete;
+    // Ended: gone, or only waiting for a parent to reap it.
+    bool Gone() const;
+
+private:
+    qint64 m_nPid;
+    int m_fd = -1;
+    QByteArray m_startTime;
+};
 // Double-clicks the start of line nLine (0-based) of the output pane, as a user does,
 // once the pane is scrolled to it.
 void DoubleClickLine(int nLine);
