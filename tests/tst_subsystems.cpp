@@ -9,6 +9,8 @@
 #include "editor/CDravoltView.h"
 #include "editor/CEditorPlaces.h"
 #include "project/CProject.h"
+#include "project/CProjectSettingsDlg.h"
+#include "project/CProjectView.h"
 #include "resources/Resource.h"
 
 #include "framework/CCmdTarget.h"
@@ -69,6 +71,8 @@ class TestSubsystems : public QObject
     Q_OBJECT
 private slots:
     void commandTargetsFollowTheViews();
+    void applicationCommandsWhereverTheKeyboardIs_data();
+    void applicationCommandsWhereverTheKeyboardIs();
     void secondPaneKeepsTheOutputsLayout();
     void panesSwitchByKeys();
     void placesOpenAtLineAndColumn_data();
@@ -117,6 +121,70 @@ void TestSubsystems::commandTargetsFollowTheViews()
     app.Command(ID_VIEW_OUTPUT);
     QCOMPARE(target.nViewOutput, 1);
     QVERIFY(app.IsChecked(ID_VIEW_OUTPUT));
+}
+
+void TestSubsystems::applicationCommandsWhereverTheKeyboardIs_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("bOpen");
+    QTest::addColumn<bool>("bBuilding");
+    for (const char* pszWhere : {"no view", "tree", "editor", "output pane"}) {
+        for (const bool bOpen : {false, true}) {
+            for (const bool bBuilding : {false, true})
+                QTest::addRow("%s, %s%s", pszWhere, bOpen ? "project" : "no project",
+                              bBuilding ? ", building" : "")
+                    << QString::fromLatin1(pszWhere) << bOpen << bBuilding;
+        }
+    }
+}
+
+// The project's commands are the application's: the same state, and they run, wherever
+// the keyboard is, also where the other project commands stop (the output pane).
+void TestSubsystems::applicationCommandsWhereverTheKeyboardIs()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, bOpen);
+    QFETCH(bool, bBuilding);
+    QTemporaryDir dir;
+    AppFixture app;
+    QVERIFY(app.Start());
+    CMainFrame* frame = app.Frame();
+    CProject* project = app.App().m_pProject;
+    if (bOpen) {
+        project->OpenProject(WriteFile(dir.filePath("p.vesk"), ProjectBytes({})), FALSE);
+        QVERIFY(project->m_bOpen);
+    }
+    if (where == u"tree") {
+        frame->SetActiveView(frame->m_pProjectView);
+    } else if (where == u"editor") {
+        QVERIFY(app.OpenEditor(WriteFile(dir.filePath("A.java"), "class A {}\n")));
+    } else if (where == u"output pane") {
+        frame->ShowOutput();
+        frame->SetActiveView(frame->GetOutputWnd());
+    }
+    QCOMPARE(frame->GetActiveView() == frame->m_pProjectView, where == u"tree");
+    QCOMPARE(frame->GetActiveView() == frame->GetOutputWnd(), where == u"output pane");
+    QCOMPARE(frame->MDIGetActive() != nullptr, where == u"editor");
+
+    const BuildInProgress build(bBuilding);
+    QCOMPARE(app.IsEnabled(ID_PROJECT_NEW), !bBuilding);
+    QCOMPARE(app.IsEnabled(ID_PROJECT_OPEN), !bBuilding);
+    QCOMPARE(app.IsEnabled(ID_PROJECT_CLOSE), bOpen && !bBuilding);
+    QCOMPARE(app.IsEnabled(ID_PROJECT_SETTINGS), bOpen);
+    if (!bOpen)
+        return;
+    bool bSettingsShown = false;
+    app.Prompts().AnswerDialog([&](QDialog& dialog) {
+        bSettingsShown = dynamic_cast<CProjectSettingsDlg*>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    app.Command(ID_PROJECT_SETTINGS);
+    QVERIFY(bSettingsShown);
+    if (bBuilding)
+        return;
+    app.Command(ID_PROJECT_CLOSE);
+    QVERIFY(!project->m_bOpen);
+    QVERIFY(app.Prompts().unexpected.empty());
 }
 
 void TestSubsystems::secondPaneKeepsTheOutputsLayout()

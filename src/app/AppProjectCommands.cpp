@@ -1,92 +1,45 @@
-// The application's project commands: New, Open and Close Project, and the opening of
-// project files by name, also of files that come from outside (the command line, a drop).
+// The application's part in projects: the opening of project files by name, also of
+// files that come from outside (the command line, a drop), and the handlers of New, Open
+// and Close Project, which forward to the project's commands.
 
 #include "CDravoltApp.h"
-#include "CMainFrame.h"
 #include "project/CProject.h"
-#include "project/CProjectSettingsDlg.h"
 #include "project/IProjectHost.h"
 
-#include "framework/CCmdUI.h"
 #include "framework/CPrompts.h"
 #include "framework/FileCheck.h"
-#include "framework/FileSystemName.h"
-#include "framework/SplitPath.h"
-#include "framework/StringTable.h"
-#include "resources/Resource.h"
 
 #include <QFileInfo>
 
-void CDravoltApp::ChooseAndOpenProject(const QString& title, BOOL bCreate)
-{
-    FileDialogRequest request;
-    request.bOpenFileDialog = true;
-    request.title = title;
-    request.defExt = QStringLiteral("vesk");
-    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = QStringLiteral("Vesk Files (*.vesk)|*.vesk|All Files (*.*)|*.*||");
-    if (!DoPromptFileName(request, FolderKind::Projects))
-        return;
-    // A folder, a pipe or a device is refused before the open project is closed.
-    if (CDocument::ReportIfNotRegular(request.pathName))
-        return;
-    if (m_pProject->m_bOpen && !m_pProject->CloseProject())
-        return;
-    m_pProject->OpenProject(request.pathName, bCreate);
-}
-
+// New, Open and Close Project are the project's (CProjectCommands, on the frame's route).
 void CDravoltApp::OnNewProject()
 {
-    ChooseAndOpenProject(QStringLiteral("New Project"), TRUE);
+    m_projectCommands.OnNewProject();
 }
 
 void CDravoltApp::OnUpdateNewProject(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!ProjectBuildRunning());
+    m_projectCommands.OnUpdateNewProject(pCmdUI);
 }
 
 void CDravoltApp::OnOpenProject()
 {
-    ChooseAndOpenProject(QStringLiteral("Open Project"), FALSE);
+    m_projectCommands.OnOpenProject();
 }
 
 void CDravoltApp::OnUpdateOpenProject(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!ProjectBuildRunning());
+    m_projectCommands.OnUpdateOpenProject(pCmdUI);
 }
 
 void CDravoltApp::OnCloseProject()
 {
-    if (m_pProject->m_bOpen)
-        m_pProject->CloseProject();
+    m_projectCommands.OnCloseProject();
 }
 
 void CDravoltApp::OnUpdateCloseProject(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_pProject && m_pProject->m_bOpen && !ProjectBuildRunning());
-}
-
-void CDravoltApp::OnProjectSettings()
-{
-    if (!m_pProject || !m_pProject->m_bOpen)
-        return;
-    CProjectSettingsDlg dialog(m_pProject->Settings(),
-                               QFileInfo(m_pProject->m_strPath).absolutePath(), g_pMainFrame);
-    // A file that cannot be written keeps the dialog's choices in it for another try.
-    while (dialog.DoModal() == IDOK) {
-        QString error;
-        if (m_pProject->SetSettings(dialog.Settings(), &error))
-            return;
-        AfxMessageBox(
-            AfxLoadString(IDS_SETTINGS_UNWRITABLE)
-                .arg(DisplayFileName(CProjectSettings::FilePath(m_pProject->m_strPath)), error),
-            MB_OK | MB_ICONEXCLAMATION);
-    }
-}
-
-void CDravoltApp::OnUpdateProjectSettings(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(m_pProject && m_pProject->m_bOpen);
+    m_projectCommands.OnUpdateCloseProject(pCmdUI);
 }
 
 CDocument* CDravoltApp::OpenDocumentFile(const QString& path)

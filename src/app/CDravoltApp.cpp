@@ -36,10 +36,6 @@ namespace
 {
 const CmdEntry<CDravoltApp> kAppCommands[] = {
     {ID_APP_ABOUT, &CDravoltApp::OnAppAbout, nullptr},
-    {ID_PROJECT_NEW, &CDravoltApp::OnNewProject, &CDravoltApp::OnUpdateNewProject},
-    {ID_PROJECT_CLOSE, &CDravoltApp::OnCloseProject, &CDravoltApp::OnUpdateCloseProject},
-    {ID_PROJECT_OPEN, &CDravoltApp::OnOpenProject, &CDravoltApp::OnUpdateOpenProject},
-    {ID_PROJECT_SETTINGS, &CDravoltApp::OnProjectSettings, &CDravoltApp::OnUpdateProjectSettings},
     {ID_HELP_INDEX, &CDravoltApp::OnHelpSearch, &CDravoltApp::OnUpdateHelpSearch},
     {ID_OPTIONS_HELPSETUP, &CDravoltApp::OnHelpSetup, nullptr},
     {ID_OPTIONS_FONT, &CDravoltApp::OnOptionsFont, nullptr},

@@ -62,13 +62,11 @@ public:
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
     void OnAppAbout();
+    // The project's commands, forwarded to the project's command target.
     void OnNewProject();
     void OnUpdateNewProject(CCmdUI* pCmdUI);
     void OnCloseProject();
     void OnUpdateCloseProject(CCmdUI* pCmdUI);
-    // Project > Settings: the run settings and libraries of the open project.
-    void OnProjectSettings();
-    void OnUpdateProjectSettings(CCmdUI* pCmdUI);
     void OnOpenProject();
     void OnUpdateOpenProject(CCmdUI* pCmdUI);
     // The build's commands, forwarded to the build's command target.
@@ -88,16 +86,15 @@ public:
     void OnOptionsTabs();
 
 private:
-    // The project commands while the tree does not answer them (an editor is active).
+    // The project commands the tree does not answer (all of them while an editor is
+    // active).
     CProjectCommands m_projectCommands;
 
     // Of files from outside: the project to open (the last named) and the other files.
     static void SplitProjectAndSources(const QStringList& paths, QString& project,
                                        QStringList& sources);
-    // New Project and Open Project share their steps.
     // Offers the old texts that saves in place of a run that was killed kept.
     void OfferSaveRecoveries();
-    void ChooseAndOpenProject(const QString& title, BOOL bCreate);
 
     std::unique_ptr<CProject> m_project;
     std::unique_ptr<CSingleDocTemplate> m_pProjectTemplate;

@@ -2,6 +2,7 @@
 
 #include "CNewClassDlg.h"
 #include "CProject.h"
+#include "CProjectSettingsDlg.h"
 #include "CProjectView.h"
 #include "IProjectHost.h"
 #include "JavaClassFile.h"
@@ -24,6 +25,15 @@
 
 namespace
 {
+// Whatever window is active.
+const CmdEntry<CProjectCommands> kFileCommands[] = {
+    {ID_PROJECT_NEW, &CProjectCommands::OnNewProject, &CProjectCommands::OnUpdateNewProject},
+    {ID_PROJECT_CLOSE, &CProjectCommands::OnCloseProject, &CProjectCommands::OnUpdateCloseProject},
+    {ID_PROJECT_OPEN, &CProjectCommands::OnOpenProject, &CProjectCommands::OnUpdateOpenProject},
+    {ID_PROJECT_SETTINGS, &CProjectCommands::OnProjectSettings,
+     &CProjectCommands::OnUpdateProjectSettings},
+};
+// While an editor is active or no view is.
 const CmdEntry<CProjectCommands> kProjectCommands[] = {
     {ID_PROJECT_ADDFILE, &CProjectCommands::OnAddFile, &CProjectCommands::OnUpdateAddFile},
     {ID_PROJECT_ADDFOLDER, &CProjectCommands::OnAddFolder, &CProjectCommands::OnUpdateAddFile},
@@ -40,6 +50,84 @@ const CmdEntry<CProjectCommands> kViewCommands[] = {
 const char kTreeSection[] = "ProjectTree";
 const char kByPackageEntry[] = "ByPackage";
 } // namespace
+
+// --- New, Open and Close Project, Settings ------------------------------------------
+
+void CProjectCommands::ChooseAndOpenProject(const QString& title, BOOL bCreate)
+{
+    CProject* pProject = GetProject();
+    if (!pProject)
+        return;
+    FileDialogRequest request;
+    request.bOpenFileDialog = true;
+    request.title = title;
+    request.defExt = QStringLiteral("vesk");
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.filter = QStringLiteral("Vesk Files (*.vesk)|*.vesk|All Files (*.*)|*.*||");
+    if (!AfxPromptFileName(request, FolderKind::Projects))
+        return;
+    // A folder, a pipe or a device is refused before the open project is closed.
+    if (CDocument::ReportIfNotRegular(request.pathName))
+        return;
+    if (pProject->m_bOpen && !pProject->CloseProject())
+        return;
+    pProject->OpenProject(request.pathName, bCreate);
+}
+
+void CProjectCommands::OnNewProject()
+{
+    ChooseAndOpenProject(QStringLiteral("New Project"), TRUE);
+}
+
+void CProjectCommands::OnUpdateNewProject(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!ProjectBuildRunning());
+}
+
+void CProjectCommands::OnOpenProject()
+{
+    ChooseAndOpenProject(QStringLiteral("Open Project"), FALSE);
+}
+
+void CProjectCommands::OnUpdateOpenProject(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!ProjectBuildRunning());
+}
+
+void CProjectCommands::OnCloseProject()
+{
+    if (CProject* pProject = GetOpenProject())
+        pProject->CloseProject();
+}
+
+void CProjectCommands::OnUpdateCloseProject(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetOpenProject() && !ProjectBuildRunning());
+}
+
+void CProjectCommands::OnProjectSettings()
+{
+    CProject* pProject = GetOpenProject();
+    if (!pProject)
+        return;
+    CProjectSettingsDlg dialog(pProject->Settings(), QFileInfo(pProject->m_strPath).absolutePath(),
+                               AfxGetApp() ? AfxGetApp()->GetMainFrame() : nullptr);
+    // A file that cannot be written keeps the dialog's choices in it for another try.
+    while (dialog.DoModal() == IDOK) {
+        QString error;
+        if (pProject->SetSettings(dialog.Settings(), &error))
+            return;
+        AfxMessageBox(
+            AfxLoadString(IDS_SETTINGS_UNWRITABLE)
+                .arg(DisplayFileName(CProjectSettings::FilePath(pProject->m_strPath)), error),
+            MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CProjectCommands::OnUpdateProjectSettings(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetOpenProject() != nullptr);
+}
 
 // --- New Class ---------------------------------------------------------------------
 
@@ -154,6 +242,8 @@ void CProjectCommands::OnUpdateViewByPackage(CCmdUI* pCmdUI)
 
 BOOL CProjectCommands::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
+    if (DispatchCmd<CProjectCommands>(this, kFileCommands, nID, pCmdUI))
+        return TRUE;
     if (DispatchCmd<CProjectCommands>(this, kViewCommands, nID, pCmdUI))
         return TRUE;
     // Another pane that was clicked last (the output pane) and no editor: the commands
@@ -165,15 +255,20 @@ BOOL CProjectCommands::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
     return DispatchCmd<CProjectCommands>(this, kProjectCommands, nID, pCmdUI);
 }
 
+CProject* CProjectCommands::GetProject()
+{
+    return ProjectHost() ? ProjectHost()->Project() : nullptr;
+}
+
 CProject* CProjectCommands::GetOpenProject()
 {
-    CProject* pProject = ProjectHost() ? ProjectHost()->Project() : nullptr;
+    CProject* pProject = GetProject();
     return pProject && pProject->m_bOpen ? pProject : nullptr;
 }
 
 CProjectView* CProjectCommands::GetTree()
 {
-    CProject* pProject = ProjectHost() ? ProjectHost()->Project() : nullptr;
+    CProject* pProject = GetProject();
     return pProject ? dynamic_cast<CProjectView*>(pProject->GetFirstView()) : nullptr;
 }
 
