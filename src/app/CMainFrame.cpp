@@ -104,6 +104,25 @@ IndentStyle CMainFrame::EditorIndentStyle() const
     return style;
 }
 
+EditorLooks CMainFrame::EditorAppearance() const
+{
+    EditorLooks looks;
+    if (g_pApp) {
+        if (const QFont* pFont = g_pApp->m_fontEditor.GetSafeHandle()) {
+            looks.bHasFont = true;
+            looks.font = *pFont;
+        }
+        looks.bSyntaxColouring = g_pApp->m_bSyntaxColouring != FALSE;
+        looks.bLineNumbers = g_pApp->m_bLineNumbers != FALSE;
+    }
+    return looks;
+}
+
+bool CMainFrame::IsWindowUp() const
+{
+    return g_pMainFrame == this;
+}
+
 QString CMainFrame::IndentUnit() const
 {
     if (!g_pApp)

@@ -67,8 +67,8 @@ public:
     void ShowOutput() override;
     COutputWnd* GetOutputWnd() const;
     void AppendOutput(const QString& text) override;
-    void AddEditor(CDravoltView* pView);
-    void RemoveEditor(CDravoltView* pView);
+    void AddEditor(CDravoltView* pView) override;
+    void RemoveEditor(CDravoltView* pView) override;
     void ApplyEditorFont();
     void CloseAllEditors();
     void OnProjectOpened(const QString& name) override;
@@ -100,6 +100,9 @@ public:
     QString HelpPath() const override;
     QWidget* HelpOwner() override;
     IndentStyle EditorIndentStyle() const override;
+    EditorLooks EditorAppearance() const override;
+    // Up from the end of LoadFrame, when the application makes it its main window.
+    bool IsWindowUp() const override;
     // IBuildHost: the active editor window's editor.
     CDravoltView* ActiveEditor() override;
     // IProjectHost: the build's state, the editors' indentation.

@@ -1,15 +1,16 @@
 #include "CDravoltView.h"
 
+#include "CEditorPlaces.h"
 #include "CEditorStyler.h"
 #include "CFindReplaceDlg.h"
 #include "EditorText.h"
-#include "app/CDravoltApp.h"
-#include "app/CMainFrame.h"
+#include "IEditorRegistry.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
 
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CMDIFrameWnd.h"
 #include "framework/CScintillaAccessible.h"
 #include "framework/CaretBlink.h"
 #include "framework/ClipboardState.h"
@@ -79,6 +80,19 @@ int DigitCount(long n)
     }
     return nDigits;
 }
+
+// The window the editors belong to once it is up; null before and after.
+IEditorRegistry* UpWindow()
+{
+    IEditorRegistry* pWindow = CEditorPlaces::Registry();
+    return pWindow && pWindow->IsWindowUp() ? pWindow : nullptr;
+}
+
+EditorLooks CurrentLooks()
+{
+    const IEditorRegistry* pWindow = CEditorPlaces::Registry();
+    return pWindow ? pWindow->EditorAppearance() : EditorLooks{};
+}
 } // namespace
 
 CDravoltView::CDravoltView()
@@ -94,14 +108,12 @@ CDravoltView::CDravoltView()
     LeaveWindowShortcutsToFrame();
 
     m_pStyler = new CEditorStyler(this);
-    if (g_pApp && g_pApp->m_fontEditor.GetSafeHandle())
-        m_font = *g_pApp->m_fontEditor.GetSafeHandle();
-    else
-        m_font = QApplication::font();
+    const EditorLooks looks = CurrentLooks();
+    m_font = looks.bHasFont ? looks.font : QApplication::font();
     ApplyEditorOptions();
 
-    if (g_pMainFrame) {
-        g_pMainFrame->AddEditor(this);
+    if (IEditorRegistry* pWindow = UpWindow()) {
+        pWindow->AddEditor(this);
         m_bRegistered = true;
     }
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool bModified) {
@@ -121,8 +133,8 @@ CDravoltView::CDravoltView()
         // the editor has the focus: the pane follows it as it follows keys.
         if ((updated & SC_UPDATE_SELECTION) && hasFocus())
             UpdateLineColumn();
-        if (g_pMainFrame)
-            g_pMainFrame->RequestUpdate();
+        if (IEditorRegistry* pWindow = UpWindow(); pWindow && pWindow->Frame())
+            pWindow->Frame()->RequestUpdate();
     });
 }
 
@@ -161,8 +173,8 @@ void CDravoltView::OnDestroyView()
 {
     if (CFindReplaceDlg* pDlg = CFindReplaceDlg::Instance(); pDlg && pDlg->Target() == this)
         pDlg->SetTarget(nullptr);
-    if (m_bRegistered && g_pMainFrame)
-        g_pMainFrame->RemoveEditor(this);
+    if (IEditorRegistry* pWindow = m_bRegistered ? UpWindow() : nullptr)
+        pWindow->RemoveEditor(this);
     m_bRegistered = false;
 }
 
@@ -212,7 +224,7 @@ void CDravoltView::ApplyFont()
 
 void CDravoltView::ApplyEditorOptions()
 {
-    const bool bColouring = !g_pApp || g_pApp->m_bSyntaxColouring;
+    const bool bColouring = CurrentLooks().bSyntaxColouring;
     if (bColouring && !lexer()) {
         // The lexer gives the looks of the styles; the styler lexes the text with its
         // settings (CEditorStyler).
@@ -230,8 +242,7 @@ void CDravoltView::ApplyEditorOptions()
 
 void CDravoltView::UpdateLineNumberWidth()
 {
-    const bool bLineNumbers = !g_pApp || g_pApp->m_bLineNumbers;
-    if (!bLineNumbers) {
+    if (!CurrentLooks().bLineNumbers) {
         m_nLineNumberDigits = -1;
         setMarginWidth(kLineNumberMargin, 0);
         return;
@@ -331,10 +342,11 @@ void CDravoltView::FindWordAtCaret(qsizetype& nStart, qsizetype& nEnd) const
 
 void CDravoltView::UpdateLineColumn()
 {
-    if (!g_pMainFrame)
+    IEditorRegistry* pWindow = UpWindow();
+    if (!pWindow)
         return;
     const StatusLineColumn place = StatusLineColumnOf(*this);
-    g_pMainFrame->SetLineColumn(place.nLine, place.nColumn);
+    pWindow->SetLineColumn(place.nLine, place.nColumn);
 }
 
 void CDravoltView::keyPressEvent(QKeyEvent* event)
@@ -356,8 +368,10 @@ bool CDravoltView::event(QEvent* event)
     // The window's shortcuts are looked up after this: their commands' enabled state
     // must be that of this very moment, not of the last update pass.
     const bool bResult = QsciScintilla::event(event);
-    if (event->type() == QEvent::ShortcutOverride && !event->isAccepted() && g_pMainFrame)
-        g_pMainFrame->UpdateCmdUI();
+    if (event->type() == QEvent::ShortcutOverride && !event->isAccepted()) {
+        if (IEditorRegistry* pWindow = UpWindow(); pWindow && pWindow->Frame())
+            pWindow->Frame()->UpdateCmdUI();
+    }
     return bResult;
 }
 
@@ -410,8 +424,8 @@ void CDravoltView::contextMenuEvent(QContextMenuEvent* event)
     // The menu's commands go to the active editor: make it this one first.
     if (CFrameWnd* pFrame = GetParentFrame())
         pFrame->ActivateFrame();
-    if (g_pMainFrame)
-        g_pMainFrame->TrackPopupMenu(g_popupEditor, event->globalPos());
+    if (IEditorRegistry* pWindow = UpWindow(); pWindow && pWindow->Frame())
+        pWindow->Frame()->TrackPopupMenu(g_popupEditor, event->globalPos());
 }
 
 void CDravoltView::dragEnterEvent(QDragEnterEvent* event)

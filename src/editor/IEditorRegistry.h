@@ -6,6 +6,7 @@
 
 #include "Indentation.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,15 @@
 class CDravoltView;
 class CMDIFrameWnd;
 class QWidget;
+
+// How the editors look, from the Options menu: the editor font (none: the desktop's),
+// Java syntax colouring and the line-number margin.
+struct EditorLooks {
+    bool bHasFont = false;
+    QFont font;
+    bool bSyntaxColouring = true;
+    bool bLineNumbers = true;
+};
 
 class IEditorRegistry
 {
@@ -46,4 +56,16 @@ public:
     virtual void AppendOutput(const QString& /*text*/) {}
     // The window the editors' dialogs belong to and whose commands they update.
     virtual CMDIFrameWnd* Frame() { return nullptr; }
+
+    // Whether the window is up, its bars and panes made. Only then does an editor join
+    // it (AddEditor: it lists the editor in Editors() and gives it its services until
+    // RemoveEditor), show its caret's line and column, update the window's commands and
+    // open its context menu there.
+    virtual bool IsWindowUp() const { return false; }
+    virtual void AddEditor(CDravoltView* /*pView*/) {}
+    virtual void RemoveEditor(CDravoltView* /*pView*/) {}
+    // The line and column of the active editor's caret, for the status bar.
+    virtual void SetLineColumn(int /*nLine*/, int /*nCol*/) {}
+    // The editor font, colouring and line numbers every editor takes.
+    virtual EditorLooks EditorAppearance() const { return EditorLooks{}; }
 };
