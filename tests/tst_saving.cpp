@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,7 @@ private slots:
     void refusesWhatIsNoRegularFile_data() { SpecialFiles::AddRows(); }
     void refusesWhatIsNoRegularFile();
     void hardLinkKeepsEveryName();
+    void leftoverOfAKilledReplaceGoes();
     void anotherOwnerSavedByRoot();
     void anotherOwnerSavedByAUser();
     void readOnlyFolder();
@@ -200,6 +202,55 @@ void TestSaving::hardLinkKeepsEveryName()
     QCOMPARE(InodeOf(first).ino, before.ino);
     QCOMPARE(InodeOf(first).links, nlink_t(2));
     QCOMPARE(Names(dir.path()), (QStringList{"A.java", "other"}));
+}
+
+// A replace killed between naming its complete file and the rename left that file
+// beside the source. The next save that succeeds removes it, and nothing else: not a
+// file a live save holds, one with another name, a link, another user's, another
+// source's, nor a name a save does not give.
+void TestSaving::leftoverOfAKilledReplaceGoes()
+{
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir.filePath("A.java"), kOld);
+    WriteFile(dir.filePath(".A.java.vesk-k1lled00"), kNew);
+    const QString inUse = WriteFile(dir.filePath(".A.java.vesk-inuse000"), kNew);
+    const int fdInUse = ::open(EncodeFileName(inUse).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fdInUse >= 0);
+    QCOMPARE(::flock(fdInUse, LOCK_EX | LOCK_NB), 0);
+    const QString linked = WriteFile(dir.filePath(".A.java.vesk-linked00"), kNew);
+    QCOMPARE(::link(EncodeFileName(linked).constData(),
+                    EncodeFileName(dir.filePath("kept.java")).constData()),
+             0);
+    QCOMPARE(::symlink("A.java", EncodeFileName(dir.filePath(".A.java.vesk-symlink0")).constData()),
+             0);
+    WriteFile(dir.filePath(".B.java.vesk-k1lled00"), kNew);
+    WriteFile(dir.filePath(".A.java.vesk-k1lled"), kNew);
+    WriteFile(dir.filePath(".A.java.vesk-K1LLED00"), kNew);
+    QStringList kept = {".A.java.vesk-K1LLED00",
+                        ".A.java.vesk-inuse000",
+                        ".A.java.vesk-k1lled",
+                        ".A.java.vesk-linked00",
+                        ".A.java.vesk-symlink0",
+                        ".B.java.vesk-k1lled00",
+                        "A.java",
+                        "kept.java"};
+    if (::geteuid() == 0) {
+        const QString theirs = WriteFile(dir.filePath(".A.java.vesk-theirs00"), kNew);
+        QCOMPARE(::chown(EncodeFileName(theirs).constData(), kOtherUserId, kOtherUserId), 0);
+        kept << ".A.java.vesk-theirs00";
+        kept.sort();
+    }
+
+    const Saved saved = Save(path, kNew);
+    ::close(fdInUse);
+    QVERIFY2(saved.bOk, qPrintable(saved.error));
+    QCOMPARE(int(saved.way), int(CSaveFile::Way::Replace));
+    QCOMPARE(ReadFile(path), kNew);
+    QCOMPARE(Names(dir.path()), kept);
+    // The next save, with the lock let go, takes that one too.
+    QVERIFY(Save(path, kOld).bOk);
+    kept.removeOne(".A.java.vesk-inuse000");
+    QCOMPARE(Names(dir.path()), kept);
 }
 
 void TestSaving::anotherOwnerSavedByRoot()

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,13 +100,80 @@ void SyncFolder(const QByteArray& dir)
     ::close(fd);
 }
 
+constexpr char kTempLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kTempSuffixLength = 8;
+
+// ".NAME.vesk-": what the name of a file beside NAME begins with; a random suffix of
+// kTempSuffixLength letters follows.
+QByteArray TempPrefixOf(const QByteArray& target)
+{
+    return "." + BaseOf(target) + ".vesk-";
+}
+
 QByteArray TempNameBeside(const QByteArray& target)
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix(8, 'x');
+    QByteArray suffix(kTempSuffixLength, 'x');
     for (char& c : suffix)
-        c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-    return DirOf(target) + "/." + BaseOf(target) + ".vesk-" + suffix;
+        c = kTempLetters[QRandomGenerator::global()->bounded(int(sizeof kTempLetters) - 1)];
+    return DirOf(target) + '/' + TempPrefixOf(target) + suffix;
+}
+
+bool IsTempNameOf(const char* pszName, const QByteArray& prefix)
+{
+    const QByteArrayView name(pszName);
+    if (name.size() != prefix.size() + kTempSuffixLength || !name.startsWith(prefix))
+        return false;
+    const QByteArrayView suffix = name.sliced(prefix.size());
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// The file beside is locked while a save of this user holds it (the lock goes with the
+// process), so that a later save knows one that a kill left behind.
+void LockAsOurs(int fd)
+{
+    ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+// A replace killed between naming its complete file and the rename leaves that file
+// beside the target. Once a later save of the target has put its own text in place,
+// such a file is of no more use and goes; only one that is certainly such a leftover:
+// the name a save gives, a regular file of this user with no other name, and no save
+// holding its lock.
+void RemoveLeftoversBeside(const QByteArray& target)
+{
+    const QByteArray dir = DirOf(target);
+    const QByteArray prefix = TempPrefixOf(target);
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* pDir = ::fdopendir(dirFd);
+    if (!pDir) {
+        ::close(dirFd);
+        return;
+    }
+    std::vector<QByteArray> leftovers;
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        if (IsTempNameOf(pEntry->d_name, prefix))
+            leftovers.emplace_back(pEntry->d_name);
+    }
+    for (const QByteArray& name : leftovers) {
+        const int fd = ::openat(dirFd, name.constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {
+        };
+        struct stat named {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            st.st_nlink == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            ::unlinkat(dirFd, name.constData(), 0);
+        ::close(fd);
+    }
+    ::closedir(pDir);
 }
 } // namespace
 
@@ -184,6 +253,7 @@ bool CSaveFile::OpenBeside()
     if (::access("/proc/self/fd", X_OK) == 0) {
         const int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
+            LockAsOurs(fd);
             m_fdOut = fd;
             m_bAnonymous = true;
             return true;
@@ -196,6 +266,7 @@ bool CSaveFile::OpenBeside()
         const int fd =
             ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
+            LockAsOurs(fd);
             m_fdOut = fd;
             m_tempName = name;
             return true;
@@ -255,6 +326,8 @@ bool CSaveFile::commit()
     const bool bDone = m_way == Way::InPlace ? CommitInPlace(m_fdOut) : CommitBeside();
     CloseAll();
     QIODevice::close();
+    if (bDone)
+        RemoveLeftoversBeside(m_target);
     return bDone;
 }
 

@@ -13,6 +13,12 @@
 // file (a device, a named pipe, a folder, also through a symbolic link) is never
 // written or replaced. A symbolic link stays a link: its target is saved.
 //
+// A replace names its complete file (".NAME.vesk-" and eight letters) only for the
+// moment before the rename; a kill in that moment leaves the old text in place and the
+// new one beside it. The file beside is locked while its save lives, and the next save
+// of the same file that succeeds removes what such a kill left (a file of that name,
+// this user's, with no other name, whose lock nobody holds).
+//
 // Use like QSaveFile: open(WriteOnly), write, commit().
 
 #include "CSaveRecovery.h"

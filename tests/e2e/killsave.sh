@@ -3,8 +3,10 @@
 # command line, a character is typed at its start and Ctrl+S pressed, and the program is
 # killed with SIGKILL while it writes: at once when its new file is seen open, then later
 # in each round, some rounds after the save is done. Each time the file on disk must
-# hold exactly the old text or exactly the new one, and its folder nothing else: no
-# temporary file is left behind.
+# hold exactly the old text or exactly the new one, and its folder nothing else, but
+# for what a kill between the naming of the complete new file and its rename leaves: the
+# whole new text beside the source, under the name a save gives it. That one must go at
+# the next save, which is made then.
 #
 # With --in-place the source has a second hard link, so the save writes into the file
 # itself, and each kill comes at a random moment of the save. Then the file may be left
@@ -209,8 +211,18 @@ for ((round = 0; round < rounds; round++)); do
   vesk_pid=
   echo "killed $state the save"
   [ "${state%% *}" != during ] || during=$((during + 1))
-  left="$(ls -A "$work" | paste -sd' ')"
-  [ "$left" = "$folder_names" ] || fail "the folder holds more than the source: $left"
+  leftover=
+  if [ -z "$in_place" ]; then
+    for name in "$work"/.Big.java.vesk-*; do
+      [[ "${name##*/}" =~ ^\.Big\.java\.vesk-[a-z0-9]{8}$ ]] || continue
+      cmp -s "$name" "$tmp/new" || fail "a file beside the source is not the new text: ${name##*/}"
+      leftover="$leftover ${name##*/}"
+    done
+  fi
+  left="$(ls -A "$work" | sort | paste -sd' ')"
+  # shellcheck disable=SC2086 # lists of names without spaces
+  [ "$left" = "$(printf '%s\n' $folder_names $leftover | sort | paste -sd' ')" ] ||
+    fail "the folder holds more than the source: $left"
   if cmp -s "$src" "$tmp/old"; then
     echo "the file holds the old text"
   elif cmp -s "$src" "$tmp/new"; then
@@ -234,6 +246,27 @@ for ((round = 0; round < rounds; round++)); do
     fail "the file holds neither the old text nor the new ($(stat -c %s "$src") bytes)"
   fi
   [ "$(stat -c %h "$src")" = "$links" ] || fail "the file lost its other name"
+  if [ -n "$leftover" ]; then
+    echo "killed between the rename's two steps: the new text is left beside the source"
+    { printf 'x'; cat "$src"; } >"$tmp/expected"
+    start_vesk "$src"
+    main="$(find_window '^Vesk' 120)"
+    [ -n "$main" ] || fail "no Vesk window within 120 s"
+    focus_window "$main" "the main window"
+    keys x ctrl+s
+    saved() {
+      cmp -s "$src" "$tmp/expected"
+    }
+    wait_for 120 saved || fail "the next save did not put its text in place"
+    only_the_source() {
+      [ "$(ls -A "$work" | paste -sd' ')" = "$folder_names" ]
+    }
+    wait_for 60 only_the_source ||
+      fail "the next save left the file beside the source: $(ls -A "$work" | paste -sd' ')"
+    end_process "$vesk_pid"
+    vesk_pid=
+    echo "the next save removed it"
+  fi
   if ! no_recovery_copy; then
     # Left by a kill between the end of the writing and the copy's removal, or before
     # the writing began: of no use beside a whole file, it goes at the next start unasked.
