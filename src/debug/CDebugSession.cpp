@@ -1,6 +1,7 @@
 #include "CDebugSession.h"
 
 #include "CConsoleWnd.h"
+#include "CLoopbackPeer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,14 +56,19 @@ bool CDebugSession::Start(const Launch& launch, CConsoleWnd* pConsole)
         return false;
     }
     int nError = 0;
+    QString address; // where the program connects, when the service has said so ahead
     if (m_pSpare && m_pSpare->IsRunning() && m_spareJava == launch.java && m_spareJar == jar) {
         m_pSpare->disconnect(this);
         m_pService = std::move(m_pSpare);
+        address = m_spareAddress;
     } else {
         m_pSpare.reset();
         m_pService = StartService(launch.java, jar, false, &nError);
     }
     m_bSpareReady = false;
+    m_spareAddress.clear();
+    m_spareLine.clear();
+    m_bProgramStarted = false;
     if (!m_pService) {
         emit Message(QStringLiteral("The debugger could not be started with %1: %2.")
                          .arg(launch.java, QString::fromLocal8Bit(::strerror(nError))));
@@ -85,7 +91,31 @@ bool CDebugSession::Start(const Launch& launch, CConsoleWnd* pConsole)
     if (m_bUncaught)
         Send({QStringLiteral("exceptions"), QStringLiteral("1")});
     Send({QStringLiteral("listen")});
+    // A prepared service listens already: the program need not wait for its answer.
+    if (!address.isEmpty())
+        StartProgram(address);
     return true;
+}
+
+void CDebugSession::StartProgram(const QString& address)
+{
+    if (m_bProgramStarted)
+        return;
+    if (!m_pConsole) {
+        Stop();
+        return;
+    }
+    m_bProgramStarted = true;
+    m_address = address;
+    ChildSpec spec;
+    spec.program = m_launch.java;
+    spec.args = QStringList{AgentOption(address)} + m_launch.args;
+    spec.workDir = m_launch.workDir;
+    spec.environment = m_launch.environment;
+    connect(m_pConsole, &CConsoleWnd::ProgramEnded, this, &CDebugSession::OnProgramEnded,
+            Qt::UniqueConnection);
+    if (!m_pConsole->Start(spec, m_launch.title))
+        Finish();
 }
 
 std::unique_ptr<CConsoleProcess>
@@ -112,16 +142,30 @@ void CDebugSession::Prepare(const QString& java, const QString& jarIn)
         (m_pSpare && m_pSpare->IsRunning() && m_spareJava == java && m_spareJar == jar))
         return;
     m_bSpareReady = false;
+    m_spareAddress.clear();
+    m_spareLine.clear();
     m_pSpare = StartService(java, jar, true, nullptr);
     if (!m_pSpare)
         return;
     m_spareJava = java;
     m_spareJar = jar;
-    // Until it is used, only its word that it is ready matters.
+    // Until it is used, only its word that it is ready matters, with the address where
+    // it listens.
     connect(m_pSpare.get(), &CConsoleProcess::Output, this,
             [this](CConsoleProcess::Stream stream, const QByteArray& bytes) {
-                if (stream == CConsoleProcess::Stream::Output && bytes.startsWith("ready\n"))
+                if (stream != CConsoleProcess::Stream::Output || m_bSpareReady)
+                    return;
+                m_spareLine += bytes.left(256);
+                const qsizetype nEnd = m_spareLine.indexOf('\n');
+                if (nEnd < 0)
+                    return;
+                const QStringList fields =
+                    SplitDebugLine(QString::fromUtf8(m_spareLine.left(nEnd)));
+                m_spareLine.clear();
+                if (fields.value(0) == u"ready") {
                     m_bSpareReady = true;
+                    m_spareAddress = fields.value(1);
+                }
             });
 }
 
@@ -262,24 +306,17 @@ void CDebugSession::OnLine(const QStringList& f)
     const QString& kind = f[0];
     auto field = [&f](int i) { return i < f.size() ? f[i] : QString(); };
     if (kind == u"listening") {
-        if (!m_pConsole) {
-            Stop();
-            return;
-        }
-        m_address = field(1);
-        ChildSpec spec;
-        spec.program = m_launch.java;
-        spec.args = QStringList{AgentOption(field(1))} + m_launch.args;
-        spec.workDir = m_launch.workDir;
-        spec.environment = m_launch.environment;
-        connect(m_pConsole, &CConsoleWnd::ProgramEnded, this, &CDebugSession::OnProgramEnded,
-                Qt::UniqueConnection);
-        if (!m_pConsole->Start(spec, m_launch.title)) {
-            Finish();
-            return;
-        }
-        // The service takes the connection of this process alone.
-        Send({QStringLiteral("program"), QString::number(m_pConsole->ProcessId())});
+        StartProgram(field(1));
+    } else if (kind == u"connecting") {
+        // The service takes the connection of the program's process alone.
+        const pid_t nProgram = m_bProgramStarted && m_pConsole && m_pConsole->IsRunning()
+                                   ? m_pConsole->ProcessId()
+                                   : -1;
+        const bool bHeld =
+            CLoopbackPeer::IsHeldBy(nProgram, static_cast<quint16>(field(1).toUInt()),
+                                    static_cast<quint16>(field(2).toUInt()));
+        Send(
+            {QStringLiteral("owner"), field(1), bHeld ? QStringLiteral("1") : QStringLiteral("0")});
     } else if (kind == u"refused") {
         emit Message(QStringLiteral("Debugger: ") + field(1) + u'.');
     } else if (kind == u"connected") {

@@ -3,8 +3,9 @@
 // One run of a program under the debugger. Vesk's debugger service (vesk-debugger.jar, a
 // small Java program on jdk.jdi, spoken to over its standard input and output) listens
 // on the loopback interface, on a port the system picks, and takes the connection of the
-// program alone (a connection whose peer socket the program's process does not hold is
-// refused); the program is started in the Console pane with the JDWP agent told to
+// program alone: it asks the session about each connection, which finds the peer socket
+// by its ports (CLoopbackPeer) and refuses one the program's process does not hold. The
+// program is started in the Console pane with the JDWP agent told to
 // connect there, and stays suspended until its breakpoints are in place. The session
 // passes the user's breakpoints, steps and questions to the service and reports what
 // comes back; the service and the program are children of Vesk's that end with it.
@@ -113,6 +114,8 @@ private:
     void OnServiceOutput(CConsoleProcess::Stream stream, const QByteArray& bytes);
     void OnLine(const QStringList& fields);
     void OnProgramEnded();
+    // Starts the program with its agent connecting to address (once a run).
+    void StartProgram(const QString& address);
     void SetState(State state);
     void Finish();
 
@@ -121,6 +124,9 @@ private:
     std::unique_ptr<CConsoleProcess> m_pSpare; // prepared, not yet in use
     QString m_spareJava, m_spareJar;
     bool m_bSpareReady = false;
+    QString m_spareAddress; // where the prepared service listens, from its "ready"
+    QByteArray m_spareLine; // its first line, while it comes
+    bool m_bProgramStarted = false;
     QPointer<CConsoleWnd> m_pConsole;
     Launch m_launch;
     QString m_address;

@@ -10,9 +10,11 @@
  * It speaks over its standard input and output only, a line each, the fields separated
  * by tabs; a field escapes backslash, tab, line feed and carriage return as \\ \t \n \r.
  * Requests (Vesk to the service):
- *   listen                          -> listening <host:port>
- *   program <pid>                   the process id of the program started to connect
- *                                      there: a connection that is not its own is refused
+ *   listen                          -> listening <host:port>; the program's connection
+ *                                      is taken from then on (the address may be known
+ *                                      from "ready": the program can be started at once)
+ *   owner <peer port> <0|1>         the answer to "connecting": 1 when the program's
+ *                                      process holds the peer socket
  *   break <id> <source> <line> <condition> <hits>   (source: the path from the source root,
  *                                      pkg/Name.java; condition may be empty; hits 0: none)
  *   clear <id>
@@ -26,7 +28,12 @@
  *   tostring <object id>            -> string <object id> <text>  (or error <text>)
  *   stop                            the program ends
  * Events (the service to Vesk):
- *   ready                           what the first run needs is loaded (once, at the start)
+ *   ready <host:port>               what the first run needs is loaded (once, at the start),
+ *                                      and where the program will connect (empty: ask
+ *                                      with listen)
+ *   connecting <peer port> <our port>  a connection came: does the program hold its
+ *                                      other end? Nothing is written to it before the
+ *                                      answer, and it is closed on a 0
  *   connected
  *   refused <text>                  a connection that was not the program's was closed
  *   breakpoint <id> <verified|pending|invalid> <line> <note>
@@ -100,9 +107,8 @@ public final class DebugService {
     private VirtualMachine m_vm;
     private ServerSocket m_server;
     private ServerSocket m_readyServer; // opened ahead, for the first listen
-    // The program's process id: only a connection of its own is taken.
-    private final ProgramConnection.ProcessIdWait m_programPid =
-        new ProgramConnection.ProcessIdWait();
+    // Vesk's word on whose each connection is: only the program's is taken.
+    private final OwnerAsked m_owner = new OwnerAsked();
 
     private static final class Breakpoint {
         int id;
@@ -131,20 +137,23 @@ public final class DebugService {
         final boolean bAhead = args.length > 0 && args[0].equals("ahead");
         final Thread warm = new Thread(() -> {
             Bootstrap.virtualMachineManager();
+            String address = "";
             try {
                 final ServerSocket server = ProgramConnection.Listen();
                 synchronized (service.m_lock) {
-                    if (service.m_server == null)
+                    if (service.m_server == null) {
                         service.m_readyServer = server;
-                    else
+                        address = "127.0.0.1:" + server.getLocalPort();
+                    } else {
                         server.close();
+                    }
                 }
             } catch (IOException e) {
                 // the listen of the run will say why
             }
             if (bAhead)
                 ServiceWarmUp.Run();
-            service.Send("ready");
+            service.Send("ready", address);
         }, "warm");
         warm.setDaemon(true);
         warm.start();
@@ -171,7 +180,7 @@ public final class DebugService {
                     Send("end");
             }
         }
-        m_programPid.Abandon();
+        m_owner.Abandon();
         synchronized (m_lock) {
             if (m_vm != null) {
                 try {
@@ -193,7 +202,7 @@ public final class DebugService {
     private void Handle(String[] f) throws Exception {
         switch (f[0]) {
         case "listen": Listen(); break;
-        case "program": m_programPid.Set(Long.parseLong(f[1])); break;
+        case "owner": m_owner.Answer(Integer.parseInt(f[1]), f[2].equals("1")); break;
         case "break": {
             final Breakpoint bp = new Breakpoint();
             bp.id = Integer.parseInt(f[1]);
@@ -248,7 +257,7 @@ public final class DebugService {
         VirtualMachine vm;
         try {
             final ProgramConnection connection =
-                ProgramConnection.Accept(server, m_programPid, text -> Send("refused", text));
+                ProgramConnection.Accept(server, m_owner, text -> Send("refused", text));
             vm = Bootstrap.virtualMachineManager().createVirtualMachine(connection);
         } catch (Exception e) {
             Send("error", "no program connected: " + e.getMessage());
@@ -259,6 +268,46 @@ public final class DebugService {
         }
         Send("connected");
         EventLoop(vm);
+    }
+
+    // Asks Vesk whose a connection is, and waits for the answer.
+    private final class OwnerAsked implements ProgramConnection.Owner {
+        private int m_nPort = -1;
+        private Boolean m_answer;
+        private boolean m_bGone;
+
+        @Override
+        public boolean IsProgram(java.net.Socket socket) {
+            synchronized (this) {
+                m_nPort = socket.getPort();
+                m_answer = null;
+            }
+            Send("connecting", socket.getPort(), socket.getLocalPort());
+            synchronized (this) {
+                while (m_answer == null && !m_bGone) {
+                    try {
+                        wait();
+                    } catch (InterruptedException e) {
+                        return false;
+                    }
+                }
+                return m_answer != null && m_answer;
+            }
+        }
+
+        // An answer for a connection that is no longer asked about is dropped.
+        synchronized void Answer(int nPort, boolean bProgram) {
+            if (nPort == m_nPort && m_answer == null) {
+                m_answer = bProgram;
+                notifyAll();
+            }
+        }
+
+        // No answer will come (the service's input ended).
+        synchronized void Abandon() {
+            m_bGone = true;
+            notifyAll();
+        }
     }
 
     private void EventLoop(VirtualMachine vm) {

@@ -2,10 +2,12 @@
  * The debugger's connection to the one program it debugs. The service listens on the
  * loopback interface, on a port the system picks, and takes only a connection that the
  * program Vesk started makes: any local process could reach the port between the listen
- * and the program's connect, so each connection's peer socket is looked up in the
- * kernel's table of TCP sockets (/proc/net/tcp, tcp6) and must be one of the program's
- * open files (/proc/PID/fd). A connection from anyone else is closed before a byte is
- * written to it, and the service goes on listening.
+ * and the program's connect, so each connection's peer socket must be held by the
+ * program's process. Who holds it is asked of an Owner: for a user's program, Vesk, which
+ * started it and finds the socket by its ports with the kernel's socket diagnostics; for
+ * the service's own warm-up program, the kernel's table of TCP sockets (/proc/net/tcp,
+ * tcp6) and the program's open files (/proc/PID/fd). A connection from anyone else is
+ * closed before a byte is written to it, and the service goes on listening.
  *
  * Once taken, the connection speaks JDWP: the handshake, then packets that start with
  * their length in four bytes, big-endian.
@@ -56,18 +58,23 @@ final class ProgramConnection extends Connection {
         return server;
     }
 
+    // Who holds the other end of an accepted loopback connection.
+    interface Owner {
+        // Whether the program does; false also when that cannot be found out.
+        boolean IsProgram(Socket socket);
+    }
+
     /*
-     * Accepts connections until one comes from the program whose process id pid waits
-     * for, then stops listening. refused hears of each connection that was not the
-     * program's. The handshake is done before the connection is returned.
+     * Accepts connections until one comes from the program owner knows, then stops
+     * listening. refused hears of each connection that was not the program's. The
+     * handshake is done before the connection is returned.
      */
-    static ProgramConnection Accept(ServerSocket server, ProcessIdWait pid,
-                                    Consumer<String> refused) throws IOException {
+    static ProgramConnection Accept(ServerSocket server, Owner owner, Consumer<String> refused)
+        throws IOException {
         try {
             while (true) {
                 final Socket socket = server.accept();
-                final long nPid = pid.Get();
-                if (nPid > 0 && IsOwnedBy(socket, nPid)) {
+                if (owner.IsProgram(socket)) {
                     final ProgramConnection connection = new ProgramConnection(socket);
                     connection.Handshake();
                     return connection;
@@ -81,37 +88,14 @@ final class ProgramConnection extends Connection {
         }
     }
 
-    // The process id of the program, once Vesk has started it.
-    static final class ProcessIdWait {
-        private long m_nPid;
-        private boolean m_bGone;
-
-        synchronized void Set(long nPid) {
-            m_nPid = nPid;
-            notifyAll();
-        }
-
-        // Nothing will come (the service's input ended): Get answers 0.
-        synchronized void Abandon() {
-            m_bGone = true;
-            notifyAll();
-        }
-
-        synchronized long Get() {
-            while (m_nPid == 0 && !m_bGone) {
-                try {
-                    wait();
-                } catch (InterruptedException e) {
-                    return 0;
-                }
-            }
-            return m_nPid;
-        }
+    // The owner of a program the service started itself: its process id is known.
+    static Owner Process(long pid) {
+        return socket -> IsOwnedBy(socket, pid);
     }
 
     // Whether the other end of socket, a loopback connection, is an open file of
     // process pid.
-    static boolean IsOwnedBy(Socket socket, long pid) {
+    private static boolean IsOwnedBy(Socket socket, long pid) {
         final long inode = PeerInode(socket.getPort(), socket.getLocalPort());
         if (inode <= 0)
             return false;
@@ -133,7 +117,7 @@ final class ProgramConnection extends Connection {
 
     // The inode of the loopback socket whose own port is peerPort and whose remote
     // port is ourPort, or 0 when the kernel lists none.
-    static long PeerInode(int peerPort, int ourPort) {
+    private static long PeerInode(int peerPort, int ourPort) {
         for (String table : new String[] {"/proc/net/tcp", "/proc/net/tcp6"}) {
             final List<String> lines;
             try {

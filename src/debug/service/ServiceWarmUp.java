@@ -3,8 +3,8 @@
  * sources ahead of the user's first run. The first run would otherwise load and start to
  * compile the code of each of its steps (the connection's ownership check, JDI's set-up,
  * the prepare and breakpoint requests, the threads and frames of a stop) while the user
- * waits: here it goes through the same steps, with the same checks, on a listening socket
- * of its own. A failure only means that the first run loads what it needs itself.
+ * waits: here it goes through the same steps on a listening socket of its own, its
+ * connection checked to be its program's. A failure only means that the first run loads what it needs itself.
  */
 
 import com.sun.jdi.Bootstrap;
@@ -60,11 +60,9 @@ final class ServiceWarmUp {
                           .redirectOutput(ProcessBuilder.Redirect.DISCARD)
                           .redirectError(ProcessBuilder.Redirect.DISCARD)
                           .start();
-            final ProgramConnection.ProcessIdWait pid = new ProgramConnection.ProcessIdWait();
-            pid.Set(program.pid());
             server.setSoTimeout(kDeadlineMs);
-            vm = Bootstrap.virtualMachineManager().createVirtualMachine(
-                ProgramConnection.Accept(server, pid, text -> {}));
+            vm = Bootstrap.virtualMachineManager().createVirtualMachine(ProgramConnection.Accept(
+                server, ProgramConnection.Process(program.pid()), text -> {}));
             Debug(vm);
         } catch (Exception e) {
             // the first run pays for it
