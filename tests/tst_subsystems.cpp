@@ -17,6 +17,7 @@
 #include "framework/CDocument.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPaneArea.h"
+#include "framework/WinHelp.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -138,8 +139,9 @@ void TestSubsystems::applicationCommandsWhereverTheKeyboardIs_data()
     }
 }
 
-// The project's commands are the application's: the same state, and they run, wherever
-// the keyboard is, also where the other project commands stop (the output pane).
+// The project's and the Help menu's commands are the application's: the same state, and
+// they run, wherever the keyboard is, also where the other project commands stop (the
+// output pane).
 void TestSubsystems::applicationCommandsWhereverTheKeyboardIs()
 {
     QFETCH(QString, where);
@@ -171,6 +173,37 @@ void TestSubsystems::applicationCommandsWhereverTheKeyboardIs()
     QCOMPARE(app.IsEnabled(ID_PROJECT_OPEN), !bBuilding);
     QCOMPARE(app.IsEnabled(ID_PROJECT_CLOSE), bOpen && !bBuilding);
     QCOMPARE(app.IsEnabled(ID_PROJECT_SETTINGS), bOpen);
+    const UINT helpDialogs[] = {ID_OPTIONS_HELPSETUP, ID_APP_ABOUT, ID_HELP_SUPPORT};
+    for (const UINT nID : helpDialogs)
+        QVERIFY2(app.IsEnabled(nID), qPrintable(QString::number(nID, 16)));
+
+    // Help > Search with no help file and with one: the topics of the file set now.
+    QStringList searched;
+    const WinHelpEngine previous =
+        SetWinHelpEngine([&](QWidget* owner, const QString& path, UINT command, const QString&) {
+            if (owner == frame && command == HELP_FINDER)
+                searched << path;
+            return TRUE;
+        });
+    const QString helpFile = WriteFile(dir.filePath("api.hlp"), "?_\x03\x00");
+    for (const QString& path : {QString(), helpFile}) {
+        app.App().m_szHelpPath = path;
+        app.Command(ID_HELP_INDEX);
+    }
+    SetWinHelpEngine(previous);
+    QCOMPARE(searched, QStringList({QString(), helpFile}));
+    // The dialogs of the Help menu, owned by the main window.
+    QStringList shown;
+    for (int i = 0; i < 3; ++i) {
+        app.Prompts().AnswerDialog([&](QDialog& dialog) {
+            shown << (dialog.parentWidget() == frame ? dialog.windowTitle() : QString());
+            return int(QDialog::Rejected);
+        });
+    }
+    for (const UINT nID : helpDialogs)
+        app.Command(nID);
+    QCOMPARE(shown, QStringList({"Select Path", "About Vesk", "Support"}));
+    QCOMPARE(app.App().m_szHelpPath, helpFile); // Help Setup was cancelled
     if (!bOpen)
         return;
     bool bSettingsShown = false;

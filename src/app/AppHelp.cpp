@@ -1,39 +1,58 @@
-// The application's help commands: the help file's topics, the help file setup, and the
-// information dialogs.
+// The application's part in help: the help commands' host (the help path, the main
+// window, the Help menu's dialogs), and the handlers of the Help menu's commands, which
+// forward to help's command target.
 
 #include "CAboutDlg.h"
 #include "CDravoltApp.h"
 #include "CHelpPathDlg.h"
-#include "CMainFrame.h"
 #include "CSupportDlg.h"
 
-#include "framework/WinHelp.h"
+#include "framework/CMDIFrameWnd.h"
+
+QString CDravoltApp::HelpPath() const
+{
+    return m_szHelpPath;
+}
+
+QWidget* CDravoltApp::HelpOwner()
+{
+    return m_pMainWnd;
+}
+
+std::unique_ptr<CDialog> CDravoltApp::MakeHelpDialog(HelpDialog kind, QWidget* pOwner)
+{
+    switch (kind) {
+    case HelpDialog::Setup:
+        return std::make_unique<CHelpPathDlg>(pOwner);
+    case HelpDialog::About:
+        return std::make_unique<CAboutDlg>(pOwner);
+    case HelpDialog::Support:
+        return std::make_unique<CSupportDlg>(pOwner);
+    }
+    return nullptr;
+}
 
 void CDravoltApp::OnHelpSearch()
 {
-    ::WinHelp(m_pMainWnd, m_szHelpPath, HELP_FINDER, QString());
+    m_helpCommands.OnHelpSearch();
 }
 
 void CDravoltApp::OnUpdateHelpSearch(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(TRUE);
+    m_helpCommands.OnUpdateHelpSearch(pCmdUI);
 }
 
 void CDravoltApp::OnAppAbout()
 {
-    CAboutDlg dlg(m_pMainWnd);
-    dlg.DoModal();
+    m_helpCommands.OnAppAbout();
 }
 
-// The dialog stores the path itself when it is left with OK.
 void CDravoltApp::OnHelpSetup()
 {
-    CHelpPathDlg dlg(m_pMainWnd);
-    dlg.DoModal();
+    m_helpCommands.OnHelpSetup();
 }
 
 void CDravoltApp::OnHelpSupport()
 {
-    CSupportDlg dlg(m_pMainWnd);
-    dlg.DoModal();
+    m_helpCommands.OnHelpSupport();
 }

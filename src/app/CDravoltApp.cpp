@@ -35,11 +35,7 @@ CDravoltApp* g_pApp = nullptr;
 namespace
 {
 const CmdEntry<CDravoltApp> kAppCommands[] = {
-    {ID_APP_ABOUT, &CDravoltApp::OnAppAbout, nullptr},
-    {ID_HELP_INDEX, &CDravoltApp::OnHelpSearch, &CDravoltApp::OnUpdateHelpSearch},
-    {ID_OPTIONS_HELPSETUP, &CDravoltApp::OnHelpSetup, nullptr},
     {ID_OPTIONS_FONT, &CDravoltApp::OnOptionsFont, nullptr},
-    {ID_HELP_SUPPORT, &CDravoltApp::OnHelpSupport, nullptr},
     {ID_OPTIONS_SYNTAX_COLOURING, &CDravoltApp::OnOptionsSyntaxColouring,
      &CDravoltApp::OnUpdateOptionsSyntaxColouring},
     {ID_OPTIONS_LINE_NUMBERS, &CDravoltApp::OnOptionsLineNumbers,
@@ -118,6 +114,7 @@ BOOL CDravoltApp::InitInstance()
                      });
     pMainFrame->RegisterCommandTarget(new CSavedSourceOffer(*pMainFrame, *m_pProject));
     pMainFrame->RegisterCommandTarget(&m_projectCommands);
+    pMainFrame->RegisterCommandTarget(&m_helpCommands);
 
     // A project named on the command line takes the place of the one of the last run;
     // the other files named there open in editors once the window is shown.

@@ -2,7 +2,10 @@
 
 // The application object: starts the system, keeps the settings in the profile, owns
 // the three fonts and the one project object, and answers the application's commands.
+// It is the help commands' host: the help path is one of its settings.
 
+#include "help/CHelpCommands.h"
+#include "help/IHelpHost.h"
 #include "project/CProjectCommands.h"
 
 #include "framework/CFont.h"
@@ -14,7 +17,7 @@
 class CProject;
 class CSingleDocTemplate;
 
-class CDravoltApp : public CWinApp
+class CDravoltApp : public CWinApp, public IHelpHost
 {
 public:
     // The longest help path and font face the settings hold (their fields are 260 and
@@ -74,6 +77,7 @@ public:
     void OnStopBuild();
     void OnRunMainClass();
     void OnRunAppletViewer();
+    // The Help menu's commands, forwarded to help's command target.
     void OnHelpSearch();
     void OnUpdateHelpSearch(CCmdUI* pCmdUI);
     void OnHelpSetup();
@@ -85,10 +89,16 @@ public:
     void OnUpdateOptionsLineNumbers(CCmdUI* pCmdUI);
     void OnOptionsTabs();
 
+    // IHelpHost: the help path, the main window, the Help menu's dialogs.
+    QString HelpPath() const override;
+    QWidget* HelpOwner() override;
+    std::unique_ptr<CDialog> MakeHelpDialog(HelpDialog kind, QWidget* pOwner) override;
+
 private:
     // The project commands the tree does not answer (all of them while an editor is
     // active).
     CProjectCommands m_projectCommands;
+    CHelpCommands m_helpCommands{*this};
 
     // Of files from outside: the project to open (the last named) and the other files.
     static void SplitProjectAndSources(const QStringList& paths, QString& project,
