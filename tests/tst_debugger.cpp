@@ -75,17 +75,22 @@ struct Run {
     CConsoleWnd console;
     CDebugSession session;
     QSignalSpy stopped{&session, &CDebugSession::Stopped};
+    QSignalSpy listed{&session, &CDebugSession::ThreadsListed};
     QSignalSpy ended{&session, &CDebugSession::Ended};
     QSignalSpy breakpoints{&session, &CDebugSession::BreakpointChanged};
     QSignalSpy conditions{&session, &CDebugSession::ConditionFailed};
 
-    // Waits for the next stop; the stop it reports.
+    // Waits for the next stop and its threads; the stop it reports.
     DebugStop NextStop()
     {
-        const int nBefore = stopped.count();
-        if (!QTest::qWaitFor([&] { return stopped.count() > nBefore || ended.count() > 0; },
-                             kDeadlineMs) ||
-            stopped.count() == nBefore)
+        const int nBefore = stopped.count(), nListedBefore = listed.count();
+        if (!QTest::qWaitFor(
+                [&] {
+                    return (stopped.count() > nBefore && listed.count() > nListedBefore) ||
+                           ended.count() > 0;
+                },
+                kDeadlineMs) ||
+            stopped.count() == nBefore || listed.count() == nListedBefore)
             return DebugStop();
         return session.LastStop();
     }
@@ -365,7 +370,14 @@ void TestDebugger::breakpointStates()
     run.session.SetBreakpoint(At(1, QStringLiteral("Main.java"), 2)); // a field: no code
     run.session.SetBreakpoint(At(2, QStringLiteral("Helper.java"), 4));
     run.session.SetBreakpoint(At(3, QStringLiteral("Other.java"), 4)); // never loaded
+    run.session.SetBreakpoint(At(4, QStringLiteral("Main.java"), 5));
+    run.session.SetBreakpoint(At(6, QStringLiteral("Helper.java"), 3));
     QVERIFY(run.session.Start(Launch(), &run.console));
+    // Helper is not loaded yet: clearing one of its file's breakpoints leaves the other
+    // waiting for it.
+    QCOMPARE(run.NextStop().nLine, 5);
+    run.session.ClearBreakpoint(6);
+    run.session.Resume();
     const DebugStop stop = run.NextStop();
     QCOMPARE(stop.source, QStringLiteral("Helper.java"));
     QCOMPARE(stop.nLine, 4);

@@ -41,6 +41,12 @@ CCallStackWnd::CCallStackWnd(QWidget* parent)
 void CCallStackWnd::ShowStop(const std::vector<DebugThread>& threads, qint64 nThread,
                              const std::vector<DebugFrame>& frames)
 {
+    ShowThreads(threads, nThread);
+    ShowFrames(frames);
+}
+
+void CCallStackWnd::ShowThreads(const std::vector<DebugThread>& threads, qint64 nThread)
+{
     m_threads = threads;
     const QSignalBlocker blocker(m_pThreadList);
     m_pThreadList->clear();
@@ -51,7 +57,6 @@ void CCallStackWnd::ShowStop(const std::vector<DebugThread>& threads, qint64 nTh
         if (thread.nId == nThread)
             m_pThreadList->setCurrentIndex(m_pThreadList->count() - 1);
     }
-    ShowFrames(frames);
 }
 
 void CCallStackWnd::ShowFrames(const std::vector<DebugFrame>& frames)

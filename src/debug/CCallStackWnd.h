@@ -19,6 +19,8 @@ public:
     // A new stop: its threads and the stopped thread's frames.
     void ShowStop(const std::vector<DebugThread>& threads, qint64 nThread,
                   const std::vector<DebugFrame>& frames);
+    // The threads to choose from, nThread chosen.
+    void ShowThreads(const std::vector<DebugThread>& threads, qint64 nThread);
     // The frames of the thread chosen.
     void ShowFrames(const std::vector<DebugFrame>& frames);
     // Nothing stopped: empty.

@@ -45,6 +45,7 @@ bool CDebugSession::Start(const Launch& launch, CConsoleWnd* pConsole)
     m_launch = launch;
     m_pConsole = pConsole;
     m_stop = DebugStop();
+    m_bCollectingStop = m_bCollectingThreads = false;
     m_queries.clear();
     m_partial.clear();
     m_address.clear();
@@ -330,7 +331,10 @@ void CDebugSession::OnLine(const QStringList& f)
             field(1), field(2), field(3), field(4).toInt(), field(5), {}, field(6).toLongLong(),
             {}};
         m_bCollectingStop = true;
-    } else if (kind == u"thread" && m_bCollectingStop) {
+    } else if (kind == u"threads") {
+        m_stop.threads.clear();
+        m_bCollectingThreads = true;
+    } else if (kind == u"thread" && m_bCollectingThreads) {
         m_stop.threads.push_back(
             DebugThread{field(1).toLongLong(), field(2), field(3), field(4) == u"1"});
     } else if (kind == u"frame" && (m_bCollectingStop || !m_queries.empty())) {
@@ -354,6 +358,9 @@ void CDebugSession::OnLine(const QStringList& f)
             m_bCollectingStop = false;
             SetState(State::Stopped);
             emit Stopped(m_stop);
+        } else if (m_bCollectingThreads) {
+            m_bCollectingThreads = false;
+            emit ThreadsListed(m_stop);
         } else if (!m_queries.empty()) {
             Query query = std::move(m_queries.front());
             m_queries.pop_front();

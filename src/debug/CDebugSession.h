@@ -99,7 +99,11 @@ public:
 
 signals:
     void StateChanged(CDebugSession::State state);
+    // The program stopped: where, and the stopped thread's frames. Its threads follow
+    // with ThreadsListed, when the program has named them.
     void Stopped(const DebugStop& stop);
+    // The threads of the last stop (in LastStop() from now on).
+    void ThreadsListed(const DebugStop& stop);
     // state: "verified", "pending" or "invalid"; nLine is where it stands in the class.
     void BreakpointChanged(int nId, const QString& state, int nLine, const QString& note);
     void ConditionFailed(int nId, const QString& text);
@@ -136,6 +140,7 @@ private:
     bool m_bUncaught = false;
     DebugStop m_stop;
     bool m_bCollectingStop = false;
+    bool m_bCollectingThreads = false;
 
     // The questions asked, answered in order, each ended by "end".
     struct Query {

@@ -99,6 +99,9 @@ CDebugger::CDebugger(CMDIFrameWnd& frame, IDebugHost& host)
             m_breakpoints.Save(m_strProject);
     });
     connect(m_pSession.get(), &CDebugSession::Stopped, this, &CDebugger::OnStopped);
+    connect(m_pSession.get(), &CDebugSession::ThreadsListed, this, [this](const DebugStop& stop) {
+        m_pCallStack->ShowThreads(stop.threads, stop.nThread);
+    });
     connect(m_pSession.get(), &CDebugSession::Ended, this, &CDebugger::OnEnded);
     connect(m_pSession.get(), &CDebugSession::StateChanged, this,
             [this] { m_frame.RequestUpdate(); });

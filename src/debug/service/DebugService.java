@@ -38,9 +38,10 @@
  *   refused <text>                  a connection that was not the program's was closed
  *   breakpoint <id> <verified|pending|invalid> <line> <note>
  *   stopped <breakpoint|step|exception|pause> <thread> <source> <line> <detail> <thread id>,
- *      then a line for each of the program's threads,
- *      thread <thread id> <name> <state> <1: the stopped thread, else 0>,
- *      then the stopped thread's frames as for "frames", then end
+ *      then the stopped thread's frames as for "frames", then end; then at once
+ *      threads, a line for each of the program's threads,
+ *      thread <thread id> <name> <state> <1: the stopped thread, else 0>, then end
+ *      (the stop's line and frames are shown while the threads are asked for)
  *   condition <id> <text>           a condition that could not be worked out (the program stops)
  *   ended
  *   error <text>
@@ -117,11 +118,13 @@ public final class DebugService {
         String condition;
         int hits;
         final List<BreakpointRequest> requests = new ArrayList<>();
-        ClassPrepareRequest prepare;
         boolean bTemporary;
     }
 
     private final Map<Integer, Breakpoint> m_breakpoints = new LinkedHashMap<>();
+    // The class prepare requests, one for each source file name that has breakpoints:
+    // each class prepared from such a file is met once, whatever the breakpoints in it.
+    private final Map<String, ClassPrepareRequest> m_prepares = new HashMap<>();
     private boolean m_bUncaught;
     private ExceptionRequest m_exceptionRequest;
     private ThreadReference m_stoppedThread; // null while the program runs
@@ -395,12 +398,13 @@ public final class DebugService {
     private void Install(Breakpoint bp, boolean bLoaded) {
         if (m_vm == null)
             return;
-        final EventRequestManager erm = m_vm.eventRequestManager();
-        if (bp.prepare == null) {
-            bp.prepare = erm.createClassPrepareRequest();
-            bp.prepare.addSourceNameFilter(FileName(bp.source));
-            bp.prepare.setSuspendPolicy(EventRequest.SUSPEND_EVENT_THREAD);
-            bp.prepare.enable();
+        final String file = FileName(bp.source);
+        if (!m_prepares.containsKey(file)) {
+            final ClassPrepareRequest prepare = m_vm.eventRequestManager().createClassPrepareRequest();
+            prepare.addSourceNameFilter(file);
+            prepare.setSuspendPolicy(EventRequest.SUSPEND_EVENT_THREAD);
+            prepare.enable();
+            m_prepares.put(file, prepare);
         }
         if (!bLoaded) {
             if (!bp.bTemporary)
@@ -473,8 +477,14 @@ public final class DebugService {
             return;
         final EventRequestManager erm = m_vm.eventRequestManager();
         erm.deleteEventRequests(bp.requests);
-        if (bp.prepare != null)
-            erm.deleteEventRequest(bp.prepare);
+        final String file = FileName(bp.source);
+        for (Breakpoint other : m_breakpoints.values()) {
+            if (FileName(other.source).equals(file))
+                return;
+        }
+        final ClassPrepareRequest prepare = m_prepares.remove(file);
+        if (prepare != null)
+            erm.deleteEventRequest(prepare);
     }
 
     private void InstallExceptions() {
@@ -524,16 +534,20 @@ public final class DebugService {
         SendStop(reason, location.lineNumber(), SourcePath(location), detail);
     }
 
-    // The stop's line, the program's threads and the stopped thread's frames.
+    // The stop's line and the stopped thread's frames, then the program's threads: a
+    // round trip to the program for each thread's name and state, which the marked line
+    // need not wait for.
     private void SendStop(String reason, int line, String source, String detail) {
         m_shownThread = m_stoppedThread;
         Send("stopped", reason, m_stoppedThread == null ? "" : m_stoppedThread.name(), source,
              line, detail, m_stoppedThread == null ? 0 : m_stoppedThread.uniqueID());
+        SendFrames();
+        Send("end");
+        Send("threads");
         for (ThreadReference thread : m_vm.allThreads()) {
             Send("thread", thread.uniqueID(), thread.name(), ThreadState(thread),
                  thread.equals(m_stoppedThread) ? 1 : 0);
         }
-        SendFrames();
         Send("end");
     }
 

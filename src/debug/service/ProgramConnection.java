@@ -46,6 +46,9 @@ final class ProgramConnection extends Connection {
     private volatile boolean m_bOpen = true;
 
     private ProgramConnection(Socket socket) throws IOException {
+        // A packet goes out as soon as it is written: requests and replies are small, and
+        // Nagle's algorithm would hold one back until the last is acknowledged.
+        socket.setTcpNoDelay(true);
         m_socket = socket;
         m_in = new DataInputStream(socket.getInputStream());
         m_out = socket.getOutputStream();
