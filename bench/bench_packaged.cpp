@@ -9,6 +9,10 @@
 // Prints the medians and their ratios.
 //
 //   bench_packaged [ROUNDS]        (QT_QPA_PLATFORM=offscreen, or under an X server)
+//
+// BENCH_PACKAGED_ROWS=rebuild,f7,200,perfile (any of them, in any order) runs only the
+// groups named (perfile only with rebuild, whose javac it is set against): the per-file
+// Rebuild All alone takes minutes.
 
 #include "../tests/support/PackagedProject.h"
 #include "app/CDravoltApp.h"
@@ -154,6 +158,13 @@ Project WriteProject(const QString& root, const PackagedFaults& faults)
     return project;
 }
 
+// Whether a group of rows is to be run: all of them unless BENCH_PACKAGED_ROWS names some.
+bool Wanted(const char* pszGroup)
+{
+    const QByteArray rows = qgetenv("BENCH_PACKAGED_ROWS");
+    return rows.isEmpty() || rows.split(',').contains(QByteArray(pszGroup));
+}
+
 void Print(const char* pszKey, const std::vector<double>& values, const char* pszAgainst,
            const std::vector<double>& against)
 {
@@ -198,7 +209,7 @@ int main(int argc, char* argv[])
     const QString mainClass = QStringLiteral("App.java");
 
     std::vector<double> oneJavac, warm, first, oneJavacErrors, warmErrors;
-    for (int round = -1; round < nRounds; ++round) {
+    for (int round = -1; round < nRounds && Wanted("rebuild"); ++round) {
         // The first after opening.
         RemoveClassFiles(clean.root);
         const double javacMs = javacAll(clean);
@@ -225,14 +236,17 @@ int main(int argc, char* argv[])
         oneJavacErrors.push_back(javacErrorsMs);
         warmErrors.push_back(warmErrorsMs);
     }
-    std::printf("javac_d_ms median %.0f\n", Median(oneJavac));
-    std::printf("javac_d_errors_ms median %.0f\n", Median(oneJavacErrors));
-    Print("rebuild_packaged_warm", warm, "one javac -d", oneJavac);
-    Print("rebuild_packaged_first", first, "one javac -d", oneJavac);
-    Print("rebuild_packaged_errors", warmErrors, "one javac -d with the errors", oneJavacErrors);
+    if (Wanted("rebuild")) {
+        std::printf("javac_d_ms median %.0f\n", Median(oneJavac));
+        std::printf("javac_d_errors_ms median %.0f\n", Median(oneJavacErrors));
+        Print("rebuild_packaged_warm", warm, "one javac -d", oneJavac);
+        Print("rebuild_packaged_first", first, "one javac -d", oneJavac);
+        Print("rebuild_packaged_errors", warmErrors, "one javac -d with the errors",
+              oneJavacErrors);
+    }
 
     // F7 on a source in the middle of the program, all class files in place.
-    {
+    if (Wanted("f7")) {
         RemoveClassFiles(clean.root);
         javacAll(clean);
         QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories);
@@ -261,7 +275,7 @@ int main(int argc, char* argv[])
     }
 
     // 200 independent sources, the first Rebuild All after opening.
-    {
+    if (Wanted("200")) {
         const QString folder = dir.filePath(QStringLiteral("independent/"));
         QStringList paths, names;
         for (int i = 0; i < 200; ++i) {
@@ -285,7 +299,7 @@ int main(int argc, char* argv[])
     }
 
     // Once: javac per file, the warm compiler off.
-    {
+    if (Wanted("perfile") && Wanted("rebuild")) {
         g_pMainFrame->Build().Toolchain().SetWarmCompilerEnabled(false);
         RemoveClassFiles(clean.root);
         OpenProject(app, clean.paths, mainClass);

@@ -12,6 +12,7 @@
 #include "build/BuildState.h"
 #include "build/CBuildEngine.h"
 #include "build/CJavaToolchain.h"
+#include "framework/FileCheck.h"
 #include "resources/ResourceTables.h"
 
 #include <QDateTime>
@@ -79,16 +80,22 @@ void TestPackagedBuild::sameAsOneCompileAfterAnother_data()
     QTest::addColumn<PackagedFaults>("faults");
     QTest::addColumn<QString>("message"); // a line the pane must hold
     QTest::addColumn<bool>("bDerived");   // the compiles come from the one compilation
-    QTest::newRow("clean") << PackagedFaults{} << QStringLiteral("No Errors...") << true;
+    // The project on another file system than the scratch folder of the compilation, whose
+    // class files are then copied rather than moved.
+    QTest::addColumn<QString>("projectDir");
+    QTest::newRow("clean") << PackagedFaults{} << QStringLiteral("No Errors...") << true
+                           << QString();
+    QTest::newRow("clean, the project on another file system")
+        << PackagedFaults{} << QStringLiteral("No Errors...") << true << QStringLiteral("/dev/shm");
     QTest::newRow("type error in the hub")
         << PackagedFaults{true, false, false}
-        << QStringLiteral("p00/Hub.java:19: error: incompatible types") << false;
+        << QStringLiteral("p00/Hub.java:19: error: incompatible types") << false << QString();
     QTest::newRow("syntax error") << PackagedFaults{false, true, false}
                                   << QStringLiteral("p01/C1x0.java:19: error: ';' expected")
-                                  << false;
+                                  << false << QString();
     QTest::newRow("missing import")
         << PackagedFaults{false, false, true}
-        << QStringLiteral("p02/C2x1.java:7: error: cannot find symbol") << false;
+        << QStringLiteral("p02/C2x1.java:7: error: cannot find symbol") << false << QString();
 }
 
 void TestPackagedBuild::sameAsOneCompileAfterAnother()
@@ -96,8 +103,14 @@ void TestPackagedBuild::sameAsOneCompileAfterAnother()
     QFETCH(PackagedFaults, faults);
     QFETCH(QString, message);
     QFETCH(bool, bDerived);
+    QFETCH(QString, projectDir);
+    if (!projectDir.isEmpty() &&
+        (!QFileInfo(projectDir).isDir() ||
+         StatFile(projectDir).nDevice == StatFile(QDir::tempPath()).nDevice))
+        QSKIP("no other file system to put the project on");
     const ScopedEnv noClassPath("CLASSPATH", QByteArray());
-    QTemporaryDir dir;
+    QTemporaryDir dir(projectDir.isEmpty() ? QDir::tempPath() + QStringLiteral("/vesk-XXXXXX")
+                                           : projectDir + QStringLiteral("/vesk-XXXXXX"));
     const QString root = dir.filePath(QStringLiteral("src/"));
     const std::vector<PackagedSource> sources = PackagedProject(3, 3, 1, 40, faults);
     QString panes[2];

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace
@@ -42,6 +44,21 @@ std::optional<std::int64_t> Seconds(const FileStatus& status)
     return nNs >= 0 ? nNs / 1000000000 : -((-nNs + 999999999) / 1000000000);
 }
 
+// Puts a class file of the scratch folder in place of target, as javac writing it there
+// now would: its bytes under that name at once, its time now. Within one file system
+// the file itself is moved (none of it read or written again); else it is copied.
+bool MoveClassFile(const QString& from, const QString& target)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray destination = QFile::encodeName(target);
+    if (::rename(source.constData(), destination.constData()) == 0)
+        return ::utimensat(AT_FDCWD, destination.constData(), nullptr, 0) == 0;
+    if (errno != EXDEV)
+        return false;
+    QFile file(from);
+    return file.open(QIODevice::ReadOnly) && ReplaceFile(target, file.readAll());
+}
+
 QString SimpleName(const QString& binaryName)
 {
     return binaryName.section(u'.', -1);
@@ -58,7 +75,7 @@ CBatchBuild::~CBatchBuild()
     if (m_pService && !m_bReplyRead)
         m_pService->Abandon(m_nId);
     if (!m_strOutDir.isEmpty())
-        QDir(m_strOutDir).removeRecursively();
+        m_toolchain.DiscardScratchFolder(m_strOutDir);
 }
 
 bool CBatchBuild::Start(const QStringList& sources)
@@ -231,13 +248,11 @@ bool CBatchBuild::Commit(const Unit& unit, std::vector<WrittenClass>* pWritten) 
 {
     const QString dir = SplitPath(m_nodes[unit.nNode].source).DriveDir();
     for (const QString& name : unit.generated) {
-        QFile from(m_strOutDir + u'/' + QString(name).replace(u'.', u'/') +
-                   QStringLiteral(".class"));
-        if (!from.open(QIODevice::ReadOnly))
-            return false;
+        const QString from =
+            m_strOutDir + u'/' + QString(name).replace(u'.', u'/') + QStringLiteral(".class");
         const QString target = dir + SimpleName(name) + QStringLiteral(".class");
         const bool bNew = !StatFile(target).Exists();
-        if (!ReplaceFile(target, from.readAll()))
+        if (!MoveClassFile(from, target))
             return false;
         const QString canonical = QFileInfo(target).canonicalFilePath();
         pWritten->push_back({canonical.isEmpty() ? target : canonical, bNew});
@@ -248,6 +263,20 @@ bool CBatchBuild::Commit(const Unit& unit, std::vector<WrittenClass>* pWritten) 
 bool CBatchBuild::Answer(const QString& source, std::vector<WrittenClass>* pWritten)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
+    return AnswerLocked(source, pWritten);
+}
+
+std::optional<bool> CBatchBuild::AnswerAtOnce(const QString& source,
+                                              std::vector<WrittenClass>* pWritten)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bReplyRead && !m_bGivenUp)
+        return std::nullopt;
+    return AnswerLocked(source, pWritten);
+}
+
+bool CBatchBuild::AnswerLocked(const QString& source, std::vector<WrittenClass>* pWritten)
+{
     if (m_bGivenUp)
         return false;
     if (!m_bReplyRead) {
@@ -325,10 +354,27 @@ std::optional<std::vector<WrittenClass>> CBatchCompile::WrittenClasses() const
     return m_written;
 }
 
-int CBatchCompile::Wait()
+bool CBatchCompile::EndsAtOnce()
 {
     std::vector<WrittenClass> written;
-    if (m_batch.Answer(m_strSource, &written)) {
+    const std::optional<bool> answered = m_batch.AnswerAtOnce(m_strSource, &written);
+    if (!answered)
+        return false; // the worker waits for the reply
+    m_bAnswered = true;
+    if (!*answered)
+        return false; // the worker compiles it in turn
+    m_written = std::move(written);
+    m_bDerived = true;
+    SetEnded(ChildExit{false, 0});
+    return true;
+}
+
+int CBatchCompile::Wait()
+{
+    if (m_bDerived)
+        return 0;
+    std::vector<WrittenClass> written;
+    if (!m_bAnswered && m_batch.Answer(m_strSource, &written)) {
         m_written = std::move(written);
         m_bDerived = true;
         SetEnded(ChildExit{false, 0});

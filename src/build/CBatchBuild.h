@@ -58,6 +58,8 @@ public:
     // Called by a job on its worker thread: puts in place what compiling source on its
     // own writes and says so, or says that it must be compiled in turn.
     bool Answer(const QString& source, std::vector<WrittenClass>* pWritten);
+    // The same without waiting: nothing while the reply has still to come.
+    std::optional<bool> AnswerAtOnce(const QString& source, std::vector<WrittenClass>* pWritten);
     // A job was ended (Stop Build): the service goes, a reply not read with it.
     void Stop();
     // From now on every file is compiled in turn.
@@ -79,6 +81,8 @@ private:
         std::vector<int> certain;
         std::vector<int> possible;
     };
+    // Answer with m_mutex held.
+    bool AnswerLocked(const QString& source, std::vector<WrittenClass>* pWritten);
     // Waits for the reply and reads it; false when it tells nothing.
     bool ReadReply();
     // Whether a node's source is out of date now (1 or 0), or kNotKnown when it has
@@ -118,6 +122,7 @@ public:
     ~CBatchCompile() override;
 
     void Terminate() override;
+    bool EndsAtOnce() override;
     int Wait() override;
     pid_t ProcessId() const override;
     std::optional<std::vector<WrittenClass>> WrittenClasses() const override;
@@ -135,4 +140,5 @@ private:
     std::unique_ptr<CCompileJob> m_pInTurn;
     std::optional<std::vector<WrittenClass>> m_written;
     std::atomic<bool> m_bDerived{false};
+    bool m_bAnswered = false; // by EndsAtOnce: compiled in turn
 };

@@ -166,7 +166,12 @@ bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
     g_buildState.m_pRedirectFile = &g_redirectFile;
     g_buildState.m_posNextFile = next.pos;
     g_buildState.m_nFileListGeneration = next.nGeneration;
-    m_pJob->RunWorker([] { WaitForBuildProc(&g_buildState); });
+    // A compile answered from what is known already posts its end from here, as its
+    // worker would have: no thread to start and no wait to hand back.
+    if (m_pJob->EndsAtOnce())
+        WaitForBuildProc(&g_buildState);
+    else
+        m_pJob->RunWorker([] { WaitForBuildProc(&g_buildState); });
     return true;
 }
 

@@ -36,6 +36,9 @@ public:
     // Waits without a time limit for the compile to end; returns 0 then, as a wait that
     // ended with the process does. Called on the worker thread.
     virtual int Wait() = 0;
+    // Ends the compile on the calling thread when that takes no waiting (nothing is left
+    // to run); true then, and Wait returns at once. Otherwise a worker waits for it.
+    virtual bool EndsAtOnce() { return false; }
     // The process that compiles (the javac process, or the warm compiler).
     virtual pid_t ProcessId() const = 0;
 

@@ -38,7 +38,16 @@ CJavaToolchain::~CJavaToolchain()
 {
     // No compiler writes into the scratch folder once the services have gone.
     EndServices();
+    if (m_scratchRemover.joinable())
+        m_scratchRemover.join();
     m_pScratch.reset();
+}
+
+void CJavaToolchain::DiscardScratchFolder(const QString& folder)
+{
+    if (m_scratchRemover.joinable())
+        m_scratchRemover.join();
+    m_scratchRemover = std::thread([folder] { QDir(folder).removeRecursively(); });
 }
 
 QString CJavaToolchain::NewScratchFolder()

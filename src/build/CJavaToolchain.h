@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 class CCompileJob;
@@ -141,6 +142,9 @@ public:
     // temporary folder that goes with this object (once no warm compiler runs any more);
     // empty when none can be made.
     QString NewScratchFolder();
+    // Removes a folder made by NewScratchFolder on a thread of its own: a folder of
+    // many class files takes a while, and the build has ended.
+    void DiscardScratchFolder(const QString& folder);
     // The warm compiler running for folder workDir, or null.
     const CCompilerService* ServiceFor(const QString& workDir) const;
     // Ends every warm compiler.
@@ -163,6 +167,7 @@ private:
     QStringList m_libraries;
     std::unique_ptr<CScratchFolder> m_pScratch;
     int m_nScratchFolders = 0;
+    std::thread m_scratchRemover;
     // The most recently used last.
     std::vector<std::shared_ptr<CCompilerService>> m_services;
     // The JDKs (by their java) whose service cannot compile.
