@@ -50,6 +50,28 @@ const char kHelper[] = "public class Helper {\n"         // 1
                        "    }\n"                         // 5
                        "}\n";
 
+// A program in a package that calls two classes of one name in two packages.
+const char kStart[] = "package app;\n"                                    // 1
+                      "public class Start {\n"                            // 2
+                      "    public static void main(String[] args) {\n"    // 3
+                      "        int a = Same.value();\n"                   // 4
+                      "        int b = lib.Same.value();\n"               // 5
+                      "        System.out.println(\"sum=\" + (a + b));\n" // 6
+                      "    }\n"                                           // 7
+                      "}\n";
+const char kAppSame[] = "package app;\n"                    // 1
+                        "public class Same {\n"             // 2
+                        "    public static int value() {\n" // 3
+                        "        return 1;\n"               // 4
+                        "    }\n"                           // 5
+                        "}\n";
+const char kLibSame[] = "package lib;\n"                    // 1
+                        "public class Same {\n"             // 2
+                        "    public static int value() {\n" // 3
+                        "        return 2;\n"               // 4
+                        "    }\n"                           // 5
+                        "}\n";
+
 // A program with a second thread that waits, and a main thread that spins for ever.
 const char kThreads[] =
     "public class Threads {\n"                                                      // 1
@@ -151,6 +173,7 @@ private slots:
     void conditions_data();
     void conditions();
     void breakpointStates();
+    void samePackageOnly();
     void uncaughtException();
     void stop();
     void foreignConnectionRefused();
@@ -172,9 +195,12 @@ void TestDebugger::initTestCase()
         QSKIP("no JDK");
     if (CDebugSession::ServiceJar().isEmpty())
         QSKIP("the debugger's service is not built");
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("app")) &&
+            QDir(m_dir.path()).mkpath(QStringLiteral("lib")));
     for (const auto& [name, text] :
          {std::pair{"Main.java", kMain}, std::pair{"Helper.java", kHelper},
-          std::pair{"Threads.java", kThreads}}) {
+          std::pair{"Threads.java", kThreads}, std::pair{"app/Start.java", kStart},
+          std::pair{"app/Same.java", kAppSame}, std::pair{"lib/Same.java", kLibSame}}) {
         QFile file(m_dir.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
@@ -183,9 +209,15 @@ void TestDebugger::initTestCase()
     QSignalSpy ended(&compile, &CConsoleWnd::ProgramEnded);
     ChildSpec spec;
     spec.program = javac;
-    spec.args = {QStringLiteral("-g"),          QStringLiteral("-encoding"),
-                 QStringLiteral("UTF-8"),       QStringLiteral("Main.java"),
-                 QStringLiteral("Helper.java"), QStringLiteral("Threads.java")};
+    spec.args = {QStringLiteral("-g"),
+                 QStringLiteral("-encoding"),
+                 QStringLiteral("UTF-8"),
+                 QStringLiteral("Main.java"),
+                 QStringLiteral("Helper.java"),
+                 QStringLiteral("Threads.java"),
+                 QStringLiteral("app/Start.java"),
+                 QStringLiteral("app/Same.java"),
+                 QStringLiteral("lib/Same.java")};
     spec.workDir = m_dir.path();
     QVERIFY(compile.Start(spec, QString()));
     QVERIFY(ended.wait(kDeadlineMs));
@@ -395,6 +427,29 @@ void TestDebugger::breakpointStates()
     run.session.Resume();
     QVERIFY(run.WaitForEnd());
     QCOMPARE(run.console.Process()->Exit().nCode, 0);
+}
+
+// A breakpoint is placed in the class of its own package only, where a class of the same
+// source name in another package is loaded first; the stop names the sources.
+void TestDebugger::samePackageOnly()
+{
+    Run run;
+    run.session.SetBreakpoint(At(1, QStringLiteral("lib/Same.java"), 4));
+    CDebugSession::Launch launch = Launch();
+    launch.args = QStringList{QStringLiteral("-cp"), m_dir.path(), QStringLiteral("app.Start")};
+    QVERIFY(run.session.Start(launch, &run.console));
+    const DebugStop stop = run.NextStop();
+    QCOMPARE(stop.source, QStringLiteral("lib/Same.java"));
+    QCOMPARE(stop.nLine, 4);
+    QCOMPARE(stop.frames.size(), std::size_t(2));
+    QCOMPARE(stop.frames[0].className, QStringLiteral("lib.Same"));
+    QCOMPARE(stop.frames[0].source, QStringLiteral("lib/Same.java"));
+    QCOMPARE(stop.frames[1].source, QStringLiteral("app/Start.java"));
+    QCOMPARE(stop.frames[1].nLine, 5);
+    run.session.Resume();
+    QVERIFY(run.WaitForEnd());
+    QVERIFY2(run.console.Text().contains(QStringLiteral("sum=3\n")),
+             qPrintable(run.console.Text()));
 }
 
 void TestDebugger::uncaughtException()

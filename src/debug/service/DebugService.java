@@ -125,6 +125,8 @@ public final class DebugService {
     // The class prepare requests, one for each source file name that has breakpoints:
     // each class prepared from such a file is met once, whatever the breakpoints in it.
     private final Map<String, ClassPrepareRequest> m_prepares = new HashMap<>();
+    // The sources of the classes met by those requests.
+    private final Map<ReferenceType, String> m_sources = new HashMap<>();
     private boolean m_bUncaught;
     private ExceptionRequest m_exceptionRequest;
     private ThreadReference m_stoppedThread; // null while the program runs
@@ -323,7 +325,8 @@ public final class DebugService {
                         if (event instanceof VMStartEvent) {
                             OnStart();
                         } else if (event instanceof ClassPrepareEvent) {
-                            OnPrepare(((ClassPrepareEvent) event).referenceType());
+                            final ClassPrepareEvent prepared = (ClassPrepareEvent) event;
+                            OnPrepare(prepared.referenceType(), prepared.request());
                         } else if (event instanceof BreakpointEvent) {
                             bResume &= !OnBreakpoint((BreakpointEvent) event);
                         } else if (event instanceof StepEvent) {
@@ -369,15 +372,20 @@ public final class DebugService {
         return slash < 0 ? source : source.substring(slash + 1);
     }
 
-    // Whether class type was compiled from source (pkg/Name.java). Its package is the
-    // source's folder: that is asked first, as asking the program for a class's source
-    // costs a round trip, and a fresh program has hundreds of the JDK's classes loaded.
-    private static boolean IsFrom(ReferenceType type, String source) {
+    // Whether class type is in the package of source (pkg/Name.java), its folder.
+    private static boolean IsInPackageOf(ReferenceType type, String source) {
         final int slash = source.lastIndexOf('/');
         final String folder = slash < 0 ? "" : source.substring(0, slash).replace('/', '.');
         final String name = type.name();
         final int dot = name.lastIndexOf('.');
-        if (!(dot < 0 ? "" : name.substring(0, dot)).equals(folder))
+        return (dot < 0 ? "" : name.substring(0, dot)).equals(folder);
+    }
+
+    // Whether class type was compiled from source (pkg/Name.java). Its package is the
+    // source's folder: that is asked first, as asking the program for a class's source
+    // costs a round trip, and a fresh program has hundreds of the JDK's classes loaded.
+    private static boolean IsFrom(ReferenceType type, String source) {
+        if (!IsInPackageOf(type, source))
             return false;
         try {
             for (String path : type.sourcePaths(null)) {
@@ -460,9 +468,24 @@ public final class DebugService {
         Send("breakpoint", bp.id, "pending", bp.line, "");
     }
 
-    private void OnPrepare(ReferenceType type) {
+    /*
+     * A class of a file with breakpoints is prepared: request is the class prepare
+     * request of that file, whose source name filter the class has passed. Its source is
+     * then the file in the class's package, without asking the program (two round trips
+     * at the program's start, where the first breakpoint waits for them).
+     */
+    private void OnPrepare(ReferenceType type, EventRequest request) {
+        String file = null;
+        for (Map.Entry<String, ClassPrepareRequest> prepare : m_prepares.entrySet()) {
+            if (prepare.getValue().equals(request))
+                file = prepare.getKey();
+        }
         for (Breakpoint bp : m_breakpoints.values()) {
-            if (IsFrom(type, bp.source)) {
+            final boolean bFrom = file != null ? FileName(bp.source).equals(file)
+                                                     && IsInPackageOf(type, bp.source)
+                                               : IsFrom(type, bp.source);
+            if (bFrom) {
+                m_sources.put(type, bp.source);
                 final boolean bWas = !bp.requests.isEmpty();
                 InstallIn(bp, type);
                 if (!bWas)
@@ -576,7 +599,10 @@ public final class DebugService {
         throw new IllegalStateException("no such thread");
     }
 
-    private static String SourcePath(Location location) {
+    private String SourcePath(Location location) {
+        final String known = m_sources.get(location.declaringType());
+        if (known != null)
+            return known;
         try {
             return location.sourcePath(null).replace('\\', '/');
         } catch (AbsentInformationException e) {
