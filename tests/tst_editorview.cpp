@@ -5,7 +5,9 @@
 #include "TestSupport.h"
 
 #include "editor/CDravoltView.h"
+#include "editor/CEditorPlaces.h"
 #include "editor/CFindReplaceDlg.h"
+#include "editor/IEditorRegistry.h"
 #include "project/CProjectView.h"
 #include "resources/Resource.h"
 #include "resources/ResourceTables.h"
@@ -26,6 +28,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -103,6 +106,31 @@ public:
 private:
     WinHelpEngine m_previous;
 };
+
+// The window as an editor sees it: up or not yet, the looks it gives, what it was told.
+class CStandInWindow : public IEditorRegistry
+{
+public:
+    explicit CStandInWindow(CMDIFrameWnd* pFrame) : m_pFrame(pFrame) {}
+    std::vector<CDravoltView*> Editors() const override { return joined; }
+    bool OpenDocumentFile(const QString&) override { return false; }
+    QStringList ProjectFiles() override { return {}; }
+    void Compile(CDravoltView*) override {}
+    CMDIFrameWnd* Frame() override { return m_pFrame; }
+    bool IsWindowUp() const override { return bUp; }
+    void AddEditor(CDravoltView* pView) override { joined.push_back(pView); }
+    void RemoveEditor(CDravoltView* pView) override { std::erase(joined, pView); }
+    void SetLineColumn(int nLine, int nCol) override { lineColumn = {nLine, nCol}; }
+    EditorLooks EditorAppearance() const override { return looks; }
+
+    bool bUp = false;
+    EditorLooks looks;
+    std::vector<CDravoltView*> joined;
+    QPoint lineColumn{-1, -1};
+
+private:
+    CMDIFrameWnd* m_pFrame;
+};
 } // namespace
 
 class TestEditorView : public QObject
@@ -128,6 +156,7 @@ private slots:
     void printToPdf();
     void printDialogAndPreview();
     void contextMenuActivatesItsEditor();
+    void editorJoinsTheWindowOnceItIsUp();
     void editorOptions();
     void editorOptionsFromProfile();
     void editorFontFollowsTheSetting();
@@ -751,6 +780,46 @@ void TestEditorView::contextMenuActivatesItsEditor()
     QCOMPARE(items, expected);
     QCOMPARE(SelectedBytes(pFirst), QByteArray("first text"));
     QCOMPARE(SelectedBytes(pSecond), QByteArray());
+}
+
+void TestEditorView::editorJoinsTheWindowOnceItIsUp()
+{
+    AppFixture app;
+    QVERIFY(app.Start());
+    CStandInWindow window(app.Frame());
+    window.looks.bSyntaxColouring = false;
+    window.looks.bLineNumbers = false;
+    window.looks.bHasFont = true;
+    window.looks.font = QFont(QStringLiteral("Liberation Mono"), 17);
+    CEditorPlaces::SetRegistry(&window);
+    const auto restore = qScopeGuard([&app] { CEditorPlaces::SetRegistry(app.Frame()); });
+    int nMenus = 0;
+    CCommandBars::s_popupHook = [&nMenus](QMenu* pMenu) { nMenus += !pMenu->isEmpty(); };
+    const auto noHook = qScopeGuard([] { CCommandBars::s_popupHook = nullptr; });
+    const auto rightClick = [](CDravoltView& view) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                view.viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+
+    // Made while the window is not up: the window's looks, but it is not one of the
+    // window's editors, and its caret and its menu go nowhere.
+    for (bool bUp : {false, true}) {
+        window.bUp = bUp;
+        auto pView = std::make_unique<CDravoltView>();
+        QCOMPARE(window.joined,
+                 bUp ? std::vector<CDravoltView*>{pView.get()} : std::vector<CDravoltView*>{});
+        QVERIFY(!pView->lexer());
+        QCOMPARE(pView->SendScintilla(Sci::SCI_GETMARGINWIDTHN, 0UL), 0L);
+        QCOMPARE(pView->font().family(), QStringLiteral("Liberation Mono"));
+        pView->setText(QStringLiteral("ab\r\ncde"));
+        QTest::keyClick(pView.get(), Qt::Key_End, Qt::ControlModifier);
+        rightClick(*pView);
+        QCOMPARE(window.lineColumn, bUp ? QPoint(2, 4) : QPoint(-1, -1));
+        QCOMPARE(nMenus, bUp ? 1 : 0);
+        pView.reset();
+        QVERIFY(window.joined.empty());
+    }
 }
 
 // --- options ------------------------------------------------------------------------

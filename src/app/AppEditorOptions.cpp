@@ -1,12 +1,11 @@
-// The Options menu's editor settings: Java syntax colouring, line numbers and tabs, each
-// applied to every open editor and kept in the profile.
+// The Options menu's editor settings that the editor commands change (CEditorCommands):
+// Java syntax colouring, line numbers and tabs, each applied to every open editor and
+// kept in the profile.
 
 #include "CDravoltApp.h"
 #include "CMainFrame.h"
 #include "editor/CDravoltView.h"
 #include "editor/CTabsDlg.h"
-
-#include "framework/CPrompts.h"
 
 namespace
 {
@@ -39,45 +38,43 @@ void CDravoltApp::LoadEditorOptions()
     m_bUseTabs = GetProfileInt(section, QString::fromLatin1(kUseTabs), FALSE) != 0 ? TRUE : FALSE;
 }
 
-void CDravoltApp::OnOptionsTabs()
+bool CDravoltApp::SyntaxColouring() const
 {
-    CTabsDlg dlg(g_pMainFrame);
-    dlg.m_nTabWidth = m_nTabWidth;
-    dlg.m_bUseTabs = m_bUseTabs != FALSE;
-    if (dlg.DoModal() != IDOK)
-        return;
-    m_nTabWidth = dlg.m_nTabWidth;
-    m_bUseTabs = dlg.m_bUseTabs ? TRUE : FALSE;
-    const QString section = QString::fromLatin1(kSection);
-    WriteProfileInt(section, QString::fromLatin1(kTabWidth), m_nTabWidth);
-    WriteProfileInt(section, QString::fromLatin1(kUseTabs), m_bUseTabs);
-    ApplyToAllEditors();
+    return m_bSyntaxColouring != FALSE;
 }
 
-void CDravoltApp::OnOptionsSyntaxColouring()
+void CDravoltApp::SetSyntaxColouring(bool bOn)
 {
-    m_bSyntaxColouring = !m_bSyntaxColouring;
+    m_bSyntaxColouring = bOn ? TRUE : FALSE;
     WriteProfileInt(QString::fromLatin1(kSection), QString::fromLatin1(kSyntaxColouring),
                     m_bSyntaxColouring);
     ApplyToAllEditors();
 }
 
-void CDravoltApp::OnUpdateOptionsSyntaxColouring(CCmdUI* pCmdUI)
+bool CDravoltApp::LineNumbers() const
 {
-    pCmdUI->Enable(TRUE);
-    pCmdUI->SetCheck(m_bSyntaxColouring);
+    return m_bLineNumbers != FALSE;
 }
 
-void CDravoltApp::OnOptionsLineNumbers()
+void CDravoltApp::SetLineNumbers(bool bOn)
 {
-    m_bLineNumbers = !m_bLineNumbers;
+    m_bLineNumbers = bOn ? TRUE : FALSE;
     WriteProfileInt(QString::fromLatin1(kSection), QString::fromLatin1(kLineNumbers),
                     m_bLineNumbers);
     ApplyToAllEditors();
 }
 
-void CDravoltApp::OnUpdateOptionsLineNumbers(CCmdUI* pCmdUI)
+IndentStyle CDravoltApp::Tabs() const
 {
-    pCmdUI->Enable(TRUE);
-    pCmdUI->SetCheck(m_bLineNumbers);
+    return IndentStyle{m_nTabWidth, m_bUseTabs != FALSE};
+}
+
+void CDravoltApp::SetTabs(const IndentStyle& style)
+{
+    m_nTabWidth = style.nTabWidth;
+    m_bUseTabs = style.bUseTabs ? TRUE : FALSE;
+    const QString section = QString::fromLatin1(kSection);
+    WriteProfileInt(section, QString::fromLatin1(kTabWidth), m_nTabWidth);
+    WriteProfileInt(section, QString::fromLatin1(kUseTabs), m_bUseTabs);
+    ApplyToAllEditors();
 }

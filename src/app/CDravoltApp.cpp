@@ -34,15 +34,6 @@ CDravoltApp* g_pApp = nullptr;
 
 namespace
 {
-const CmdEntry<CDravoltApp> kAppCommands[] = {
-    {ID_OPTIONS_FONT, &CDravoltApp::OnOptionsFont, nullptr},
-    {ID_OPTIONS_SYNTAX_COLOURING, &CDravoltApp::OnOptionsSyntaxColouring,
-     &CDravoltApp::OnUpdateOptionsSyntaxColouring},
-    {ID_OPTIONS_LINE_NUMBERS, &CDravoltApp::OnOptionsLineNumbers,
-     &CDravoltApp::OnUpdateOptionsLineNumbers},
-    {ID_OPTIONS_TABS, &CDravoltApp::OnOptionsTabs, nullptr},
-};
-
 // Font heights of the points given, at the screen's resolution.
 int PointsToHeight(int nPoints)
 {
@@ -115,6 +106,7 @@ BOOL CDravoltApp::InitInstance()
     pMainFrame->RegisterCommandTarget(new CSavedSourceOffer(*pMainFrame, *m_pProject));
     pMainFrame->RegisterCommandTarget(&m_projectCommands);
     pMainFrame->RegisterCommandTarget(&m_helpCommands);
+    pMainFrame->RegisterCommandTarget(&m_editorCommands);
 
     // A project named on the command line takes the place of the one of the last run;
     // the other files named there open in editors once the window is shown.
@@ -230,21 +222,30 @@ void CDravoltApp::CreateFonts()
     m_fontTree.CreateFontIndirect(tree);
 }
 
+// The Font command is the editors' (CEditorCommands).
 void CDravoltApp::OnOptionsFont()
+{
+    m_editorCommands.OnOptionsFont();
+}
+
+LOGFONT CDravoltApp::EditorFont() const
 {
     LOGFONT current;
     m_fontEditor.GetLogFont(&current);
-    if (!AfxGetPrompts()->ChooseFont(current, true))
-        return;
+    return current;
+}
+
+void CDravoltApp::SetEditorFont(const LOGFONT& chosen)
+{
     m_fontEditor.DeleteObject();
-    m_szFontFace = current.lfFaceName.left(kMaxFontFace);
-    m_nFontHeight = current.lfHeight;
+    m_szFontFace = chosen.lfFaceName.left(kMaxFontFace);
+    m_nFontHeight = chosen.lfHeight;
     // Of the choice only the face and the height are kept.
-    LOGFONT chosen;
-    chosen.lfFaceName = m_szFontFace;
-    chosen.lfHeight = m_nFontHeight;
-    chosen.lfWeight = FW_NORMAL;
-    m_fontEditor.CreateFontIndirect(chosen);
+    LOGFONT kept;
+    kept.lfFaceName = m_szFontFace;
+    kept.lfHeight = m_nFontHeight;
+    kept.lfWeight = FW_NORMAL;
+    m_fontEditor.CreateFontIndirect(kept);
     if (g_pMainFrame)
         g_pMainFrame->ApplyEditorFont();
 }
@@ -272,11 +273,4 @@ void CDravoltApp::OnRunAppletViewer()
 {
     if (g_pMainFrame)
         g_pMainFrame->BuildCommands().OnRunAppletViewer();
-}
-
-BOOL CDravoltApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
-{
-    if (DispatchCmd<CDravoltApp>(this, kAppCommands, nID, pCmdUI))
-        return TRUE;
-    return CWinApp::OnCmdMsg(nID, pCmdUI);
 }

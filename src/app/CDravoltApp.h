@@ -1,9 +1,12 @@
 #pragma once
 
 // The application object: starts the system, keeps the settings in the profile, owns
-// the three fonts and the one project object, and answers the application's commands.
-// It is the help commands' host: the help path is one of its settings.
+// the three fonts and the one project object. Its commands are those of the
+// subsystems' command targets it registers; it is their host for the settings it keeps
+// (the help path, the editors' options).
 
+#include "editor/CEditorCommands.h"
+#include "editor/IEditorOptions.h"
 #include "help/CHelpCommands.h"
 #include "help/IHelpHost.h"
 #include "project/CProjectCommands.h"
@@ -17,7 +20,7 @@
 class CProject;
 class CSingleDocTemplate;
 
-class CDravoltApp : public CWinApp, public IHelpHost
+class CDravoltApp : public CWinApp, public IHelpHost, public IEditorOptions
 {
 public:
     // The longest help path and font face the settings hold (their fields are 260 and
@@ -62,8 +65,6 @@ public:
     void SaveSettings();
     void CreateFonts();
 
-    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
-
     void OnAppAbout();
     // The project's commands, forwarded to the project's command target.
     void OnNewProject();
@@ -81,24 +82,33 @@ public:
     void OnHelpSearch();
     void OnUpdateHelpSearch(CCmdUI* pCmdUI);
     void OnHelpSetup();
-    void OnOptionsFont();
     void OnHelpSupport();
-    void OnOptionsSyntaxColouring();
-    void OnUpdateOptionsSyntaxColouring(CCmdUI* pCmdUI);
-    void OnOptionsLineNumbers();
-    void OnUpdateOptionsLineNumbers(CCmdUI* pCmdUI);
-    void OnOptionsTabs();
+    // Options > Font, forwarded to the editors' command target.
+    void OnOptionsFont();
 
     // IHelpHost: the help path, the main window, the Help menu's dialogs.
     QString HelpPath() const override;
     QWidget* HelpOwner() override;
     std::unique_ptr<CDialog> MakeHelpDialog(HelpDialog kind, QWidget* pOwner) override;
 
+    // IEditorOptions: the editor font and options above, kept in the profile and given
+    // to the editors.
+    LOGFONT EditorFont() const override;
+    void SetEditorFont(const LOGFONT& chosen) override;
+    bool SyntaxColouring() const override;
+    void SetSyntaxColouring(bool bOn) override;
+    bool LineNumbers() const override;
+    void SetLineNumbers(bool bOn) override;
+    IndentStyle Tabs() const override;
+    void SetTabs(const IndentStyle& style) override;
+
 private:
     // The project commands the tree does not answer (all of them while an editor is
     // active).
     CProjectCommands m_projectCommands;
     CHelpCommands m_helpCommands{*this};
+    // The editors' options and file panes.
+    CEditorCommands m_editorCommands{*this};
 
     // Of files from outside: the project to open (the last named) and the other files.
     static void SplitProjectAndSources(const QStringList& paths, QString& project,

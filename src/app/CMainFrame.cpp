@@ -53,8 +53,6 @@ const CmdEntry<CMainFrame> kMainFrameCommands[] = {
     {ID_VIEW_PREV_PANE_TAB, &CMainFrame::OnPrevPaneTab, &CMainFrame::OnUpdateNextPaneTab},
     {ID_BUILD_NEXTERROR, &CMainFrame::OnNextError, &CMainFrame::OnUpdateNextError},
     {ID_BUILD_PREVERROR, &CMainFrame::OnPrevError, &CMainFrame::OnUpdateNextError},
-    {ID_INDICATOR_LINEENDS, nullptr, &CMainFrame::OnUpdateFilePane},
-    {ID_INDICATOR_ENCODING, nullptr, &CMainFrame::OnUpdateFilePane},
 };
 } // namespace
 
@@ -280,13 +278,6 @@ void CMainFrame::SetLineColumn(int nLine, int nCol)
 {
     if (QLabel* pPane = GetStatusPane(GetStatusPaneIndex(ID_INDICATOR_LINECOL)))
         pPane->setText(QStringLiteral("Ln %1 Col %2").arg(nLine).arg(nCol));
-}
-
-void CMainFrame::OnUpdateFilePane(CCmdUI* pCmdUI)
-{
-    // No editor is active: no file to describe.
-    pCmdUI->SetText(QString());
-    pCmdUI->Enable(FALSE);
 }
 
 void CMainFrame::SetStatusText(const QString& text)

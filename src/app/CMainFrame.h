@@ -78,7 +78,6 @@ public:
     // IOutputHost: a message's source opened by the build; the frame itself.
     CDravoltView* OpenMessageFile(const MessageRecord& message) override;
     CMDIFrameWnd* Frame() override;
-    void OnUpdateFilePane(CCmdUI* pCmdUI);
     // The window's size, place and state, and the project's editors, kept at the close
     // for the next run; the window's are put back before it is shown, the editors once
     // the project of the last run is open again.
