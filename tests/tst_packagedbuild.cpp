@@ -66,6 +66,7 @@ private slots:
     void sameAsOneCompileAfterAnother();
     void someUpToDateSomeInTurn();
     void sourceChangedDuringTheBuild();
+    void aheadAcrossPackages();
 };
 
 void TestPackagedBuild::initTestCase()
@@ -261,6 +262,52 @@ void TestPackagedBuild::sourceChangedDuringTheBuild()
     QCOMPARE(panes[1], panes[0]);
     QCOMPARE(classes[1], classes[0]);
     QVERIFY(classes[0].count(QStringLiteral("p02/C2x2.class")));
+}
+
+void TestPackagedBuild::aheadAcrossPackages()
+{
+    // The main class has an error, so from its second compile on (at its place in the
+    // list) every file is compiled by itself, the next ones sent ahead. A's compile
+    // brings B of another package along: taken ahead, B's class file goes beside B. M's
+    // is taken too. F looks for N, which M writes before F's turn, and G extends F,
+    // whose class file F's compile writes before G's turn: both are compiled again in
+    // turn.
+    const ScopedEnv noClassPath("CLASSPATH", QByteArray());
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("src/"));
+    const QList<QPair<QString, QByteArray>> sources = {
+        {"p00/App.java", "package p00;\npublic class App { int x = \"s\"; }\n"},
+        {"p01/A.java", "package p01;\npublic class A { p02.B b = new p02.B(); }\n"},
+        {"p02/B.java", "package p02;\npublic class B { int b; }\n"},
+        {"p03/M.java", "package p03;\npublic class M {}\nclass N {}\n"},
+        {"p03/F.java", "package p03;\npublic class F { N n = new N(); }\n"},
+        {"p04/G.java", "package p04;\npublic class G extends p03.F {}\n"},
+    };
+    QString panes[2];
+    std::map<QString, QByteArray> classes[2];
+    for (const bool bWarm : {false, true}) {
+        for (const auto& [name, bytes] : ClassFiles(root))
+            QFile::remove(root + name);
+        RecordingHost host;
+        CBuildEngine engine(host);
+        host.pEngine = &engine;
+        engine.Toolchain().SetWarmCompilerEnabled(bWarm);
+        host.project.m_bOpen = TRUE;
+        host.project.m_strMainClass = QStringLiteral("App.java");
+        for (const auto& [name, text] : sources)
+            host.project.m_fileList.AddTail(WriteFile(root + name, text));
+        engine.RebuildAll(POSITION());
+        QVERIFY(host.WaitForBuildEnd(120000));
+        panes[bWarm] = host.pane;
+        classes[bWarm] = ClassFiles(root);
+        if (bWarm)
+            QCOMPARE(engine.CompilesTakenAhead(), 3); // App's second, A's and M's
+    }
+    QCOMPARE(panes[1], panes[0]);
+    QCOMPARE(classes[1], classes[0]);
+    QVERIFY(classes[0].count(QStringLiteral("p02/B.class")) &&
+            classes[0].count(QStringLiteral("p03/N.class")) &&
+            classes[0].count(QStringLiteral("p04/G.class")));
 }
 
 QTEST_MAIN(TestPackagedBuild)

@@ -535,10 +535,10 @@ void TestWarmCompiler::rebuildAllAheadAsInTurn()
     QVERIFY(host.WaitForBuildEnd());
     QCOMPARE(host.pane, inTurnPane);
     QCOMPARE(ClassFiles(dir), inTurnClasses);
-    // Main's first compile, C, I, J and G counted as run ahead; A, D and E were compiled
-    // again in turn (what they read was written before their turn), and Main's second
-    // compile was never sent ahead.
-    QCOMPARE(engine.CompilesTakenAhead(), 5);
+    // Main's first compile, A (with B), C, E (with the newer F.java), I, J and G counted
+    // as run ahead; D was compiled again in turn (N, which it looks for, was written
+    // before its turn), and Main's second compile was never sent ahead.
+    QCOMPARE(engine.CompilesTakenAhead(), 7);
     QVERIFY(inTurnClasses.count(QStringLiteral("N.class")) &&
             inTurnClasses.count(QStringLiteral("D.class")));
 }

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QList>
 #include <QLocale>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -128,16 +129,10 @@ bool CBuildEngine::StartCompile(const QString& path, const QString& displayText,
     // Once the one compilation has told nothing, the files not compiled by then are sent
     // ahead instead.
     if (m_pBatch && m_pBatch->HasGivenUp() && !m_toSendAhead.isEmpty()) {
-        QStringList left;
-        for (const QString& source : std::as_const(m_toSendAhead)) {
-            if (SourceNeedsCompiling(source) || source == path)
-                left << source;
-        }
+        const qsizetype nFrom = m_toSendAhead.indexOf(path);
+        m_pSpeculation = std::make_unique<CSpeculation>(m_toolchain);
+        m_pSpeculation->Start(m_toSendAhead.mid(std::max<qsizetype>(nFrom, 0)));
         m_toSendAhead.clear();
-        if (left.size() > 1) {
-            m_pSpeculation = std::make_unique<CSpeculation>(m_toolchain);
-            m_pSpeculation->Start(left);
-        }
     }
     std::unique_ptr<CCompileJob> pJob =
         m_pBatch ? m_pBatch->Take(path, command, g_redirectFile.Handle()) : nullptr;
@@ -448,6 +443,16 @@ void CBuildEngine::RebuildAll(POSITION pos)
                 SourceNeedsCompiling(entry))
                 toCompile << entry;
         }
+        // The files in the order the walk may come to them: the main class, then the
+        // list's from its head, the main class again at its place.
+        QStringList walkOrder = toCompile.mid(0, chosen.isEmpty() ? 0 : 1);
+        const QSet<QString> outOfDate(toCompile.begin(), toCompile.end());
+        for (POSITION posEntry = pos; posEntry;) {
+            const POSITION posThis = posEntry;
+            const QString& entry = list.GetNext(posEntry);
+            if (posThis == posMainEntry || outOfDate.contains(entry))
+                walkOrder << entry;
+        }
         m_nToCompile = static_cast<int>(toCompile.size());
         if (m_nToCompile == 0) {
             m_host.AppendOutput(AfxLoadString(IDS_NO_MODIFIED_FILES));
@@ -470,11 +475,12 @@ void CBuildEngine::RebuildAll(POSITION pos)
             }
             m_pBatch = std::make_unique<CBatchBuild>(m_toolchain, javaSources);
             if (m_pBatch->Start(toCompile)) {
-                m_toSendAhead = toCompile;
+                // The batch's job compiles the first file itself when it must.
+                m_toSendAhead = walkOrder.mid(1);
             } else {
                 m_pBatch.reset();
                 m_pSpeculation = std::make_unique<CSpeculation>(m_toolchain);
-                m_pSpeculation->Start(toCompile);
+                m_pSpeculation->Start(walkOrder);
             }
         }
     }

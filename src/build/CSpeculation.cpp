@@ -1,18 +1,13 @@
 #include "CSpeculation.h"
 
 #include "CJavaToolchain.h"
+#include "OutOfDate.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
-namespace
-{
-// The simple name of a class file's class: "Outer" for Outer$Inner.class.
-QString ClassName(const QString& classFile)
-{
-    return QFileInfo(classFile).completeBaseName().section(u'$', 0, 0);
-}
-} // namespace
+#include <algorithm>
 
 CSpeculation::CSpeculation(CJavaToolchain& toolchain) : m_toolchain(toolchain) {}
 
@@ -26,69 +21,111 @@ CSpeculation::~CSpeculation()
         QDir(m_strFolder).removeRecursively();
 }
 
+int CSpeculation::Window()
+{
+    // As many as the service compiles side by side, less one for the walk's own.
+    return std::clamp(QThread::idealThreadCount() - 2, 2, 11);
+}
+
 void CSpeculation::Start(const QStringList& sources)
 {
     m_strFolder = m_toolchain.NewScratchFolder();
     if (m_strFolder.isEmpty())
         return;
-    // The warm compilers of the first folders; a further folder would end one of them.
-    // Each folder's is looked up once: they are all sent to now.
-    std::map<QString, std::shared_ptr<CCompilerService>> services;
-    std::size_t nServices = 0;
-    const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);
-    int nFolder = 0;
+    m_order = sources;
     for (const QString& source : sources) {
-        if (m_ahead.count(source))
-            continue;
-        CSpeculativeCompile::Ahead ahead;
-        ahead.source = source;
-        ahead.command = CJavaToolchain::CompileCommand(source, javac, m_toolchain.Libraries());
-        auto found = services.find(ahead.command.workDir);
-        if (found == services.end()) {
-            if (nServices >= CJavaToolchain::kMaxServices)
-                continue;
-            found = services.emplace(ahead.command.workDir, m_toolchain.WarmService(ahead.command))
-                        .first;
-            nServices += found->second ? 1 : 0;
+        const QString canonical = QFileInfo(source).canonicalFilePath();
+        if (!canonical.isEmpty())
+            m_writes.sources.emplace(canonical, StatFile(canonical));
+    }
+    SendAhead();
+}
+
+void CSpeculation::Send(int nPlace)
+{
+    const QString& source = m_order[nPlace];
+    CSpeculativeCompile::Ahead ahead;
+    ahead.source = source;
+    const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);
+    ahead.command = CJavaToolchain::CompileCommand(source, javac, m_toolchain.Libraries());
+    auto found = m_services.find(ahead.command.workDir);
+    if (found == m_services.end()) {
+        if (m_nServices >= CJavaToolchain::kMaxServices)
+            return;
+        found =
+            m_services.emplace(ahead.command.workDir, m_toolchain.WarmService(ahead.command)).first;
+        m_nServices += found->second ? 1 : 0;
+    }
+    ahead.pService = found->second;
+    if (!ahead.pService || !ahead.pService->IsUsable())
+        return;
+    ahead.status = StatFile(source);
+    ahead.outDir = m_strFolder + u'/' + QString::number(++m_nFolder);
+    if (!ahead.status.IsRegular() || !QDir().mkdir(ahead.outDir))
+        return;
+    ahead.nOutputLimit = m_toolchain.OutputLimit();
+    ahead.nSince = m_writes.log.size();
+    const std::optional<quint64> nId =
+        ahead.pService->Send(ahead.command.args + QStringList{QStringLiteral("-d"), ahead.outDir},
+                             CCompilerService::OutputBound(ahead.nOutputLimit));
+    if (!nId)
+        return;
+    ahead.nId = *nId;
+    m_ahead.emplace(nPlace, std::move(ahead));
+}
+
+void CSpeculation::SendAhead()
+{
+    // Those the walk has passed, or that an earlier compile brought up to date, are not
+    // wanted any more.
+    for (auto it = m_ahead.begin(); it != m_ahead.end();) {
+        if (it->first <= m_nPosition || !SourceNeedsCompiling(m_order[it->first])) {
+            it->second.pService->Abandon(it->second.nId);
+            it = m_ahead.erase(it);
+        } else {
+            ++it;
         }
-        ahead.pService = found->second;
-        if (!ahead.pService)
-            continue;
-        ahead.status = StatFile(source);
-        ahead.outDir = m_strFolder + u'/' + QString::number(++nFolder);
-        if (!ahead.status.IsRegular() || !QDir().mkdir(ahead.outDir))
-            continue;
-        ahead.nOutputLimit = m_toolchain.OutputLimit();
-        const std::optional<quint64> nId = ahead.pService->Send(
-            ahead.command.args + QStringList{QStringLiteral("-d"), ahead.outDir},
-            CCompilerService::OutputBound(ahead.nOutputLimit));
-        if (!nId)
-            continue;
-        ahead.nId = *nId;
-        m_ahead.emplace(source, std::move(ahead));
+    }
+    const std::size_t nWindow = Window();
+    for (int i = std::max(m_nSent, m_nPosition) + 1; i < m_order.size() && m_ahead.size() < nWindow;
+         ++i) {
+        m_nSent = i;
+        if (SourceNeedsCompiling(m_order[i]))
+            Send(i);
     }
 }
 
 std::unique_ptr<CCompileJob> CSpeculation::Take(const QString& source, int nOutputFd)
 {
-    const auto it = m_ahead.find(source);
-    if (it == m_ahead.end())
-        return nullptr;
-    CSpeculativeCompile::Ahead ahead = std::move(it->second);
-    m_ahead.erase(it);
-    return std::make_unique<CSpeculativeCompile>(std::move(ahead), m_writes, nOutputFd);
+    // The walk goes forward through the order; a source it does not hold leaves the
+    // place where it is.
+    for (int i = m_nPosition + 1; i < m_order.size(); ++i) {
+        if (m_order[i] == source) {
+            m_nPosition = i;
+            break;
+        }
+    }
+    std::unique_ptr<CCompileJob> pJob;
+    if (const auto it = m_ahead.find(m_nPosition);
+        it != m_ahead.end() && m_order[m_nPosition] == source) {
+        CSpeculativeCompile::Ahead ahead = std::move(it->second);
+        m_ahead.erase(it);
+        pJob = std::make_unique<CSpeculativeCompile>(std::move(ahead), m_writes, nOutputFd);
+    }
+    SendAhead();
+    return pJob;
 }
 
 void CSpeculation::Record(const CCompileJob& job)
 {
     const std::optional<std::vector<WrittenClass>> written = job.WrittenClasses();
     if (!written) {
-        m_writes.bUnknown = true;
+        m_writes.log.push_back({QString(), QString(), true});
         return;
     }
     for (const WrittenClass& file : *written) {
-        m_writes.classFiles.insert(file.path);
-        if (file.bNew)
-            m_writes.newNames.insert(ClassName(file.path));
+        const QString canonical = QFileInfo(file.path).canonicalFilePath();
+        m_writes.log.push_back({canonical.isEmpty() ? QDir::cleanPath(file.path) : canonical,
+                                BuildWrites::ClassName(file.path), false});
     }
 }

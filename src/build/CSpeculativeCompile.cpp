@@ -2,8 +2,6 @@
 
 #include "ReplaceFile.h"
 
-#include "framework/SplitPath.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -12,12 +10,28 @@
 
 namespace
 {
+// A file that is not there yet by its folder's canonical path.
 QString Canonical(const QString& path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+    const QFileInfo info(path);
+    QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty()) {
+        const QString dir = info.absoluteDir().canonicalPath();
+        canonical = dir.isEmpty() ? QDir::cleanPath(path) : dir + u'/' + info.fileName();
+    }
+    return canonical;
+}
+
+bool SameFile(const FileStatus& a, const FileStatus& b)
+{
+    return a.kind == b.kind && a.nModifiedNs == b.nModifiedNs && a.nSize == b.nSize;
 }
 } // namespace
+
+QString BuildWrites::ClassName(const QString& classFile)
+{
+    return QFileInfo(classFile).completeBaseName().section(u'$', 0, 0);
+}
 
 CSpeculativeCompile::CSpeculativeCompile(Ahead ahead, const BuildWrites& before, int nOutputFd)
     : m_ahead(std::move(ahead)), m_before(before), m_nOutputFd(nOutputFd)
@@ -53,39 +67,67 @@ std::optional<std::vector<WrittenClass>> CSpeculativeCompile::WrittenClasses() c
 
 bool CSpeculativeCompile::StillValid(const CompileFacts& facts) const
 {
-    if (!facts.bKnown || m_before.bUnknown)
+    if (!facts.bKnown)
         return false;
-    if (facts.parsed.size() != 1 || (facts.parsed[0] != m_ahead.source &&
-                                     Canonical(facts.parsed[0]) != Canonical(m_ahead.source)))
-        return false;
-    for (const QString& read : facts.classesRead) {
-        if (m_before.classFiles.count(Canonical(read)))
-            return false;
-    }
-    // The names of a source are few; the new names of a build grow with it.
-    for (const QString& name : facts.names) {
-        if (m_before.newNames.count(name))
+    // The sources it parsed, as they were when the build began (its own as it was sent).
+    const QString own = Canonical(m_ahead.source);
+    bool bOwnParsed = false;
+    QSet<QString> looked = facts.names;
+    for (const QString& parsed : facts.parsed) {
+        const QString path = Canonical(parsed);
+        looked.insert(QFileInfo(path).completeBaseName());
+        if (path == own) {
+            bOwnParsed = true;
+            continue;
+        }
+        const auto found = m_before.sources.find(path);
+        if (found == m_before.sources.end() || !SameFile(StatFile(path), found->second))
             return false;
     }
     const FileStatus now = StatFile(m_ahead.source);
-    return now.IsRegular() && now.nModifiedNs == m_ahead.status.nModifiedNs &&
-           now.nSize == m_ahead.status.nSize;
+    if (!bOwnParsed || !now.IsRegular() || !SameFile(now, m_ahead.status))
+        return false;
+    std::set<QString> read;
+    for (const QString& file : facts.classesRead) {
+        read.insert(Canonical(file));
+        looked.insert(BuildWrites::ClassName(file));
+    }
+    // What was written since it was sent. A class file of a name it looked up may be
+    // what javac would find now, where it found a source or nothing.
+    for (std::size_t i = m_ahead.nSince; i < m_before.log.size(); ++i) {
+        const BuildWrites::Write& write = m_before.log[i];
+        if (write.bUnknown || read.count(write.path) || looked.contains(write.name))
+            return false;
+    }
+    return true;
 }
 
-bool CSpeculativeCompile::Commit(std::vector<WrittenClass>* pWritten) const
+bool CSpeculativeCompile::Commit(const CompileFacts& facts,
+                                 std::vector<WrittenClass>* pWritten) const
 {
-    // Every file javac wrote is a class of this source: it goes beside the source.
-    const QString dir = SplitPath(m_ahead.source).DriveDir();
-    std::vector<QString> files;
+    // Each file javac wrote under the folder of its own goes where the same compile
+    // without that folder writes it, beside the class's source: the same path under the
+    // compile's folder, as the service's account of the classes written must confirm.
+    const QString prefix = m_ahead.outDir + u'/';
+    QString workDir = m_ahead.command.workDir;
+    if (!workDir.endsWith(u'/'))
+        workDir += u'/';
+    std::set<QString> expected;
+    for (const QString& path : facts.classesWritten)
+        expected.insert(Canonical(path));
+    std::vector<std::pair<QString, QString>> files; // from, to
     QDirIterator it(m_ahead.outDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        if (!file.endsWith(QStringLiteral(".class")))
+        const QString target = workDir + file.mid(prefix.size());
+        if (!file.startsWith(prefix) || !file.endsWith(QStringLiteral(".class")) ||
+            expected.erase(Canonical(target)) != 1)
             return false;
-        files.push_back(file);
+        files.emplace_back(file, target);
     }
-    for (const QString& file : files) {
-        const QString target = dir + QFileInfo(file).fileName();
+    if (!expected.empty())
+        return false;
+    for (const auto& [file, target] : files) {
         QFile from(file);
         if (!from.open(QIODevice::ReadOnly))
             return false;
@@ -139,7 +181,7 @@ int CSpeculativeCompile::Wait()
         !CCompilerService::NeedsProcess(result.nStatus) &&
         CCompilerService::ShowsAsPane(result, m_ahead.nOutputLimit) && StillValid(result.facts)) {
         std::vector<WrittenClass> written;
-        if (Commit(&written)) {
+        if (Commit(result.facts, &written)) {
             m_written = std::move(written);
             m_bCounted = true;
             WriteOutput(m_nOutputFd, result.output, result.nOutputLength);

@@ -2,11 +2,12 @@
 
 // A compile of Rebuild All that the warm compiler ran ahead of its turn, side by side
 // with others, its class files put in a folder of its own. At its turn it counts only if
-// javac would have done the same then: the compile parsed no source but its own, read no
-// class file that an earlier compile of this build wrote, and uses no name of a class that
-// an earlier compile made; its source is as it was. Then its class files go beside the
-// source and its output to the redirect file, as a compile in turn would have left them.
-// Otherwise the source is compiled again now, in turn.
+// javac would have done the same then: since it was sent, no compile of this build wrote
+// a class file it read or one of a name it may have looked up (a name its sources use,
+// a class it parsed or read), and no source it parsed has changed. Then its class files
+// go where javac would have put them, beside their sources, and its output to the
+// redirect file, as a compile in turn would have left them. Otherwise the source is
+// compiled again now, in turn.
 
 #include "CCompileJob.h"
 #include "CCompilerProcess.h"
@@ -15,15 +16,25 @@
 
 #include "framework/FileCheck.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
-// What the compiles of a build before this one wrote.
+// What the compiles of a build wrote, one after another, and the sources as the build
+// found them.
 struct BuildWrites {
-    std::set<QString> classFiles; // canonical paths
-    std::set<QString> newNames;   // simple names of classes that were not there before
-    bool bUnknown = false;        // a compile wrote what nobody knows
+    struct Write {
+        QString path;          // canonical
+        QString name;          // the simple name of its class ("Outer" for Outer$Inner)
+        bool bUnknown = false; // a compile wrote what nobody knows
+    };
+    std::vector<Write> log;
+    std::map<QString, FileStatus> sources; // canonical path: status
+
+    // The simple name of a class file's class: "Outer" for Outer$Inner.class.
+    static QString ClassName(const QString& classFile);
 };
 
 class CSpeculativeCompile : public CCompileJob
@@ -37,10 +48,11 @@ public:
         QString outDir;          // the folder its class files went to
         FileStatus status;       // its source when it was sent
         qint64 nOutputLimit = 0; // the most of its output the pane shows
+        std::size_t nSince = 0;  // the writes of the build logged when it was sent
     };
 
-    // before: what the earlier compiles of the build wrote; it does not change while
-    // this compile runs.
+    // before: what the compiles of the build wrote; it does not change while this
+    // compile runs.
     CSpeculativeCompile(Ahead ahead, const BuildWrites& before, int nOutputFd);
     ~CSpeculativeCompile() override;
 
@@ -54,7 +66,7 @@ public:
 
 private:
     bool StillValid(const CompileFacts& facts) const;
-    bool Commit(std::vector<WrittenClass>* pWritten) const;
+    bool Commit(const CompileFacts& facts, std::vector<WrittenClass>* pWritten) const;
     // The compile in turn, when the one run ahead does not count.
     void CompileInTurn();
 
