@@ -36,7 +36,7 @@ if [ -z "${VESK_BENCH_REAPED:-}" ]; then
   exec python3 "$root/bench/reap.py" "$self" "$build" "$runs"
 fi
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$self" "$build" "$runs"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$self" "$build" "$runs"
 fi
 
 results="$build/bench-results"

@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(realpath -m "${1:-build}")"
 runs="${2:-7}"
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 python=/usr/bin/python3
 work="$(mktemp -d)"

@@ -30,7 +30,7 @@ shot_cleanup() {
 
 shot_screen() { # WIDTHxHEIGHT
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
   pids+=($!)
   local i
   for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done

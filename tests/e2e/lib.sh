@@ -217,13 +217,15 @@ start_display() {
   # number when it takes connections; a number in use makes it end at once, and another
   # is tried. No auto-repeat: a key held down for as long as the repeat delay (xdotool or
   # the server held up between a key's press and its release on a busy machine) would be
-  # typed twice.
+  # typed twice. No reset: by default the server starts afresh when its last client
+  # leaves, and drops a connection that is being made meanwhile (a window manager or the
+  # program starting while an xdotool question ends, which then finds no display).
   local attempt number xvfb="" deadline=$((SECONDS + 60))
   for attempt in 1 2 3 4 5 6 7 8 9 10; do
     number=$((100 + (RANDOM * 32768 + RANDOM) % 30000))
     [ -e "/tmp/.X$number-lock" ] && continue
     : >"$tmp/display"
-    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp -r 3>"$tmp/display" \
+    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp -r -noreset 3>"$tmp/display" \
       >"$out/xvfb.log" 2>&1 &
     xvfb=$!
     display_ready() {
