@@ -1,10 +1,9 @@
 #include "CGotoSymbolDlg.h"
 
 #include "AnalysisProtocol.h"
+#include "framework/ListNavigationKeys.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -128,13 +127,7 @@ void CGotoSymbolDlg::OnOpen()
 
 bool CGotoSymbolDlg::eventFilter(QObject* pObject, QEvent* pEvent)
 {
-    if (pObject == m_pName && pEvent->type() == QEvent::KeyPress) {
-        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
-        if (nKey == Qt::Key_Down || nKey == Qt::Key_Up || nKey == Qt::Key_PageDown ||
-            nKey == Qt::Key_PageUp) {
-            QCoreApplication::sendEvent(m_pList, pEvent);
-            return true;
-        }
-    }
+    if (pObject == m_pName && ForwardListNavigationKey(pEvent, m_pList))
+        return true;
     return QDialog::eventFilter(pObject, pEvent);
 }

@@ -1,11 +1,10 @@
 #include "CGotoFileDlg.h"
 
 #include "FuzzyName.h"
+#include "framework/ListNavigationKeys.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -74,13 +73,7 @@ void CGotoFileDlg::OnOpen()
 
 bool CGotoFileDlg::eventFilter(QObject* pObject, QEvent* pEvent)
 {
-    if (pObject == m_pName && pEvent->type() == QEvent::KeyPress) {
-        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
-        if (nKey == Qt::Key_Down || nKey == Qt::Key_Up || nKey == Qt::Key_PageDown ||
-            nKey == Qt::Key_PageUp) {
-            QCoreApplication::sendEvent(m_pList, pEvent);
-            return true;
-        }
-    }
+    if (pObject == m_pName && ForwardListNavigationKey(pEvent, m_pList))
+        return true;
     return QDialog::eventFilter(pObject, pEvent);
 }
