@@ -31,23 +31,6 @@
 
 namespace
 {
-std::map<QString, QByteArray> ClassFiles(const QString& root)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(root, {QStringLiteral("*.class")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path.mid(root.size())] = ReadFile(path);
-    }
-    return files;
-}
-
-void RemoveClassFiles(const QString& root)
-{
-    for (const auto& [name, bytes] : ClassFiles(root))
-        QFile::remove(root + name);
-}
-
 QString RealJavac()
 {
     return QFileInfo(QStandardPaths::findExecutable(QStringLiteral("javac"))).canonicalFilePath();
@@ -189,9 +172,10 @@ TestCompilerService::BuildProject(const QString& dir, bool bWarm)
     CBuildEngine engine(host);
     host.pEngine = &engine;
     engine.Toolchain().SetWarmCompilerEnabled(bWarm);
-    host.project.m_bOpen = TRUE;
+    QStringList files;
     for (const auto& [name, text] : kProject)
-        host.project.m_fileList.AddTail(dir + name);
+        files << dir + name;
+    host.OpenProject(files);
     engine.RebuildAll(POSITION());
     const bool bRebuilt = host.WaitForBuildEnd();
     const int nBeeps = host.nBeeps;

@@ -45,15 +45,13 @@ public:
     }
 };
 
-std::map<QString, QByteArray> ClassFiles(const QString& root)
+// The generated sources written under root; their paths.
+QStringList WriteSources(const QString& root, const std::vector<PackagedSource>& sources)
 {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(root, {QStringLiteral("*.class")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path.mid(root.size())] = ReadFile(path);
-    }
-    return files;
+    QStringList paths;
+    for (const PackagedSource& source : sources)
+        paths << WriteFile(root + source.path, source.text);
+    return paths;
 }
 } // namespace
 
@@ -117,16 +115,12 @@ void TestPackagedBuild::sameAsOneCompileAfterAnother()
     QString panes[2];
     std::map<QString, QByteArray> classes[2];
     for (const bool bWarm : {false, true}) {
-        for (const auto& [name, bytes] : ClassFiles(root))
-            QFile::remove(root + name);
+        RemoveClassFiles(root);
         RecordingHost host;
         CBuildEngine engine(host);
         host.pEngine = &engine;
         engine.Toolchain().SetWarmCompilerEnabled(bWarm);
-        host.project.m_bOpen = TRUE;
-        host.project.m_strMainClass = QStringLiteral("App.java");
-        for (const PackagedSource& source : sources)
-            host.project.m_fileList.AddTail(WriteFile(root + source.path, source.text));
+        host.OpenProject(WriteSources(root, sources), QStringLiteral("App.java"));
         engine.RebuildAll(POSITION());
         QVERIFY(host.WaitForBuildEnd(120000));
         QCOMPARE(host.nBeeps, 1);
@@ -181,18 +175,17 @@ void TestPackagedBuild::someUpToDateSomeInTurn()
         CBuildEngine engine(host);
         host.pEngine = &engine;
         engine.Toolchain().SetWarmCompilerEnabled(bWarm);
-        host.project.m_bOpen = TRUE;
-        host.project.m_strMainClass = QStringLiteral("Main.java");
+        QStringList files;
         for (const auto& [name, text] : sources)
-            host.project.m_fileList.AddTail(WriteFile(root + name, text));
+            files << WriteFile(root + name, text);
+        host.OpenProject(files, QStringLiteral("Main.java"));
         if (startClasses.empty()) {
             engine.RebuildAll(POSITION());
             QVERIFY(host.WaitForBuildEnd(120000));
             startClasses = ClassFiles(root);
             QCOMPARE(startClasses.size(), std::size_t(4));
         }
-        for (const auto& [name, bytes] : ClassFiles(root))
-            QFile::remove(root + name);
+        RemoveClassFiles(root);
         for (const auto& [name, bytes] : startClasses)
             WriteFile(root + name, bytes);
         for (const auto& [name, text] : sources) {
@@ -236,18 +229,14 @@ void TestPackagedBuild::sourceChangedDuringTheBuild()
     QString panes[2];
     std::map<QString, QByteArray> classes[2];
     for (const bool bWarm : {false, true}) {
-        for (const auto& [name, bytes] : ClassFiles(root))
-            QFile::remove(root + name);
+        RemoveClassFiles(root);
         ChangingHost host;
         CBuildEngine engine(host);
         host.pEngine = &engine;
         host.path = root + changed.path;
         host.text = "// changed while the build ran\n" + changed.text;
         engine.Toolchain().SetWarmCompilerEnabled(bWarm);
-        host.project.m_bOpen = TRUE;
-        host.project.m_strMainClass = QStringLiteral("App.java");
-        for (const PackagedSource& source : sources)
-            host.project.m_fileList.AddTail(WriteFile(root + source.path, source.text));
+        host.OpenProject(WriteSources(root, sources), QStringLiteral("App.java"));
         engine.RebuildAll(POSITION());
         QVERIFY(host.WaitForBuildEnd(120000));
         QVERIFY(host.bChanged);

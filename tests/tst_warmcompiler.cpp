@@ -40,17 +40,6 @@ struct Outcome {
     std::map<QString, QByteArray> classFiles;
 };
 
-std::map<QString, QByteArray> ClassFiles(const QString& root)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(root, {QStringLiteral("*.class")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path.mid(root.size())] = ReadFile(path);
-    }
-    return files;
-}
-
 // The class files as they were, with their times: javac decides from them what to read.
 struct ClassFileState {
     std::map<QString, QByteArray> files;
@@ -490,10 +479,10 @@ void TestWarmCompiler::rebuildAllAheadAsInTurn()
     RecordingHost host;
     CBuildEngine engine(host);
     host.pEngine = &engine;
-    host.project.m_bOpen = TRUE;
-    host.project.m_strMainClass = QStringLiteral("Main.java");
+    QStringList files;
     for (const auto& [name, text] : sources)
-        host.project.m_fileList.AddTail(dir + name);
+        files << dir + name;
+    host.OpenProject(files, QStringLiteral("Main.java"));
     auto setTime = [](const QString& path, const QDateTime& when) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -502,8 +491,7 @@ void TestWarmCompiler::rebuildAllAheadAsInTurn()
     QByteArray oldF;
     QByteArray currentK;
     auto startState = [&] {
-        for (const auto& [name, bytes] : ClassFiles(dir))
-            QFile::remove(dir + name);
+        RemoveClassFiles(dir);
         for (const auto& [name, text] : sources) {
             WriteFile(dir + name, text);
             setTime(dir + name, now.addSecs(-100));

@@ -6,6 +6,7 @@
 #include "build/COutputWnd.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -105,4 +106,21 @@ bool WaitForBuildEnd(int nTimeoutMs)
 QStringList TempFiles(const QString& dir)
 {
     return QDir(dir).entryList({QStringLiteral("tmp*")}, QDir::Files | QDir::Hidden);
+}
+
+std::map<QString, QByteArray> ClassFiles(const QString& root)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(root, {QStringLiteral("*.class")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[path.mid(root.size())] = ReadFile(path);
+    }
+    return files;
+}
+
+void RemoveClassFiles(const QString& root)
+{
+    for (const auto& [name, bytes] : ClassFiles(root))
+        QFile::remove(root + name);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <map>
+
 // Sets (or with a null value unsets) an environment variable; the old value comes back
 // when the object goes.
 class ScopedEnv
@@ -54,3 +56,7 @@ QString PaneText();
 bool WaitForBuildEnd(int nTimeoutMs = 60000);
 // The files whose name begins with "tmp" in a directory.
 QStringList TempFiles(const QString& dir);
+// Every class file under root (a path ending in '/'), by its path below root, with its
+// bytes; and the same files removed, for a build from sources alone.
+std::map<QString, QByteArray> ClassFiles(const QString& root);
+void RemoveClassFiles(const QString& root);

@@ -11,6 +11,14 @@
 #include <QThread>
 
 RecordingHost::RecordingHost() = default;
+
+void RecordingHost::OpenProject(const QStringList& files, const QString& mainClass)
+{
+    project.m_bOpen = TRUE;
+    project.m_strMainClass = mainClass;
+    for (const QString& file : files)
+        project.m_fileList.AddTail(file);
+}
 RecordingHost::~RecordingHost() = default;
 
 bool RecordingHost::WaitForBuildEnd(int nTimeoutMs)

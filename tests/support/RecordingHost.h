@@ -34,6 +34,8 @@ public:
 
     // Waits (handling events) until no build is in progress.
     bool WaitForBuildEnd(int nTimeoutMs = 60000);
+    // The project open with these files, its main class a file's name (none if empty).
+    void OpenProject(const QStringList& files, const QString& mainClass = QString());
 
     void AppendOutput(const QString& text) override;
     // Reads the text's lines with javac's toolchain, as the pane does.
