@@ -8,6 +8,8 @@
 //
 //   bench_analysis [ROUNDS]        (QT_QPA_PLATFORM=offscreen, or under an X server)
 
+#include "BenchFigures.h"
+
 #include "../tests/support/PackagedProject.h"
 #include "analysis/CAnalysisService.h"
 #include "analysis/CCompletion.h"
@@ -38,23 +40,6 @@
 
 namespace
 {
-double Percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
-    return values[index];
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
-
 // Runs the event loop until done() or nMs have passed; whether done() came.
 bool WaitFor(const std::function<bool()>& done, int nMs)
 {
@@ -115,10 +100,7 @@ int main(int argc, char* argv[])
 {
     const int nRounds = argc > 1 ? std::max(3, atoi(argv[1]) * 4) : 20;
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty()
-                                   ? "offscreen"
-                                   : qgetenv("QT_QPA_PLATFORM"));
+    UseOwnSession(config);
     qunsetenv("CLASSPATH");
     QApplication qtApp(argc, argv);
     const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);

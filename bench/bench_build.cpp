@@ -7,6 +7,8 @@
 //
 //   bench_build [ROUNDS]        (QT_QPA_PLATFORM=offscreen, or under an X server)
 
+#include "BenchFigures.h"
+
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 #include "build/BuildState.h"
@@ -32,19 +34,6 @@
 
 namespace
 {
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
-
 QByteArray SourceText(const QString& name, int i)
 {
     return "public class " + name.toUtf8() + " {\n" +
@@ -68,33 +57,6 @@ bool AllClassFiles(const QStringList& sources)
                        [](const QString& s) { return QFileInfo::exists(ClassFilePath(s)); });
 }
 
-// A plain javac over names in dir, start to end.
-double TimeJavac(const QString& javac, const QString& dir, const QStringList& names)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(javac, names);
-    process.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// The event loop runs as the program's own does, woken by the build's messages.
-void WaitForBuildEnd()
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&loop] {
-        if (!g_buildState.m_bBuilding)
-            loop.quit();
-    });
-    check.start(1);
-    if (g_buildState.m_bBuilding)
-        loop.exec();
-}
-
 double TimeRebuildAll(const QStringList& sources)
 {
     QElapsedTimer timer;
@@ -110,10 +72,7 @@ int main(int argc, char* argv[])
 {
     const int nRounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty()
-                                   ? "offscreen"
-                                   : qgetenv("QT_QPA_PLATFORM"));
+    UseOwnSession(config);
     QApplication qtApp(argc, argv);
     const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);
     if (javac.isEmpty()) {
@@ -138,7 +97,7 @@ int main(int argc, char* argv[])
         std::vector<double> plain, f7;
         for (int round = -1; round < nRounds * 2; ++round) {
             QFile::remove(ClassFilePath(source));
-            const double javacMs = TimeJavac(javac, folder, {QStringLiteral("Small.java")});
+            const double javacMs = TimeProcess(javac, folder, {QStringLiteral("Small.java")});
             QFile::remove(ClassFilePath(source));
             QElapsedTimer timer;
             timer.start();
@@ -182,7 +141,7 @@ int main(int argc, char* argv[])
         std::vector<double> plain, rebuild;
         for (int round = 0; round < nRounds; ++round) {
             RemoveClassFiles(sources);
-            plain.push_back(TimeJavac(javac, folder, names));
+            plain.push_back(TimeProcess(javac, folder, names));
             RemoveClassFiles(sources);
             const double ms = TimeRebuildAll(sources);
             if (ms < 0)

@@ -6,6 +6,8 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen, or under an X server.
 
+#include "BenchFigures.h"
+
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
 #include "build/BuildState.h"
@@ -52,12 +54,6 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double Max(const std::vector<double>& values)
 {

@@ -13,6 +13,8 @@
 //
 //   bench_debug [ROUNDS]        (QT_QPA_PLATFORM=offscreen, or under an X server)
 
+#include "BenchFigures.h"
+
 #include "build/CJavaToolchain.h"
 #include "debug/CConsoleWnd.h"
 #include "debug/CDebugSession.h"
@@ -40,12 +42,6 @@ constexpr int kSteps = 10;
 constexpr int kTestClasses = 20;
 constexpr int kTestsPerClass = 10;
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 bool WaitFor(const std::function<bool()>& done)
 {
     QElapsedTimer timer;
@@ -56,14 +52,6 @@ bool WaitFor(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    file.write(bytes);
 }
 
 // Main: its first line (3) the first breakpoint; 50 locals, then kSteps lines to step.

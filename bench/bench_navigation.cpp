@@ -11,6 +11,8 @@
 //
 // Prints "key median value" lines and the ratios.
 
+#include "BenchFigures.h"
+
 #include "../tests/support/PackagedProject.h"
 #include "analysis/CAnalysisService.h"
 #include "analysis/CCodeNavigation.h"
@@ -43,26 +45,6 @@
 
 namespace
 {
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double Percentile90(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 9 / 10)];
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // Runs the event loop until done() holds; false after a minute.
 bool WaitUntil(const std::function<bool()>& done)
 {
@@ -86,7 +68,7 @@ void Print(const char* pszKey, const std::vector<double>& values, const char* ps
            const std::vector<double>& against)
 {
     std::printf("%s_ms median %.0f\n", pszKey, Median(values));
-    std::printf("%s_p90_ms %.0f\n", pszKey, Percentile90(values));
+    std::printf("%s_p90_ms %.0f\n", pszKey, Percentile(values, 0.9));
     if (!against.empty()) {
         std::printf("%s_ratio %.3f\n", pszKey, Median(values) / Median(against));
         std::printf("(%s against %s)\n", pszKey, pszAgainst);
@@ -99,11 +81,8 @@ int main(int argc, char* argv[])
 {
     const int nRounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    UseOwnSession(config);
     qputenv("XDG_CACHE_HOME", QFile::encodeName(config.path()));
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty()
-                                   ? "offscreen"
-                                   : qgetenv("QT_QPA_PLATFORM"));
     qunsetenv("CLASSPATH");
     QApplication qtApp(argc, argv);
     CDravoltApp app;

@@ -14,6 +14,8 @@
 // groups named (perfile only with rebuild, whose javac it is set against): the per-file
 // Rebuild All alone takes minutes.
 
+#include "BenchFigures.h"
+
 #include "../tests/support/PackagedProject.h"
 #include "app/CDravoltApp.h"
 #include "app/CMainFrame.h"
@@ -41,20 +43,6 @@
 
 namespace
 {
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
-
 void RemoveClassFiles(const QString& root)
 {
     QDirIterator it(root, {QStringLiteral("*.class")}, QDir::Files, QDirIterator::Subdirectories);
@@ -71,31 +59,6 @@ int CountClassFiles(const QString& root)
         ++n;
     }
     return n;
-}
-
-double TimeProcess(const QString& program, const QString& dir, const QStringList& args)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    process.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e6;
-}
-
-void WaitForBuildEnd()
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&loop] {
-        if (!g_buildState.m_bBuilding)
-            loop.quit();
-    });
-    check.start(1);
-    if (g_buildState.m_bBuilding)
-        loop.exec();
 }
 
 void Pause(int nMs)
@@ -179,10 +142,7 @@ int main(int argc, char* argv[])
 {
     const int nRounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty()
-                                   ? "offscreen"
-                                   : qgetenv("QT_QPA_PLATFORM"));
+    UseOwnSession(config);
     qunsetenv("CLASSPATH");
     QApplication qtApp(argc, argv);
     const QString javac = CJavaToolchain::ToolPath(JavaTool::Compiler);

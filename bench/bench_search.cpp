@@ -9,6 +9,8 @@
 //
 // Prints "key median value" lines and the rounds' figures on standard error.
 
+#include "BenchFigures.h"
+
 #include "resources/ResourceTables.h"
 #include "search/CSearchCommands.h"
 #include "search/CSearchEngine.h"
@@ -74,12 +76,6 @@ void MakeTree(const QString& root, int nFiles, qsizetype nBytesEach)
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             qFatal("cannot write the tree");
     }
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 long StatusKb(const char* key)

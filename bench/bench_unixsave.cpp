@@ -5,6 +5,8 @@
 //   bench_unixsave FILE [RUNS]
 // Needs no display: it runs on the offscreen platform.
 
+#include "BenchFigures.h"
+
 #include "app/CDravoltApp.h"
 #include "editor/CDravoltView.h"
 
@@ -22,11 +24,6 @@
 
 namespace
 {
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char* argv[])
