@@ -9,10 +9,12 @@
 #include "build/CJavaToolchain.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 
@@ -51,6 +53,7 @@ private slots:
     void initTestCase();
     void serviceStartsWhateverTheArchive();
     void noFolderOthersCanWriteTo();
+    void archiveHoldsWhatFirstCompilesLoad();
 
 private:
     // Starts the service of setup and compiles a good and a bad source with it.
@@ -194,6 +197,63 @@ void TestServiceArchive::noFolderOthersCanWriteTo()
     ::chmod(QFile::encodeName(m_dir.filePath(QStringLiteral("cache/vesk/jvm"))).constData(), 0777);
     QVERIFY(!CServiceArchive::Folder().isEmpty());
     QCOMPARE(Mode(CServiceArchive::Folder()), 0700);
+}
+
+// The archive is made by a run on no input, of the service's warm-up compiles alone: they
+// must go the way requests go, so that a first compile and a first batch (lambdas, the
+// facts of the compile, what each unit of a batch needs) find their classes in it.
+void TestServiceArchive::archiveHoldsWhatFirstCompilesLoad()
+{
+    const QString work = m_dir.filePath(QStringLiteral("first"));
+    QVERIFY(QDir().mkpath(work));
+    const QString jar = m_dir.filePath(QStringLiteral("first/vesk-compiler.jar"));
+    QVERIFY(QFile::copy(CJavaToolchain::ServiceJar(), jar));
+    const CServiceArchive::Service service = CCompilerService::Archived(SetupFor(jar, work));
+    QVERIFY(CServiceArchive::Make(service));
+    const QString archive = CServiceArchive::Find(service);
+    QVERIFY(!archive.isEmpty());
+    const QString source = WriteFile(work + QStringLiteral("/Uses.java"),
+                                     "import java.util.function.*;\n"
+                                     "public class Uses {\n"
+                                     "    Function<String, Integer> f = s -> s.length();\n"
+                                     "    Runnable r = new Runnable() { public void run() {} };\n"
+                                     "}\n");
+    QByteArray requests;
+    for (const char* pszKind : {"compile", "batch"}) {
+        const QStringList args = CJavaToolchain::CompileCommand(source).args;
+        requests += pszKind + QByteArray(pszKind[0] == 'c' ? " 1 " : " 2 ") + "65536 " +
+                    QByteArray::number(args.size()) + '\n';
+        for (const QString& arg : args)
+            requests += QByteArray::number(QFile::encodeName(arg).size()) + '\n' +
+                        QFile::encodeName(arg) + '\n';
+    }
+    const QString log = m_dir.filePath(QStringLiteral("first/loaded.txt"));
+    QProcess java;
+    java.setWorkingDirectory(work);
+    java.start(service.java, service.jvmArgs + CServiceArchive::Options(service) +
+                                 QStringList{QStringLiteral("-Xlog:class+load=info:file=") + log,
+                                             QStringLiteral("-cp"), jar, service.mainClass});
+    QVERIFY(java.waitForStarted());
+    java.write(requests);
+    // Both replies, then the end of input ends the service.
+    QByteArray replies;
+    auto answered = [&] {
+        replies += java.readAllStandardOutput();
+        return replies.count("result 1 0 ") + replies.count("result 2 0 ");
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(answered(), 2, 60000);
+    java.closeWriteChannel();
+    QVERIFY(java.waitForFinished(60000));
+    const QList<QByteArray> lines = ReadFile(log).split('\n');
+    for (const char* pszClass : {"com.sun.tools.javac.comp.LambdaToMethod",
+                                 "com.sun.tools.javac.comp.Operators", "CompilerService$Listener",
+                                 "CompilerService$Units", "com.sun.source.util.TreePathScanner"}) {
+        const auto line = std::find_if(lines.begin(), lines.end(), [pszClass](const QByteArray& l) {
+            return l.contains(QByteArray(" ") + pszClass + ' ');
+        });
+        QVERIFY2(line != lines.end(), pszClass);
+        QVERIFY2(line->contains("shared objects file"), line->constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServiceArchive)

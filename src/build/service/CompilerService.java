@@ -112,7 +112,7 @@ public final class CompilerService {
         // The warm-up runs beside the requests: one that comes while a warm-up compile runs
         // does not wait for it to end.
         requested = requests.available() > 0;
-        final Thread warming = new Thread(CompilerService::warmUp, "warm-up");
+        final Thread warming = new Thread(() -> warmUp(javac), "warm-up");
         warming.setDaemon(true);
         warming.start();
 
@@ -1012,23 +1012,70 @@ public final class CompilerService {
     // Set once the first request has come.
     private static volatile boolean requested;
 
-    // A few compiles of a small source in a folder of its own until a request comes, so
-    // that the user's compiles find the compiler's code already compiled by the JVM.
-    private static void warmUp() {
+    // A few compiles in a folder of its own until a request comes, so that the user's
+    // compiles find the compiler's code already compiled by the JVM, and its classes in
+    // the archive that a run of this program on no input makes (see CServiceArchive):
+    // they go the way a request goes, with its facts, and use much of the language
+    // (generics, lambdas and method references, nested, anonymous and enum classes, a
+    // switch, a try, a class found through the source path and its class file read).
+    private static final String WARM_SOURCE =
+        "import java.util.*;\n"
+        + "import java.util.function.*;\n"
+        + "public class Warm implements Comparable<Warm> {\n"
+        + "    enum Kind { SMALL, LARGE; int limit() { return ordinal() * Helper.LIMIT; } }\n"
+        + "    interface Shape { double area(); }\n"
+        + "    static final class Box<T extends Comparable<T>> { T value; Box(T v) { value = v; } }\n"
+        + "    private final List<String> names = new ArrayList<>();\n"
+        + "    private final Map<String, Integer> counts = new HashMap<>();\n"
+        + "    public int count(String s) { names.add(s); counts.merge(s, 1, Integer::sum); return names.size(); }\n"
+        + "    public int compareTo(Warm o) { return Integer.compare(names.size(), o.names.size()); }\n"
+        + "    public static void main(String[] a) {\n"
+        + "        Warm w = new Warm();\n"
+        + "        Function<String, Integer> f = s -> s.length() * 2;\n"
+        + "        Shape unit = new Shape() { public double area() { return 1.0; } };\n"
+        + "        int n = 0;\n"
+        + "        for (String s : a) n += f.apply(s) + w.count(s);\n"
+        + "        switch (Kind.values()[n % 2]) { case SMALL: n += Kind.SMALL.limit(); break; default: n--; }\n"
+        + "        try { Helper.check(n); } catch (IllegalStateException e) { n = -1; }\n"
+        + "        Box<String> box = new Box<>(Helper.first(Arrays.asList(a)));\n"
+        + "        long longer = Arrays.stream(a).filter(s -> !s.isEmpty()).mapToInt(String::length).sum();\n"
+        + "        System.out.println(n + unit.area() + longer + String.format(\"%d %s\", n, box.value));\n"
+        + "    }\n"
+        + "}\n";
+    private static final String HELPER_SOURCE =
+        "import java.util.*;\n"
+        + "class Helper {\n"
+        + "    static final int LIMIT = 10;\n"
+        + "    static void check(int n) { if (n < 0) throw new IllegalStateException(\"n \" + n); }\n"
+        + "    static <T> T first(List<T> xs) { return xs.isEmpty() ? null : xs.get(0); }\n"
+        + "}\n";
+
+    private static void warmUp(Javac javac) {
         Path dir = null;
         try {
             dir = Files.createTempDirectory("vesk-warm");
             final Path source = dir.resolve("Warm.java");
-            Files.write(source, ("import java.util.*;\n"
-                                 + "public class Warm {\n"
-                                 + "    private final List<String> names = new ArrayList<>();\n"
-                                 + "    public int count(String s) { names.add(s); return names.size(); }\n"
-                                 + "    public static void main(String[] a) { System.out.println(new Warm().count(\"x\")); }\n"
-                                 + "}\n").getBytes(StandardCharsets.US_ASCII));
-            for (int i = 0; i < 3 && !requested; ++i) {
-                com.sun.tools.javac.Main.compile(
-                    new String[] {"-d", dir.toString(), "-implicit:none", source.toString()},
-                    new PrintWriter(new StringWriter()));
+            final Path helper = dir.resolve("Helper.java");
+            final Path out = Files.createDirectory(dir.resolve("out"));
+            Files.write(source, WARM_SOURCE.getBytes(StandardCharsets.US_ASCII));
+            Files.write(helper, HELPER_SOURCE.getBytes(StandardCharsets.US_ASCII));
+            final String[] paths = {"-sourcepath", dir.toString(), "-classpath", dir.toString()};
+            // Helper's class file beside it, then Warm alone (Helper read from that newer
+            // class file), a batch of both, and Warm with no class files of what it uses.
+            final String[][] compiles = {
+                {"-d", dir.toString(), helper.toString()},
+                {"-d", out.toString(), source.toString()},
+                {"-d", out.toString(), source.toString(), helper.toString()},
+                {"-d", out.toString(), "-implicit:none", source.toString()},
+            };
+            for (int i = 0; i < compiles.length && !requested; ++i) {
+                final Facts facts = new Facts();
+                facts.units = i == 2 ? new java.util.ArrayList<>() : null;
+                final String[] arguments = new String[paths.length + compiles[i].length];
+                System.arraycopy(paths, 0, arguments, 0, paths.length);
+                System.arraycopy(compiles[i], 0, arguments, paths.length, compiles[i].length);
+                javac.compile(arguments, facts);
+                facts.toBytes();
             }
         } catch (IOException | RuntimeException e) {
             // Only slower then.
