@@ -9,7 +9,8 @@
 // - Run Tests of 200 small tests (20 classes of 10) to the runner's end, against the
 //   JUnit console launcher on the same class folder.
 // The classes are compiled once before (javac -g), as Debug Main Class and Run Tests
-// compile them first in any case. Prints the medians and their ratios.
+// compile them first in any case. Prints the medians and their ratios, and the load
+// average before and after (the machine may be shared).
 //
 //   bench_debug [ROUNDS]        (QT_QPA_PLATFORM=offscreen, or under an X server)
 
@@ -83,6 +84,13 @@ QByteArray TestSource(int nClass)
     return text + "}\n";
 }
 
+// The machine's load average over the last minute: the figures depend on it.
+QByteArray LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0) : "?";
+}
+
 // A program to its end, in ms; -1 when it failed.
 double RunToEnd(const QString& program, const QStringList& args, const QString& dir)
 {
@@ -138,6 +146,7 @@ int main(int argc, char** argv)
     editor.markerDefine(QsciScintilla::RightArrow, 25);
     CVariablesWnd variables;
 
+    const QByteArray loadBefore = LoadAverage();
     std::vector<double> plain, debug, cold, step, vars, runTests, console;
     for (int nRound = 0; nRound < nRounds; ++nRound) {
         plain.push_back(RunToEnd(java, {QStringLiteral("-cp"), dir.path(), QStringLiteral("Main")},
@@ -256,5 +265,7 @@ int main(int argc, char** argv)
         std::printf("junit_console_200_ms median %.0f\n", nConsole);
         std::printf("run_tests_ratio %.3f\n", nRun / nConsole);
     }
+    std::printf("load_average_before %s\n", loadBefore.constData());
+    std::printf("load_average_after %s\n", LoadAverage().constData());
     return 0;
 }

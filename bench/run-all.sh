@@ -203,7 +203,7 @@ for kind in literal regex; do
 done
 row "Debug to the first breakpoint in main (ms)" \
   "$(num "$(value bench_debug debug_to_first_breakpoint_ms)" 0)" "" "" \
-  "at most 1.5 x java $(num "$(value bench_debug java_start_ms)" 0) ms: $(num "$(value bench_debug debug_start_ratio)" 2) x"
+  "at most 1.5 x java $(num "$(value bench_debug java_start_ms)" 0) ms: $(num "$(value bench_debug debug_start_ratio)" 2) x; load $(value bench_debug load_average_before) to $(value bench_debug load_average_after)"
 row "a step to the new line marked (ms)" \
   "$(num "$(value bench_debug step_to_line_marked_ms)" 1)" "" "" \
   "within 50; worst $(num "$(value bench_debug step_to_line_marked_worst_ms)" 1) ms"
