@@ -51,8 +51,6 @@ const CmdEntry<CMainFrame> kMainFrameCommands[] = {
     {ID_VIEW_OUTPUT, &CMainFrame::OnViewOutput, &CMainFrame::OnUpdateViewOutput},
     {ID_VIEW_NEXT_PANE_TAB, &CMainFrame::OnNextPaneTab, &CMainFrame::OnUpdateNextPaneTab},
     {ID_VIEW_PREV_PANE_TAB, &CMainFrame::OnPrevPaneTab, &CMainFrame::OnUpdateNextPaneTab},
-    {ID_BUILD_NEXTERROR, &CMainFrame::OnNextError, &CMainFrame::OnUpdateNextError},
-    {ID_BUILD_PREVERROR, &CMainFrame::OnPrevError, &CMainFrame::OnUpdateNextError},
 };
 } // namespace
 

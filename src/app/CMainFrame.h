@@ -65,7 +65,7 @@ public:
 
     // Services.
     void ShowOutput() override;
-    COutputWnd* GetOutputWnd() const;
+    COutputWnd* GetOutputWnd() const override;
     void AppendOutput(const QString& text) override;
     void AddEditor(CDravoltView* pView) override;
     void RemoveEditor(CDravoltView* pView) override;
@@ -136,10 +136,6 @@ public:
     QStringList EditorPaths() override;
     CDravoltView* FindEditor(const QString& path) override;
     CDravoltView* OpenEditor(const QString& path) override;
-    // Next Error and Previous Error: the output pane's next or previous compiler message.
-    void OnNextError();
-    void OnPrevError();
-    void OnUpdateNextError(CCmdUI* pCmdUI);
     bool SaveModifiedEditors() override;
     CProject* Project() override;
     QObject* NotifyWindow() override;

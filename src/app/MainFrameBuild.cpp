@@ -168,25 +168,6 @@ QStringList CMainFrame::EditorPaths()
     return paths;
 }
 
-void CMainFrame::OnNextError()
-{
-    ShowOutput();
-    if (m_pOutputWnd)
-        m_pOutputWnd->GoToNextMessage(+1);
-}
-
-void CMainFrame::OnPrevError()
-{
-    ShowOutput();
-    if (m_pOutputWnd)
-        m_pOutputWnd->GoToNextMessage(-1);
-}
-
-void CMainFrame::OnUpdateNextError(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(m_pOutputWnd && m_pOutputWnd->HasMessages());
-}
-
 bool CMainFrame::SaveModifiedEditors()
 {
     for (CDravoltView* pView : Editors()) {

@@ -2,6 +2,7 @@
 
 #include "BuildState.h"
 #include "CBuildEngine.h"
+#include "COutputWnd.h"
 #include "IBuildHost.h"
 #include "JarExport.h"
 #include "ProjectRun.h"
@@ -35,6 +36,8 @@ const CmdEntry<CBuildCommands> kBuildCommands[] = {
     {ID_BUILD_APPLETVIEWER, &CBuildCommands::OnRunAppletViewer,
      &CBuildCommands::OnUpdateRunAppletViewer},
     {ID_BUILD_EXPORT_JAR, &CBuildCommands::OnExportJar, &CBuildCommands::OnUpdateExportJar},
+    {ID_BUILD_NEXTERROR, &CBuildCommands::OnNextError, &CBuildCommands::OnUpdateNextError},
+    {ID_BUILD_PREVERROR, &CBuildCommands::OnPrevError, &CBuildCommands::OnUpdateNextError},
 };
 
 // Runs command, made for the project entry named entryName, in a terminal window. The
@@ -254,4 +257,24 @@ void CBuildCommands::OnUpdateExportJar(CCmdUI* pCmdUI)
     CProject* const pProject = m_host.Project();
     pCmdUI->Enable(pProject && pProject->m_bOpen && !pProject->m_strMainClass.isEmpty() &&
                    !IsBuilding());
+}
+
+void CBuildCommands::OnNextError()
+{
+    m_host.ShowOutput();
+    if (COutputWnd* pPane = m_host.GetOutputWnd())
+        pPane->GoToNextMessage(+1);
+}
+
+void CBuildCommands::OnPrevError()
+{
+    m_host.ShowOutput();
+    if (COutputWnd* pPane = m_host.GetOutputWnd())
+        pPane->GoToNextMessage(-1);
+}
+
+void CBuildCommands::OnUpdateNextError(CCmdUI* pCmdUI)
+{
+    const COutputWnd* pPane = m_host.GetOutputWnd();
+    pCmdUI->Enable(pPane && pPane->HasMessages());
 }

@@ -2,8 +2,8 @@
 
 // The build's commands on the frame's route: Compile (of the active editor), Rebuild
 // All, Stop Build, Run Main Class, Run AppletViewer and Export Jar, for the project that
-// the build's host names. The editor's and the application's handlers of the same
-// names forward to these.
+// the build's host names, and Next and Previous Error in the output pane. The editor's and the
+// application's handlers of the same names forward to these.
 
 #include "framework/CCmdTarget.h"
 
@@ -39,6 +39,11 @@ public:
     // Build > Export Jar: the project's class files in a runnable jar.
     void OnExportJar();
     void OnUpdateExportJar(CCmdUI* pCmdUI);
+    // Next Error and Previous Error (F4, Shift+F4): the output pane's next or previous
+    // compiler message, the pane shown.
+    void OnNextError();
+    void OnPrevError();
+    void OnUpdateNextError(CCmdUI* pCmdUI);
 
 private:
     IBuildHost& m_host;

@@ -12,6 +12,7 @@
 
 class CDravoltView;
 class CProject;
+class COutputWnd;
 class QObject;
 
 class IBuildHost
@@ -28,6 +29,8 @@ public:
                                                             const QString& workDir) = 0;
     virtual void ShowOutput() = 0;
     virtual void ClearOutput() = 0;
+    // The pane itself, for Next and Previous Error; null when there is none.
+    virtual COutputWnd* GetOutputWnd() const = 0;
 
     // The status bar's message pane during a build; an empty text sets it back.
     virtual void SetBuildStatus(const QString& text) = 0;

@@ -43,6 +43,7 @@ public:
                                                     const QString& workDir) override;
     void ShowOutput() override {}
     void ClearOutput() override;
+    COutputWnd* GetOutputWnd() const override { return nullptr; }
     void SetBuildStatus(const QString& text) override;
     QStringList EditorPaths() override { return editorPaths; }
     CDravoltView* ActiveEditor() override { return nullptr; }
