@@ -20,28 +20,14 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
-e2e_init "${1:?usage: a11y.sh BUILD_DIR}" a11y
-start_display openbox
-start_session_bus
-start_accessibility_bus
-install_build
+e2e_start_desktop "${1:?usage: a11y.sh BUILD_DIR}" a11y
 
 step "write the project, a help file and the profile"
 proj="$tmp/work/hello"
 mkdir -p "$proj"
 printf 'public class Hello {\n    public static void main(String[] args) {\n        String s = "x"; // String\n    }\n}\n' \
   >"$proj/Hello.java"
-pstr() {
-  # shellcheck disable=SC2059 # the length byte is made as a printf escape
-  printf "\\x$(printf %02x "${#1}")"
-  printf '%s' "$1"
-}
-{
-  printf '\x02\x00\x00\x00\x01\x00'
-  pstr "$proj/Hello.java"
-  pstr "Hello.java"
-  pstr ""
-} >"$proj/hello.vesk"
+write_project "$proj/hello.vesk" "Hello.java" "" "$proj/Hello.java"
 # A javadoc folder cut down to one class: what F1 opens in the help viewer.
 api="$tmp/work/api"
 mkdir -p "$api/java/lang"
@@ -59,9 +45,7 @@ printf '[Help]\nPath=%s\n' "$api/index.html" >"$XDG_CONFIG_HOME/Vesk.ini"
 
 # --- keys right after the first paint ------------------------------------------------
 step "start with the project and Hello.java on the command line"
-start_vesk "$proj/hello.vesk" "$proj/Hello.java"
-main="$(find_window '^Vesk - hello' 120)"
-[ -n "$main" ] || fail "no window named \"Vesk - hello\" within 120 s"
+start_main_window '^Vesk - hello' "Vesk - hello" "$proj/hello.vesk" "$proj/Hello.java"
 # The window manager gives the new window the keyboard; nothing waits for the program
 # to say where its own focus is: every key from now on must reach the editor.
 has_x_focus() {
@@ -220,9 +204,7 @@ vesk_pid=
 printf '[Vesk]\nProject=%s\n[Help]\nPath=%s\n[Editors]\nProject=%s\nCount=1\nFile1=%s\nLine1=3\nMaximized=1\n' \
   "$proj/hello.vesk" "$api/index.html" "$proj/hello.vesk" "$proj/Hello.java" >"$XDG_CONFIG_HOME/Vesk.ini"
 # The typed word of the first run was never saved.
-start_vesk
-main="$(find_window '^Vesk - hello' 120)"
-[ -n "$main" ] || fail "no window named \"Vesk - hello\" within 120 s"
+start_main_window '^Vesk - hello' "Vesk - hello"
 wait_for 60 has_x_focus || focus_window "$main" "the main window"
 step "type at once in the session's editor"
 xdotool type --delay 15 "again"

@@ -14,11 +14,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
-e2e_init "${1:?usage: analysis.sh BUILD_DIR}" analysis
-start_display openbox
-start_session_bus
-start_accessibility_bus
-install_build
+e2e_start_desktop "${1:?usage: analysis.sh BUILD_DIR}" analysis
 model() {
   E2E_PROGRAM_PID="$vesk_pid" "$python" "$here/analysis_atspi.py" "$@"
 }
@@ -33,26 +29,11 @@ printf 'package util;\n\npublic class Maths {\n    public static int twice(int x
   >"$proj/src/util/Maths.java"
 printf 'package app;\n\nimport util.Maths;\n\npublic class Main {\n    public static void main(String[] args) {\n        System.out.println(Maths.twice(21));\n        int unused = 0;\n    }\n}\n' \
   >"$proj/src/app/Main.java"
-pstr() {
-  [ "${#1}" -lt 255 ] || fail "path too long for a one-byte length: $1"
-  # shellcheck disable=SC2059 # the length byte is made as a printf escape
-  printf "\\x$(printf %02x "${#1}")"
-  printf '%s' "$1"
-}
-{
-  printf '\x02\x00\x00\x00\x02\x00'
-  pstr "$proj/src/app/Main.java"
-  pstr "$proj/src/util/Maths.java"
-  pstr "Main.java"
-  pstr ""
-} >"$proj/calc.vesk"
+write_project "$proj/calc.vesk" "Main.java" "" "$proj/src/app/Main.java" "$proj/src/util/Maths.java"
 printf '[Vesk]\nProject=%s\n' "$proj/calc.vesk" >"$XDG_CONFIG_HOME/Vesk.ini"
 
 step "start with the project and Main.java"
-start_vesk "$proj/src/app/Main.java"
-main="$(find_window '^Vesk - calc - Main\.java$' 120)"
-running || fail "the program ended at its start"
-[ -n "$main" ] || fail "no window named \"Vesk - calc - Main.java\" within 120 s"
+start_main_window '^Vesk - calc - Main\.java$' "Vesk - calc - Main.java" "$proj/src/app/Main.java"
 atspi wait editor 120
 focus_window "$main" "the main window"
 atspi wait-focus editor 60

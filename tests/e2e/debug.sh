@@ -14,12 +14,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
-e2e_init "${1:?usage: debug.sh BUILD_DIR}" debug
+e2e_start_desktop "${1:?usage: debug.sh BUILD_DIR}" debug
 command -v java >/dev/null || fail "java is missing"
-start_display openbox
-start_session_bus
-start_accessibility_bus
-install_build
 panes() {
   E2E_PROGRAM_PID="$vesk_pid" "$python" "$here/debug_atspi.py" "$@"
 }
@@ -42,25 +38,11 @@ public class Main {
     }
 }
 JAVA
-pstr() {
-  [ "${#1}" -lt 255 ] || fail "path too long for a one-byte length: $1"
-  # shellcheck disable=SC2059 # the length byte is made as a printf escape
-  printf "\\x$(printf %02x "${#1}")"
-  printf '%s' "$1"
-}
-{
-  printf '\x02\x00\x00\x00\x01\x00'
-  pstr "$proj/Main.java"
-  pstr "Main.java"
-  pstr ""
-} >"$proj/greet.vesk"
+write_project "$proj/greet.vesk" "Main.java" "" "$proj/Main.java"
 printf '[Vesk]\nProject=%s\n' "$proj/greet.vesk" >"$XDG_CONFIG_HOME/Vesk.ini"
 
 step "start with the profile's project and Main.java"
-start_vesk "$proj/Main.java"
-main="$(find_window '^Vesk - greet' 120)"
-running || fail "the program ended at its start"
-[ -n "$main" ] || fail "no window named \"Vesk - greet ...\" within 120 s"
+start_main_window '^Vesk - greet' "Vesk - greet ..." "$proj/Main.java"
 focus_window "$main" "the main window"
 atspi wait-focus editor 120
 

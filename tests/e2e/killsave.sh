@@ -189,11 +189,9 @@ for ((round = 0; round < rounds; round++)); do
   esac
   step "round $((round + 1)): open, type, save, SIGKILL $when"
   cp "$tmp/old" "$src"
-  start_vesk "$src"
   # The source is read before the program handles its first event, so keys sent once
   # the window is there reach the editor after the whole text.
-  main="$(find_window '^Vesk' 120)"
-  [ -n "$main" ] || fail "no Vesk window within 120 s"
+  start_main_window '^Vesk' "Vesk" "$src"
   focus_window "$main" "the main window"
   # The watcher is running before the keys are sent: a save is soon over.
   rm -f "$tmp/watching"
@@ -249,9 +247,7 @@ for ((round = 0; round < rounds; round++)); do
   if [ -n "$leftover" ]; then
     echo "killed between the rename's two steps: the new text is left beside the source"
     { printf 'x'; cat "$src"; } >"$tmp/expected"
-    start_vesk "$src"
-    main="$(find_window '^Vesk' 120)"
-    [ -n "$main" ] || fail "no Vesk window within 120 s"
+    start_main_window '^Vesk' "Vesk" "$src"
     focus_window "$main" "the main window"
     keys x ctrl+s
     saved() {

@@ -1,11 +1,14 @@
 # Helpers of the end-to-end scripts, sourced by them (bash):
 #   here="$(cd "$(dirname "$0")" && pwd)"; source "$here/lib.sh"
 #   e2e_init BUILD_DIR NAME       output in BUILD_DIR/e2e/NAME/, a temporary folder $tmp
+#   e2e_start_desktop BUILD_DIR NAME  e2e_init, then openbox, both buses and the build
 #   start_display WM              an Xvfb of its own; WM "openbox" or "none"
 #   start_session_bus             a D-Bus session bus of its own
 #   start_accessibility_bus       the accessibility bus on it, a screen reader said to be on
 #   install_build                 the build installed into $tmp/prefix: $vesk
 #   start_vesk [ARGS...]          the program, its messages in $out/vesk.log; $vesk_pid
+#   start_main_window PATTERN TITLE [ARGS...]  the same, and its main window: $main
+#   write_project FILE MAIN_CLASS MAIN_HTML SOURCE...  a .vesk file
 # and the step helpers below (step, fail, shot, wait_for, keys, atspi, ...). Every process
 # started here is ended by its pid when the script ends, the program first. A failed
 # step names itself, leaves a screenshot of the moment and the program's last messages.
@@ -63,6 +66,16 @@ e2e_init() {
   # A command that fails ends the script with its name; in a command substitution the
   # status goes to the line that asked for it.
   trap '[ "$BASH_SUBSHELL" -gt 0 ] || fail "a command failed: $BASH_COMMAND"' ERR
+}
+
+# What a session on a desktop begins with: e2e_init, an X server with openbox, the session
+# bus with the accessibility bus on it, and the build installed.
+e2e_start_desktop() { # BUILD_DIR NAME
+  e2e_init "$1" "$2"
+  start_display openbox
+  start_session_bus
+  start_accessibility_bus
+  install_build
 }
 
 e2e_cleanup() {
@@ -323,4 +336,33 @@ install_build() {
 start_vesk() {
   "$vesk" "$@" >"$out/vesk.log" 2>&1 &
   vesk_pid=$!
+}
+# Starts the program with the arguments after the first two and waits for its main
+# window, whose title matches the pattern $1 and is named $2 in a failure: $main.
+start_main_window() { # title pattern, title for a failure, the program's arguments
+  local pattern="$1" title="$2"
+  shift 2
+  start_vesk "$@"
+  main="$(find_window "$pattern" 120)"
+  running || fail "the program ended at its start"
+  [ -n "$main" ] || fail "no window named \"$title\" within 120 s"
+}
+
+# A project file as Vesk writes it (version 2): its sources by their full paths, then
+# the main class's file name and the main HTML page, each string after its length in a
+# byte.
+write_project() { # file, main class, main HTML page, sources...
+  local file="$1" main_class="$2" main_html="$3" text
+  shift 3
+  [ "$#" -lt 255 ] || fail "too many sources for a one-byte count: $#"
+  {
+    # shellcheck disable=SC2059 # the count is made as a printf escape
+    printf "\x02\x00\x00\x00\x$(printf %02x "$#")\x00"
+    for text in "$@" "$main_class" "$main_html"; do
+      [ "${#text}" -lt 255 ] || fail "path too long for a one-byte length: $text"
+      # shellcheck disable=SC2059 # the length byte is made as a printf escape
+      printf "\x$(printf %02x "${#text}")"
+      printf '%s' "$text"
+    done
+  } >"$file"
 }

@@ -15,12 +15,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
-e2e_init "${1:?usage: project.sh BUILD_DIR}" project
+e2e_start_desktop "${1:?usage: project.sh BUILD_DIR}" project
 command -v javac >/dev/null || fail "javac is missing"
-start_display openbox
-start_session_bus
-start_accessibility_bus
-install_build
 tree() {
   E2E_PROGRAM_PID="$vesk_pid" "$python" "$here/project_atspi.py" "$@"
 }
@@ -47,19 +43,7 @@ JAVA
 printf 'package com.example.todo;\n\npublic class Task {\n}\n' >"$package/Task.java"
 (cd "$proj/src" && javac com/example/todo/Main.java com/example/todo/Task.java) ||
   fail "the project's sources do not compile"
-pstr() {
-  [ "${#1}" -lt 255 ] || fail "path too long for a one-byte length: $1"
-  # shellcheck disable=SC2059 # the length byte is made as a printf escape
-  printf "\\x$(printf %02x "${#1}")"
-  printf '%s' "$1"
-}
-{
-  printf '\x02\x00\x00\x00\x02\x00'
-  pstr "$package/Main.java"
-  pstr "$package/Task.java"
-  pstr "Main.java"
-  pstr ""
-} >"$proj/todo.vesk"
+write_project "$proj/todo.vesk" "Main.java" "" "$package/Main.java" "$package/Task.java"
 cat >"$proj/todo.vesk.ini" <<INI
 [Project]
 Folder=$proj
@@ -71,10 +55,7 @@ printf '[Vesk]\nProject=%s\n\n[Debug]\nRunInConsole=1\n' "$proj/todo.vesk" \
   >"$XDG_CONFIG_HOME/Vesk.ini"
 
 step "start with the profile's project and Main.java"
-start_vesk "$package/Main.java"
-main="$(find_window '^Vesk - todo - Main\.java$' 120)"
-running || fail "the program ended at its start"
-[ -n "$main" ] || fail "no window named \"Vesk - todo - Main.java\" within 120 s"
+start_main_window '^Vesk - todo - Main\.java$' "Vesk - todo - Main.java" "$package/Main.java"
 focus_window "$main" "the main window"
 atspi wait-focus editor 120
 

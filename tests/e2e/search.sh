@@ -13,11 +13,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
-e2e_init "${1:?usage: search.sh BUILD_DIR}" search
-start_display openbox
-start_session_bus
-start_accessibility_bus
-install_build
+e2e_start_desktop "${1:?usage: search.sh BUILD_DIR}" search
 results() {
   E2E_PROGRAM_PID="$vesk_pid" "$python" "$here/search_atspi.py" "$@"
 }
@@ -28,27 +24,11 @@ mkdir -p "$proj/model"
 printf 'public class Shop {\n    Basket basket = new Basket();\n    int total() { return basket.total(); }\n}\n' >"$proj/Shop.java"
 printf 'class Basket {\n    int count;\n    // the Basket holds the items\n    int total() { return count; }\n}\n' >"$proj/model/Basket.java"
 printf 'class Till {\n    void open() {}\n}\n' >"$proj/Till.java"
-pstr() {
-  [ "${#1}" -lt 255 ] || fail "path too long for a one-byte length: $1"
-  # shellcheck disable=SC2059 # the length byte is made as a printf escape
-  printf "\\x$(printf %02x "${#1}")"
-  printf '%s' "$1"
-}
-{
-  printf '\x02\x00\x00\x00\x03\x00'
-  pstr "$proj/Shop.java"
-  pstr "$proj/model/Basket.java"
-  pstr "$proj/Till.java"
-  pstr "Shop.java"
-  pstr ""
-} >"$proj/shop.vesk"
+write_project "$proj/shop.vesk" "Shop.java" "" "$proj/Shop.java" "$proj/model/Basket.java" "$proj/Till.java"
 printf '[Vesk]\nProject=%s\n' "$proj/shop.vesk" >"$XDG_CONFIG_HOME/Vesk.ini"
 
 step "start with the profile's project"
-start_vesk
-main="$(find_window '^Vesk - shop$' 120)"
-running || fail "the program ended at its start"
-[ -n "$main" ] || fail "no window named \"Vesk - shop\" within 120 s"
+start_main_window '^Vesk - shop$' "Vesk - shop"
 atspi wait pane 120
 focus_window "$main" "the main window"
 

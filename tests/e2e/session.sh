@@ -77,29 +77,13 @@ old_class_time="$(mtime "$proj/Old.class")"
 
 # The project file: version 2, a 16-bit count of paths, each string as a length byte
 # and its bytes, then the main class and the main HTML page.
-pstr() {
-  [ "${#1}" -lt 255 ] || fail "path too long for a one-byte length: $1"
-  # shellcheck disable=SC2059 # the length byte is made as a printf escape
-  printf "\\x$(printf %02x "${#1}")"
-  printf '%s' "$1"
-}
-{
-  printf '\x02\x00\x00\x00\x03\x00'
-  pstr "$proj/Hello.java"
-  pstr "$proj/World.java"
-  pstr "$proj/Old.java"
-  pstr "Hello.java"
-  pstr ""
-} >"$proj/hello.vesk"
+write_project "$proj/hello.vesk" "Hello.java" "" "$proj/Hello.java" "$proj/World.java" "$proj/Old.java"
 printf '[Vesk]\nProject=%s\n[Fonts]\nFace=courier\nHeight=-%s\n' "$proj/hello.vesk" "$font_height" \
   >"$XDG_CONFIG_HOME/Vesk.ini"
 
 # --- start: the profile's project opens -------------------------------------------------
 step "start with the profile's project"
-start_vesk
-main="$(find_window '^Vesk - hello$' 120)"
-running || fail "the program ended at its start"
-[ -n "$main" ] || fail "no window named \"Vesk - hello\" within 120 s"
+start_main_window '^Vesk - hello$' "Vesk - hello"
 if [ -n "$bus_after" ]; then
   start_accessibility_bus
 fi
@@ -315,17 +299,9 @@ step "start again with another project and its source named on the command line"
 greet="$tmp/work/greet"
 mkdir -p "$greet"
 printf 'class Greet {\n    String hello() { return "hello"; }\n}\n' >"$greet/Greet.java"
-{
-  printf '\x02\x00\x00\x00\x01\x00'
-  pstr "$greet/Greet.java"
-  pstr ""
-  pstr ""
-} >"$greet/greet.vesk"
+write_project "$greet/greet.vesk" "" "" "$greet/Greet.java"
 # The profile still names hello.vesk: the project named here takes its place.
-start_vesk "$greet/greet.vesk" "$greet/Greet.java"
-main="$(find_window '^Vesk - greet - Greet\.java' 120)"
-running || fail "the program ended at its start"
-[ -n "$main" ] || fail "no window named \"Vesk - greet - Greet.java\" within 120 s"
+start_main_window '^Vesk - greet - Greet\.java' "Vesk - greet - Greet.java" "$greet/greet.vesk" "$greet/Greet.java"
 atspi wait-text editor 'return "hello"' 120 >/dev/null
 shot 9-command-line
 
