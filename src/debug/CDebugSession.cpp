@@ -328,8 +328,7 @@ void CDebugSession::OnLine(const QStringList& f)
         emit ConditionFailed(field(1).toInt(), field(2));
     } else if (kind == u"stopped") {
         m_stop = DebugStop{
-            field(1), field(2), field(3), field(4).toInt(), field(5), {}, field(6).toLongLong(),
-            {}};
+            field(1), {}, field(2), field(3).toInt(), field(4), {}, field(5).toLongLong(), {}};
         m_bCollectingStop = true;
     } else if (kind == u"threads") {
         m_stop.threads.clear();
@@ -337,6 +336,8 @@ void CDebugSession::OnLine(const QStringList& f)
     } else if (kind == u"thread" && m_bCollectingThreads) {
         m_stop.threads.push_back(
             DebugThread{field(1).toLongLong(), field(2), field(3), field(4) == u"1"});
+        if (m_stop.threads.back().bStopped)
+            m_stop.thread = m_stop.threads.back().name;
     } else if (kind == u"frame" && (m_bCollectingStop || !m_queries.empty())) {
         const DebugFrame frame{field(1).toInt(), field(2), field(3), field(4), field(5).toInt()};
         if (m_bCollectingStop)

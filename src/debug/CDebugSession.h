@@ -102,7 +102,8 @@ signals:
     // The program stopped: where, and the stopped thread's frames. Its threads follow
     // with ThreadsListed, when the program has named them.
     void Stopped(const DebugStop& stop);
-    // The threads of the last stop (in LastStop() from now on).
+    // The threads of the last stop, the stopped one's name with them (in LastStop()
+    // from now on).
     void ThreadsListed(const DebugStop& stop);
     // state: "verified", "pending" or "invalid"; nLine is where it stands in the class.
     void BreakpointChanged(int nId, const QString& state, int nLine, const QString& note);

@@ -34,7 +34,7 @@ struct DebugThread {
 
 struct DebugStop {
     QString reason; // "breakpoint", "step", "exception", "pause"
-    QString thread;
+    QString thread; // the stopped thread's name, once the threads are listed
     QString source;
     int nLine = 0;
     QString detail;                 // the breakpoint's id, or the exception's class

@@ -37,9 +37,9 @@
  *   connected
  *   refused <text>                  a connection that was not the program's was closed
  *   breakpoint <id> <verified|pending|invalid> <line> <note>
- *   stopped <breakpoint|step|exception|pause> <thread> <source> <line> <detail> <thread id>,
+ *   stopped <breakpoint|step|exception|pause> <source> <line> <detail> <thread id>,
  *      then the stopped thread's frames as for "frames", then end; then at once
- *      threads, a line for each of the program's threads,
+ *      threads, a line for each of the program's threads (the stopped one's name too),
  *      thread <thread id> <name> <state> <1: the stopped thread, else 0>, then end
  *      (the stop's line and frames are shown while the threads are asked for)
  *   condition <id> <text>           a condition that could not be worked out (the program stops)
@@ -557,13 +557,13 @@ public final class DebugService {
         SendStop(reason, location.lineNumber(), SourcePath(location), detail);
     }
 
-    // The stop's line and the stopped thread's frames, then the program's threads: a
-    // round trip to the program for each thread's name and state, which the marked line
-    // need not wait for.
+    // The stop's line and the stopped thread's frames, then the program's threads with
+    // their names: a round trip to the program for each thread's name and state, which
+    // the marked line need not wait for.
     private void SendStop(String reason, int line, String source, String detail) {
         m_shownThread = m_stoppedThread;
-        Send("stopped", reason, m_stoppedThread == null ? "" : m_stoppedThread.name(), source,
-             line, detail, m_stoppedThread == null ? 0 : m_stoppedThread.uniqueID());
+        Send("stopped", reason, source, line, detail,
+             m_stoppedThread == null ? 0 : m_stoppedThread.uniqueID());
         SendFrames();
         Send("end");
         Send("threads");
