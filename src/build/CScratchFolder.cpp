@@ -18,12 +18,19 @@ QString TemplatePathAfterSweep()
     return dir + u'/' + QLatin1String(CScratchFolder::kNamePrefix) + QStringLiteral("XXXXXX");
 }
 
-// Opens the lock file of folder without following a link; -1 when there is none.
-int OpenLock(const QString& folder, int flags)
+// The name the lock is made under, before it is locked.
+constexpr char kNewLockName[] = ".owner-new";
+
+QByteArray LockPath(const QString& folder, const char* pszName)
 {
-    const QByteArray path =
-        QFile::encodeName(folder + u'/' + QLatin1String(CScratchFolder::kLockName));
-    return ::open(path.constData(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    return QFile::encodeName(folder + u'/' + QLatin1String(pszName));
+}
+
+// Opens the lock file of folder without following a link; -1 when there is none.
+int OpenLock(const QString& folder, int flags, const char* pszName = CScratchFolder::kLockName)
+{
+    return ::open(LockPath(folder, pszName).constData(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW,
+                  0600);
 }
 } // namespace
 
@@ -32,11 +39,14 @@ CScratchFolder::CScratchFolder() : m_dir(TemplatePathAfterSweep())
     if (!m_dir.isValid())
         return;
     // The lock is not inherited by the compilers (close on exec): it goes with this
-    // process alone.
-    const int fd = OpenLock(m_dir.path(), O_CREAT | O_EXCL);
+    // process alone. It is locked under another name and then given its own, so that
+    // another Vesk's sweep never finds it there before it is locked.
+    const int fd = OpenLock(m_dir.path(), O_CREAT | O_EXCL, kNewLockName);
     if (fd < 0)
         return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::rename(LockPath(m_dir.path(), kNewLockName).constData(),
+                 LockPath(m_dir.path(), kLockName).constData()) != 0) {
         ::close(fd);
         return;
     }
