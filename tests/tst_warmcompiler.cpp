@@ -141,6 +141,11 @@ const QByteArray kSlowProcessor =
     "public class Slow extends AbstractProcessor {\n"
     "    public synchronized void init(ProcessingEnvironment env) {\n"
     "        super.init(env);\n"
+    "        try {\n"
+    "            java.nio.file.Path here = java.nio.file.Path.of(\n"
+    "                Slow.class.getProtectionDomain().getCodeSource().getLocation().toURI());\n"
+    "            java.nio.file.Files.write(here.resolve(\"started\"), new byte[0]);\n"
+    "        } catch (Exception e) { }\n"
     "        try { Thread.sleep(600000); } catch (InterruptedException e) { }\n"
     "    }\n"
     "    public boolean process(Set<? extends TypeElement> a, RoundEnvironment r) {\n"
@@ -552,8 +557,9 @@ void TestWarmCompiler::stopDuringAWarmCompile()
         auto* pWarm = dynamic_cast<CWarmCompile*>(g_buildState.m_hProcess);
         QVERIFY(pWarm);
         const ProcessWatch service(pWarm->ProcessId());
-        // Still compiling a moment later.
-        QTest::qWait(1500);
+        // Stopped once the service is in the compile: the processor says it has begun.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(processors + QStringLiteral("/started")),
+                                 120000);
         QVERIFY(g_buildState.m_bBuilding);
         app.Command(ID_BUILD_STOP);
         QVERIFY(WaitForBuildEnd(10000));
