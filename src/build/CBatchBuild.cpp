@@ -74,8 +74,15 @@ CBatchBuild::~CBatchBuild()
 {
     if (m_pService && !m_bReplyRead)
         m_pService->Abandon(m_nId);
+    if (m_first) {
+        m_first->pService->Abandon(m_first->nId);
+        m_strFirstOutDir = m_first->outDir;
+    }
     if (!m_strOutDir.isEmpty())
         m_toolchain.DiscardScratchFolder(m_strOutDir);
+    // A few class files at most.
+    if (!m_strFirstOutDir.isEmpty())
+        QDir(m_strFirstOutDir).removeRecursively();
 }
 
 bool CBatchBuild::Start(const QStringList& sources)
@@ -135,7 +142,49 @@ bool CBatchBuild::Start(const QStringList& sources)
     if (!nId)
         return false;
     m_nId = *nId;
+    SendFirstAhead(sources.first(), first);
     return true;
+}
+
+void CBatchBuild::SendFirstAhead(const QString& source, const JavaCommand& command)
+{
+    // Beside the compilation, the first file's compile of its own, in case that must be
+    // compiled in turn: nothing is written before it.
+    CSpeculativeCompile::Ahead ahead;
+    ahead.source = source;
+    ahead.command = command;
+    ahead.pService = m_pService;
+    ahead.status = StatFile(source);
+    ahead.outDir = m_toolchain.NewScratchFolder();
+    ahead.nOutputLimit = m_toolchain.OutputLimit();
+    if (ahead.outDir.isEmpty() || !ahead.status.IsRegular())
+        return;
+    for (const Node& node : m_nodes) {
+        const QString canonical = QFileInfo(node.source).canonicalFilePath();
+        if (!canonical.isEmpty())
+            m_firstWrites.sources.emplace(canonical, node.status);
+    }
+    const std::optional<quint64> nId =
+        m_pService->Send(command.args + QStringList{QStringLiteral("-d"), ahead.outDir},
+                         CCompilerService::OutputBound(ahead.nOutputLimit));
+    if (!nId) {
+        QDir(ahead.outDir).removeRecursively();
+        return;
+    }
+    ahead.nId = *nId;
+    m_first = std::move(ahead);
+}
+
+std::unique_ptr<CCompileJob> CBatchBuild::TakeFirstAhead(const QString& source, int nOutputFd)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_first || Clean(m_first->source) != Clean(source))
+        return nullptr;
+    m_strFirstOutDir = m_first->outDir;
+    auto pJob =
+        std::make_unique<CSpeculativeCompile>(std::move(*m_first), m_firstWrites, nOutputFd);
+    m_first.reset();
+    return pJob;
 }
 
 std::unique_ptr<CCompileJob> CBatchBuild::Take(const QString& source, const JavaCommand& command,
@@ -383,7 +432,8 @@ int CBatchCompile::Wait()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bTerminated) {
-            if (m_pService && m_pService->IsUsable())
+            m_pInTurn = m_batch.TakeFirstAhead(m_strSource, m_nOutputFd);
+            if (!m_pInTurn && m_pService && m_pService->IsUsable())
                 m_pInTurn = CWarmCompile::Start(m_pService, m_command, m_nOutputFd, m_nOutputLimit);
             // This thread waits for it, so the process may be started here.
             if (!m_pInTurn)

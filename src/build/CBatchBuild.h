@@ -19,6 +19,7 @@
 #include "CCompileJob.h"
 #include "CCompilerService.h"
 #include "CJavaToolchain.h"
+#include "CSpeculativeCompile.h"
 
 #include "framework/FileCheck.h"
 
@@ -60,6 +61,9 @@ public:
     bool Answer(const QString& source, std::vector<WrittenClass>* pWritten);
     // The same without waiting: nothing while the reply has still to come.
     std::optional<bool> AnswerAtOnce(const QString& source, std::vector<WrittenClass>* pWritten);
+    // The first file's compile of its own sent beside the compilation, when source is
+    // that file and it has not been taken; it counts only if nothing was written since.
+    std::unique_ptr<CCompileJob> TakeFirstAhead(const QString& source, int nOutputFd);
     // A job was ended (Stop Build): the service goes, a reply not read with it.
     void Stop();
     // From now on every file is compiled in turn.
@@ -81,6 +85,7 @@ private:
         std::vector<int> certain;
         std::vector<int> possible;
     };
+    void SendFirstAhead(const QString& source, const JavaCommand& command);
     // Answer with m_mutex held.
     bool AnswerLocked(const QString& source, std::vector<WrittenClass>* pWritten);
     // Waits for the reply and reads it; false when it tells nothing.
@@ -104,6 +109,10 @@ private:
     quint64 m_nId = 0;
     QString m_strOutDir;
     QString m_strWorkDir;
+
+    std::optional<CSpeculativeCompile::Ahead> m_first;
+    BuildWrites m_firstWrites; // none: the sources as the compilation was sent
+    QString m_strFirstOutDir;
 
     std::mutex m_mutex; // one answer at a time
     bool m_bReplyRead = false;

@@ -30,7 +30,8 @@
  *             made of it, D the top-level classes of the program (not of the JDK) that
  *             compiling it certainly loads, M those it may load (its classes' supertypes,
  *             the types in the members of what it uses), and N the names it uses. A record Z says that something ran that
- *             makes this not known (annotation processors).
+ *             makes this not known (annotation processors). A batch ends as soon as javac
+ *             has said something: its reply holds that and a record Z.
  * A compile that fails in any way (the compiler or this program throws, the memory runs
  * out) is answered with exit status 4, javac's own for a compiler that could not finish,
  * and without output: Vesk compiles it again as a javac process. A request that is not
@@ -392,6 +393,8 @@ public final class CompilerService {
         // For a batch: what each source parsed needs (null for a compile of one source).
         java.util.List<Unit> units;
         boolean unitsUnknown;
+        // A batch ended once javac had said something.
+        volatile boolean stopped;
 
         byte[] toBytes() {
             final ByteArrayOutputStream out = new ByteArrayOutputStream();
@@ -499,6 +502,17 @@ public final class CompilerService {
             return javac;
         }
 
+        // As javac's main class does once it has compiled.
+        private void closeFileManager(Object context) {
+            try {
+                final Object fileManager = contextGet.invoke(context, javax.tools.JavaFileManager.class);
+                if (fileManager instanceof AutoCloseable)
+                    ((AutoCloseable) fileManager).close();
+            } catch (Exception e) {
+                // left to the garbage collector
+            }
+        }
+
         // What javac's main class does for its command line, with a listener of ours.
         int compile(String[] arguments, Facts facts) {
             if (!available) {
@@ -540,11 +554,30 @@ public final class CompilerService {
             } catch (ReflectiveOperationException | RuntimeException e) {
                 return com.sun.tools.javac.Main.compile(arguments);
             }
+            // A table of names of its own for the compile of one file: javac's shared one
+            // is kept for the next compile and grows with every name the service has
+            // seen, which makes each look-up slower; what javac makes does not depend on
+            // it. A batch, which holds many names at once, keeps the shared one.
+            final String[] withOwnNames = new String[arguments.length + (batch == null ? 1 : 0)];
+            if (batch == null)
+                withOwnNames[0] = "-XDuseUnsharedTable=true";
+            System.arraycopy(arguments, 0, withOwnNames, withOwnNames.length - arguments.length,
+                             arguments.length);
             int status;
             try {
-                status = exitCode.getInt(compileWithContext.invoke(main, arguments, context));
+                status = exitCode.getInt(compileWithContext.invoke(main, withOwnNames, context));
             } catch (ReflectiveOperationException e) {
-                throw new IllegalStateException(e.getCause() != null ? e.getCause() : e);
+                if (facts.stopped)
+                    status = 1;
+                else
+                    throw new IllegalStateException(e.getCause() != null ? e.getCause() : e);
+            }
+            if (facts.stopped) {
+                // Its reply says that it has said something, and nothing more.
+                facts.known = true;
+                facts.unitsUnknown = true;
+                closeFileManager(context);
+                return status;
             }
             try {
                 for (Object c : (Iterable<?>) allClasses.invoke(symtab.invoke(null, context))) {
@@ -560,14 +593,7 @@ public final class CompilerService {
             }
             if (batch != null)
                 batch.finish();
-            // As javac's main class does once it has compiled.
-            try {
-                final Object fileManager = contextGet.invoke(context, javax.tools.JavaFileManager.class);
-                if (fileManager instanceof AutoCloseable)
-                    ((AutoCloseable) fileManager).close();
-            } catch (Exception e) {
-                // left to the garbage collector
-            }
+            closeFileManager(context);
             return status;
         }
     }
@@ -937,6 +963,15 @@ public final class CompilerService {
         }
     }
 
+    // Thrown through javac to end a batch early.
+    static final class BatchStopped extends RuntimeException {
+        private static final long serialVersionUID = 1L;
+
+        BatchStopped() {
+            super(null, null, false, false);
+        }
+    }
+
     // The sources parsed with the names they use, and the classes written beside their
     // sources (or in the folder given with -d).
     static final class Listener implements TaskListener {
@@ -955,12 +990,26 @@ public final class CompilerService {
 
         @Override
         public void started(TaskEvent e) {
+            stopIfSaidSomething();
             if (batch != null && e.getKind() == TaskEvent.Kind.ANNOTATION_PROCESSING)
                 facts.unitsUnknown = true;
         }
 
+        // What a batch would tell is of no use once javac has said something (which
+        // compile of its own would have said it is not known): it stops there.
+        private void stopIfSaidSomething() {
+            if (batch == null || facts.stopped)
+                return;
+            final BoundedOutput out = currentOutput.get();
+            if (out != null && out.length() > 0) {
+                facts.stopped = true;
+                throw new BatchStopped();
+            }
+        }
+
         @Override
         public void finished(TaskEvent e) {
+            stopIfSaidSomething();
             if (batch != null) {
                 try {
                     batch.event(e);
