@@ -9,10 +9,13 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
 #include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(CLoopbackPeer::Lookup)
@@ -76,13 +79,33 @@ struct Connection {
     }
 };
 
+// Whether the kernel answers socket diagnostics for TCP at all: a dump of its IPv4 TCP
+// sockets (a container may lack the module that answers, and cannot load it) names at
+// least one, the caller's listener.
 bool HaveSocketDiagnostics()
 {
     const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
     if (fd < 0)
         return false;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    message.request.sdiag_family = AF_INET;
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = ~0u;
+    const timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    alignas(nlmsghdr) char buffer[8192];
+    const bool bAnswered =
+        ::send(fd, &message, sizeof message, 0) == ssize_t(sizeof message) &&
+        ::recv(fd, buffer, sizeof buffer, 0) >= ssize_t(sizeof(nlmsghdr)) &&
+        reinterpret_cast<const nlmsghdr*>(buffer)->nlmsg_type == SOCK_DIAG_BY_FAMILY;
     ::close(fd);
-    return true;
+    return bAnswered;
 }
 } // namespace
 
@@ -108,10 +131,12 @@ void TestLoopbackPeer::heldBy()
 {
     QFETCH(int, family);
     QFETCH(CLoopbackPeer::Lookup, lookup);
-    if (lookup == CLoopbackPeer::Lookup::Netlink && !HaveSocketDiagnostics())
-        QSKIP("no socket diagnostics in this kernel");
     Connection connection(family);
+    if (family == AF_INET6 && connection.nAccepted < 0)
+        QSKIP("no IPv6 sockets here");
     QVERIFY(connection.nAccepted >= 0);
+    if (lookup == CLoopbackPeer::Lookup::Netlink && !HaveSocketDiagnostics())
+        QSKIP("the kernel answers no socket diagnostics here");
     const quint16 nPeer = connection.nClientPort, nOurs = connection.nServerPort;
 
     // The connecting end itself, by its inode, and in either direction the end that
