@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <map>
@@ -65,6 +66,7 @@ private slots:
     void someUpToDateSomeInTurn();
     void sourceChangedDuringTheBuild();
     void aheadAcrossPackages();
+    void classFileNamesAClassMadeMeanwhile();
 };
 
 void TestPackagedBuild::initTestCase()
@@ -297,6 +299,57 @@ void TestPackagedBuild::aheadAcrossPackages()
     QVERIFY(classes[0].count(QStringLiteral("p02/B.class")) &&
             classes[0].count(QStringLiteral("p03/N.class")) &&
             classes[0].count(QStringLiteral("p04/G.class")));
+}
+
+void TestPackagedBuild::classFileNamesAClassMadeMeanwhile()
+{
+    // X.class is up to date and its method returns Y, a second class of Z.java, whose
+    // class file is not there; Z.java is out of date. F's compile sent ahead before Z's
+    // turn cannot find Y, which only X.class names; in turn, after Z's compile has made
+    // Y.class, it compiles.
+    const ScopedEnv noClassPath("CLASSPATH", QByteArray());
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("src/"));
+    const QList<QPair<QString, QByteArray>> sources = {
+        {"p00/App.java", "package p00;\npublic class App { int x = \"s\"; }\n"},
+        {"p01/Z.java", "package p01;\npublic class Z {}\nclass Y { int y; }\n"},
+        {"p01/X.java", "package p01;\npublic class X { Y y() { return null; } }\n"},
+        {"p01/F.java", "package p01;\npublic class F { int f() { return new X().y().y; } }\n"},
+    };
+    for (const auto& [name, text] : sources)
+        WriteFile(root + name, text);
+    QProcess javac;
+    javac.setWorkingDirectory(root);
+    javac.start(CJavaToolchain::ToolPath(JavaTool::Compiler),
+                {QStringLiteral("p01/X.java"), QStringLiteral("p01/Z.java")});
+    QVERIFY(javac.waitForFinished(120000) && javac.exitCode() == 0);
+    const QByteArray xClass = ReadFile(root + QStringLiteral("p01/X.class"));
+    const QDateTime now = QDateTime::currentDateTime();
+    QString panes[2];
+    std::map<QString, QByteArray> classes[2];
+    for (const bool bWarm : {false, true}) {
+        for (const auto& [name, bytes] : ClassFiles(root))
+            QFile::remove(root + name);
+        WriteFile(root + QStringLiteral("p01/X.class"), xClass);
+        QFile x(root + QStringLiteral("p01/X.java"));
+        QVERIFY(x.open(QIODevice::ReadWrite) &&
+                x.setFileTime(now.addSecs(-100), QFileDevice::FileModificationTime));
+        RecordingHost host;
+        CBuildEngine engine(host);
+        host.pEngine = &engine;
+        engine.Toolchain().SetWarmCompilerEnabled(bWarm);
+        host.project.m_bOpen = TRUE;
+        host.project.m_strMainClass = QStringLiteral("App.java");
+        for (const auto& [name, text] : sources)
+            host.project.m_fileList.AddTail(root + name);
+        engine.RebuildAll(POSITION());
+        QVERIFY(host.WaitForBuildEnd(120000));
+        panes[bWarm] = host.pane;
+        classes[bWarm] = ClassFiles(root);
+    }
+    QCOMPARE(panes[1], panes[0]);
+    QCOMPARE(classes[1], classes[0]);
+    QVERIFY2(classes[0].count(QStringLiteral("p01/F.class")), qPrintable(panes[0]));
 }
 
 QTEST_MAIN(TestPackagedBuild)

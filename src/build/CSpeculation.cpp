@@ -78,14 +78,23 @@ void CSpeculation::SendAhead()
 {
     // Those the walk has passed, or that an earlier compile brought up to date, are not
     // wanted any more.
+    // Those sent before a write nobody can judge would be refused at their turn: they
+    // are sent again.
+    std::vector<int> again;
     for (auto it = m_ahead.begin(); it != m_ahead.end();) {
-        if (it->first <= m_nPosition || !SourceNeedsCompiling(m_order[it->first])) {
+        const bool bPassed = it->first <= m_nPosition || !SourceNeedsCompiling(m_order[it->first]);
+        const bool bStale = m_writes.nLastUnknown && *m_writes.nLastUnknown >= it->second.nSince;
+        if (bPassed || bStale) {
             it->second.pService->Abandon(it->second.nId);
+            if (!bPassed)
+                again.push_back(it->first);
             it = m_ahead.erase(it);
         } else {
             ++it;
         }
     }
+    for (const int nPlace : again)
+        Send(nPlace);
     const std::size_t nWindow = Window();
     for (int i = std::max(m_nSent, m_nPosition) + 1; i < m_order.size() && m_ahead.size() < nWindow;
          ++i) {
@@ -120,12 +129,20 @@ void CSpeculation::Record(const CCompileJob& job)
 {
     const std::optional<std::vector<WrittenClass>> written = job.WrittenClasses();
     if (!written) {
+        m_writes.nLastUnknown = m_writes.log.size();
         m_writes.log.push_back({QString(), QString(), true});
         return;
     }
     for (const WrittenClass& file : *written) {
         const QString canonical = QFileInfo(file.path).canonicalFilePath();
-        m_writes.log.push_back({canonical.isEmpty() ? QDir::cleanPath(file.path) : canonical,
-                                BuildWrites::ClassName(file.path), false});
+        const QString name = BuildWrites::ClassName(file.path);
+        // A new class of a source of another name: a compile may have looked for it by
+        // a name only a class file it read holds, and found nothing.
+        const bool bUnknown =
+            file.bNew && !QFileInfo::exists(QFileInfo(file.path).dir().filePath(name + ".java"));
+        if (bUnknown)
+            m_writes.nLastUnknown = m_writes.log.size();
+        m_writes.log.push_back(
+            {canonical.isEmpty() ? QDir::cleanPath(file.path) : canonical, name, bUnknown});
     }
 }

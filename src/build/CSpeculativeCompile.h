@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -31,7 +32,8 @@ struct BuildWrites {
         bool bUnknown = false; // a compile wrote what nobody knows
     };
     std::vector<Write> log;
-    std::map<QString, FileStatus> sources; // canonical path: status
+    std::optional<std::size_t> nLastUnknown; // in log
+    std::map<QString, FileStatus> sources;   // canonical path: status
 
     // The simple name of a class file's class: "Outer" for Outer$Inner.class.
     static QString ClassName(const QString& classFile);
