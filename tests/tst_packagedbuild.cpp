@@ -18,7 +18,6 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 #include <map>
@@ -318,11 +317,7 @@ void TestPackagedBuild::classFileNamesAClassMadeMeanwhile()
     };
     for (const auto& [name, text] : sources)
         WriteFile(root + name, text);
-    QProcess javac;
-    javac.setWorkingDirectory(root);
-    javac.start(CJavaToolchain::ToolPath(JavaTool::Compiler),
-                {QStringLiteral("p01/X.java"), QStringLiteral("p01/Z.java")});
-    QVERIFY(javac.waitForFinished(120000) && javac.exitCode() == 0);
+    QCOMPARE(RunJavac(root, {QStringLiteral("p01/X.java"), QStringLiteral("p01/Z.java")}), 0);
     const QByteArray xClass = ReadFile(root + QStringLiteral("p01/X.class"));
     const QDateTime now = QDateTime::currentDateTime();
     QString panes[2];

@@ -23,7 +23,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <cerrno>
@@ -98,24 +97,6 @@ const QByteArray kHangProcessor =
     "        return SourceVersion.latestSupported();\n"
     "    }\n"
     "}\n";
-
-// Runs javac with args in dir as the build does (QProcess's way of starting a child is
-// not one that ThreadSanitizer follows); its exit status, -1 when it did not start.
-int RunJavac(const QString& dir, const QStringList& args, QByteArray* pOutput = nullptr)
-{
-    QTemporaryFile output;
-    if (!output.open())
-        return -1;
-    std::unique_ptr<CCompilerProcess> pJavac =
-        CCompilerProcess::Start(QStandardPaths::findExecutable(QStringLiteral("javac")), args, dir,
-                                static_cast<int>(output.handle()));
-    if (!pJavac)
-        return -1;
-    pJavac->Wait();
-    if (pOutput)
-        *pOutput = output.readAll();
-    return pJavac->Exit().bSignalled ? -1 : pJavac->Exit().nCode;
-}
 
 // Builds a processor into folder (as a class path entry with its service file); false
 // when this JDK no longer runs processors found on the class path (23 and later).

@@ -3,13 +3,18 @@
 #include "TestSupport.h"
 #include "build/BuildState.h"
 #include "build/BuildSteps.h"
+#include "build/CCompilerProcess.h"
 #include "build/COutputWnd.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
+
+#include <memory>
 
 ScopedEnv::ScopedEnv(const char* pszName, const QByteArray& value)
     : m_pszName(pszName), m_oldValue(qgetenv(pszName)),
@@ -123,4 +128,20 @@ void RemoveClassFiles(const QString& root)
 {
     for (const auto& [name, bytes] : ClassFiles(root))
         QFile::remove(root + name);
+}
+
+int RunJavac(const QString& dir, const QStringList& args, QByteArray* pOutput)
+{
+    QTemporaryFile output;
+    if (!output.open())
+        return -1;
+    std::unique_ptr<CCompilerProcess> pJavac =
+        CCompilerProcess::Start(QStandardPaths::findExecutable(QStringLiteral("javac")), args, dir,
+                                static_cast<int>(output.handle()));
+    if (!pJavac)
+        return -1;
+    pJavac->Wait();
+    if (pOutput)
+        *pOutput = output.readAll();
+    return pJavac->Exit().bSignalled ? -1 : pJavac->Exit().nCode;
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <map>
@@ -60,3 +61,6 @@ QStringList TempFiles(const QString& dir);
 // bytes; and the same files removed, for a build from sources alone.
 std::map<QString, QByteArray> ClassFiles(const QString& root);
 void RemoveClassFiles(const QString& root);
+// Runs javac with args in dir as the build does (QProcess's way of starting a child is
+// not one that ThreadSanitizer follows); its exit status, -1 when it did not start.
+int RunJavac(const QString& dir, const QStringList& args, QByteArray* pOutput = nullptr);
