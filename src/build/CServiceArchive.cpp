@@ -103,8 +103,19 @@ QStringList RunArgs(const CServiceArchive::Service& service, const QStringList& 
            << kLogging << archive << QStringLiteral("-cp") << service.jar << service.mainClass;
 }
 
-std::mutex g_making;
-std::set<QString> g_beingMade;
+// The stems whose archive a maker thread is making, and their lock. Never destroyed: a
+// detached maker may still be running, or just ending, while the program exits.
+std::mutex& MakingLock()
+{
+    static auto* pLock = new std::mutex;
+    return *pLock;
+}
+
+std::set<QString>& BeingMade()
+{
+    static auto* pStems = new std::set<QString>;
+    return *pStems;
+}
 } // namespace
 
 QString CServiceArchive::Folder()
@@ -211,16 +222,16 @@ QStringList CServiceArchive::Options(const Service& service)
                << QStringLiteral("-Xshare:auto") << QStringLiteral("-XX:+VerifySharedSpaces");
     const QString stem = Stem(service);
     {
-        const std::lock_guard<std::mutex> lock(g_making);
-        if (!g_beingMade.insert(stem).second)
+        const std::lock_guard<std::mutex> lock(MakingLock());
+        if (!BeingMade().insert(stem).second)
             return kLogging;
     }
     // The maker's parent-death signal is tied to the thread that starts it: this one,
     // which waits for it.
     std::thread([service, stem] {
         Make(service);
-        const std::lock_guard<std::mutex> lock(g_making);
-        g_beingMade.erase(stem);
+        const std::lock_guard<std::mutex> lock(MakingLock());
+        BeingMade().erase(stem);
     }).detach();
     return kLogging;
 }
