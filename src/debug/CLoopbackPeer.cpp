@@ -23,6 +23,13 @@ namespace
 const __be32 kLoopback = htonl(INADDR_LOOPBACK);
 const __be32 kMappedLoopback[4] = {0, 0, htonl(0xffff), htonl(INADDR_LOOPBACK)};
 
+// NLMSG_OK, with its comparison of the header's unsigned length and what is left spelled out.
+bool MessageFits(const nlmsghdr* pHeader, int nLeft)
+{
+    return nLeft >= int(sizeof(nlmsghdr)) && pHeader->nlmsg_len >= sizeof(nlmsghdr) &&
+           pHeader->nlmsg_len <= unsigned(nLeft);
+}
+
 bool IsLoopback(int nFamily, const __be32 words[4])
 {
     if (nFamily == AF_INET)
@@ -95,7 +102,7 @@ std::optional<quint64> CLoopbackPeer::NetlinkInode(int nFamily, quint16 nPeerPor
     if (n <= 0)
         return std::nullopt;
     int nLeft = static_cast<int>(n);
-    for (auto* pHeader = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(pHeader, nLeft);
+    for (auto* pHeader = reinterpret_cast<nlmsghdr*>(buffer); MessageFits(pHeader, nLeft);
          pHeader = NLMSG_NEXT(pHeader, nLeft)) {
         if (pHeader->nlmsg_seq != 1)
             continue;
@@ -136,9 +143,9 @@ quint64 CLoopbackPeer::TableInode(quint16 nPeerPort, quint16 nOurPort)
                 continue;
             // An address is its 32-bit words as the kernel holds them, each printed in
             // hexadecimal as a number of this machine's byte order, then :port.
-            const auto parse = [nFamily](const QByteArray& field, __be32 words[4], quint16* pPort) {
+            const int nWords = nFamily == AF_INET ? 1 : 4;
+            const auto parse = [nWords](const QByteArray& field, __be32 words[4], quint16* pPort) {
                 const int nColon = field.indexOf(':');
-                const int nWords = nFamily == AF_INET ? 1 : 4;
                 if (nColon != 8 * nWords)
                     return false;
                 bool bOk = true;
