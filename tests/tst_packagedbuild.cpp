@@ -276,16 +276,15 @@ void TestPackagedBuild::aheadAcrossPackages()
     QString panes[2];
     std::map<QString, QByteArray> classes[2];
     for (const bool bWarm : {false, true}) {
-        for (const auto& [name, bytes] : ClassFiles(root))
-            QFile::remove(root + name);
+        RemoveClassFiles(root);
         RecordingHost host;
         CBuildEngine engine(host);
         host.pEngine = &engine;
         engine.Toolchain().SetWarmCompilerEnabled(bWarm);
-        host.project.m_bOpen = TRUE;
-        host.project.m_strMainClass = QStringLiteral("App.java");
+        QStringList files;
         for (const auto& [name, text] : sources)
-            host.project.m_fileList.AddTail(WriteFile(root + name, text));
+            files << WriteFile(root + name, text);
+        host.OpenProject(files, QStringLiteral("App.java"));
         engine.RebuildAll(POSITION());
         QVERIFY(host.WaitForBuildEnd(120000));
         panes[bWarm] = host.pane;
@@ -323,8 +322,7 @@ void TestPackagedBuild::classFileNamesAClassMadeMeanwhile()
     QString panes[2];
     std::map<QString, QByteArray> classes[2];
     for (const bool bWarm : {false, true}) {
-        for (const auto& [name, bytes] : ClassFiles(root))
-            QFile::remove(root + name);
+        RemoveClassFiles(root);
         WriteFile(root + QStringLiteral("p01/X.class"), xClass);
         QFile x(root + QStringLiteral("p01/X.java"));
         QVERIFY(x.open(QIODevice::ReadWrite) &&
@@ -333,10 +331,10 @@ void TestPackagedBuild::classFileNamesAClassMadeMeanwhile()
         CBuildEngine engine(host);
         host.pEngine = &engine;
         engine.Toolchain().SetWarmCompilerEnabled(bWarm);
-        host.project.m_bOpen = TRUE;
-        host.project.m_strMainClass = QStringLiteral("App.java");
+        QStringList files;
         for (const auto& [name, text] : sources)
-            host.project.m_fileList.AddTail(root + name);
+            files << root + name;
+        host.OpenProject(files, QStringLiteral("App.java"));
         engine.RebuildAll(POSITION());
         QVERIFY(host.WaitForBuildEnd(120000));
         panes[bWarm] = host.pane;
